@@ -1,0 +1,28 @@
+# wendrix_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [BROWSER])
+#
+# One QtTest executable per unit, run by ctest in a fixed German locale and UTC, so that
+# results never depend on the machine. Window tests draw offscreen; BROWSER tests need a
+# real (virtual) display, which ./test provides with xvfb-run.
+function(wendrix_add_test name)
+    cmake_parse_arguments(ARG "BROWSER" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
+    target_compile_definitions(${name} PRIVATE
+        WENDRIX_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+        WENDRIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set(environment
+        LANG=de_DE.UTF-8
+        LC_ALL=de_DE.UTF-8
+        LANGUAGE=de
+        TZ=UTC
+        WENDRIX_NO_SPLASH=1
+        QT_QPA_PLATFORMTHEME=
+        XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name})
+    if(ARG_BROWSER)
+        list(APPEND environment QTWEBENGINE_DISABLE_SANDBOX=1)
+    else()
+        list(APPEND environment QT_QPA_PLATFORM=offscreen)
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+endfunction()

@@ -1,0 +1,159 @@
+#include "records/cache.h"
+
+#include "records/deviceline.h"
+#include "support/windows1252.h"
+#include "timezones/localtime.h"
+
+QString ShortField(QStringView text, int width)
+{
+    const QStringView cut = text.left(width);
+    for (const QChar c : cut) {
+        if (c.unicode() >= 0x80)
+            return Windows1252::roundTrip(text).left(width);
+    }
+    return cut.toString();
+}
+
+void TCache::Init()
+{
+    m_GCNummer.clear();
+    m_Datum.clear();
+    m_DatumUTC.clear();
+    m_Zeit.clear();
+    m_Typ.clear();
+    m_Notes.clear();
+    m_Kopf.clear();
+    m_Fuss.clear();
+    m_Zeit_korr.clear();
+    m_Angewaehlt = false;
+}
+
+bool TCache::AddCache(const QString &GC, const QString &GCDatum, const QString &GCZeit, const QString &GCTyp,
+                      const TypeFilter &filter)
+{
+    SetGCNummer(GC);
+    m_Datum = ShortField(GCDatum, DateWidth);
+    m_DatumUTC = m_Datum;
+    if (!SetKorrTime(GCZeit))
+        return false;
+    SetTyp(GCTyp);
+    ApplyTypeFilter(m_Typ, filter);
+    m_Notes.clear();
+    m_Kopf.clear();
+    m_Fuss.clear();
+    m_Zeit_korr.clear();
+    return true;
+}
+
+void TCache::SetCache(QStringView s, const TypeFilter &filter)
+{
+    const DeviceLine fields = SplitDeviceLine(s);
+    SetGCNummer(fields.code.toString());
+    SetDatumUTC(fields.date.toString());
+    SetTime(fields.time.toString());
+    SetTyp(fields.type.toString());
+    ApplyTypeFilter(m_Typ, filter);
+    // Without the enclosing quotes.
+    m_Notes = fields.notes.size() > 2 ? fields.notes.mid(1, fields.notes.size() - 2).toString() : QString();
+    m_Kopf.clear();
+    m_Fuss.clear();
+    m_Zeit_korr.clear();
+}
+
+void TCache::SetGCNummer(const QString &text)
+{
+    m_GCNummer = ShortField(text, CodeWidth);
+}
+
+void TCache::SetDatum(const QString &text)
+{
+    m_Datum = ShortField(text, DateWidth);
+    const auto date = LocalTime::readDate(m_Datum);
+    const auto localTime = LocalTime::readTimeOfDay(m_Zeit_korr);
+    if (date && localTime)
+        setLocalMoment(*date, *localTime);
+    else
+        m_DatumUTC = m_Datum;
+}
+
+void TCache::SetDatumUTC(const QString &text)
+{
+    m_DatumUTC = ShortField(text, DateWidth);
+    m_Datum = m_DatumUTC;
+}
+
+void TCache::SetTime(const QString &text)
+{
+    m_Zeit = ShortField(text, TimeWidth);
+}
+
+void TCache::SetTyp(const QString &text)
+{
+    m_Typ = ShortField(text, TypeWidth);
+}
+
+bool TCache::SetKorrTime(const QString &localTime)
+{
+    const auto time = LocalTime::readTimeOfDay(localTime);
+    if (!time)
+        return false;
+    const QTime minutes(time->hour(), time->minute());
+    const auto date = LocalTime::readDate(m_Datum);
+    if (!date) {
+        // Without a calendar day there is no moment: only the clock times move.
+        const int offset = LocalTime::currentOffsetSeconds(LocalTime::userZone());
+        m_Zeit_korr = LocalTime::timeText(minutes);
+        m_Zeit = LocalTime::timeText(minutes.addSecs(-offset));
+        return true;
+    }
+    setLocalMoment(*date, minutes);
+    return true;
+}
+
+void TCache::setLocalMoment(QDate date, QTime time)
+{
+    const QTimeZone zone = LocalTime::userZone();
+    const LocalTime::Moment utc = LocalTime::localToUtc({date, time}, zone);
+    // Read back, so that a time the clock skipped shows as the time it really was.
+    const LocalTime::Moment local = LocalTime::utcToLocal(utc, zone);
+    m_DatumUTC = LocalTime::dateText(utc.date);
+    m_Zeit = LocalTime::timeText(utc.time);
+    m_Datum = LocalTime::dateText(local.date);
+    m_Zeit_korr = LocalTime::timeText(local.time);
+}
+
+QString TCache::GetKorrDate(const QString &s)
+{
+    const auto date = LocalTime::readDate(s);
+    if (!date)
+        return s;
+    m_Datum = LocalTime::dateText(date->addDays(1));
+    return m_Datum;
+}
+
+void TCache::CorrectTime()
+{
+    const auto time = LocalTime::readTimeOfDay(m_Zeit);
+    if (!time)
+        return;
+    const QTime minutes(time->hour(), time->minute());
+    const QTimeZone zone = LocalTime::userZone();
+    m_Zeit = LocalTime::timeText(minutes);
+    const auto date = LocalTime::readDate(m_DatumUTC);
+    if (!date) {
+        m_Datum = m_DatumUTC;
+        m_Zeit_korr = LocalTime::timeText(minutes.addSecs(LocalTime::currentOffsetSeconds(zone)));
+        return;
+    }
+    const LocalTime::Moment local = LocalTime::utcToLocal({*date, minutes}, zone);
+    m_Datum = LocalTime::dateText(local.date);
+    m_Zeit_korr = LocalTime::timeText(local.time);
+}
+
+void TCache::ApplyTypeFilter(const QString &s, const TypeFilter &filter)
+{
+    const int index = LogTypeIndexExact(s);
+    if (index == NoLogType || index == int(LogType::DidntFindIt))
+        return;
+    m_Angewaehlt = filter.isOn(index);
+}

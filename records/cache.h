@@ -1,0 +1,94 @@
+#pragma once
+
+#include "records/logtypes.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+// One field note: a visit as the device recorded it, turning into a finished log.
+//
+// The device stamps visits in UTC. The record keeps the device's date and time as they
+// are (DatumUTC, Zeit) beside the local date and time derived from them (Datum, Zeit_korr),
+// so the correction can run again after every load without moving a date twice.
+class TCache final
+{
+public:
+    static constexpr int CodeWidth = 10;
+    static constexpr int DateWidth = 10;
+    static constexpr int TimeWidth = 10;
+    static constexpr int TypeWidth = 30;
+
+    TCache() { Init(); }
+
+    void Init();
+
+    // From the new field note dialog: GCDatum and GCZeit are local. False, with the record
+    // changed only in code and date, when GCZeit is no time of day.
+    bool AddCache(const QString &GC, const QString &GCDatum, const QString &GCZeit, const QString &GCTyp,
+                  const TypeFilter &filter);
+
+    // From one line of the device visits file, already cleaned by the reader.
+    void SetCache(QStringView s, const TypeFilter &filter);
+
+    void SetGCNummer(const QString &text);
+    QString GetGCNummer() const { return m_GCNummer; }
+
+    // The local date. With a local time known, the device date and time follow it.
+    void SetDatum(const QString &text);
+    QString GetDatum() const { return m_Datum; }
+
+    // The device's own (UTC) date; the local date follows at the next correction.
+    void SetDatumUTC(const QString &text);
+    QString GetDatumUTC() const { return m_DatumUTC; }
+
+    // The device time (UTC).
+    void SetTime(const QString &text);
+    QString GetTime() const { return m_Zeit; }
+
+    void SetTyp(const QString &text);
+    QString GetTyp() const { return m_Typ; }
+
+    void SetNotes(const QString &text) { m_Notes = text; }
+    QString GetNotes() const { return m_Notes; }
+    void SetKopf(const QString &text) { m_Kopf = text; }
+    QString GetKopf() const { return m_Kopf; }
+    void SetFuss(const QString &text) { m_Fuss = text; }
+    QString GetFuss() const { return m_Fuss; }
+
+    // Sets the local time and derives the device date and time from it. False, with
+    // nothing changed, when the text is no time of day.
+    bool SetKorrTime(const QString &localTime);
+    QString GetKorrTime() const { return m_Zeit_korr; }
+
+    void SetAngewaehlt(bool marked) { m_Angewaehlt = marked; }
+    bool GetAngewaehlt() const { return m_Angewaehlt; }
+
+    // Sets the local date to the day after s and returns it; s unchanged when it is no date.
+    QString GetKorrDate(const QString &s);
+
+    // Derives the local date and time from the device's date and time in the user's zone.
+    // Repeatable: running it twice gives the same result. Does nothing when the device
+    // time is no time of day.
+    void CorrectTime();
+
+    // The marking rule: exact names only; "Didn't find it" and unknown types leave the mark.
+    void ApplyTypeFilter(const QString &s, const TypeFilter &filter);
+
+private:
+    void setLocalMoment(QDate date, QTime time);
+
+    QString m_GCNummer;
+    QString m_Datum;
+    QString m_DatumUTC;
+    QString m_Zeit;
+    QString m_Typ;
+    QString m_Notes;
+    QString m_Kopf;
+    QString m_Fuss;
+    QString m_Zeit_korr;
+    bool m_Angewaehlt = false;
+};
+
+// The 8-bit short fields: converted to Windows-1252 and cut to width characters.
+QString ShortField(QStringView text, int width);

@@ -1,0 +1,341 @@
+#include "records/fieldnoteslist.h"
+
+#include "records/exchangesort.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Ranks that order like the texts themselves (UTF-16 code units, ordinal), so that the
+// sort compares integers. A list holds few distinct dates and times: rank those only.
+std::vector<quint32> ordinalRanks(const std::vector<QString> &texts)
+{
+    QHash<QString, quint32> index;
+    std::vector<QString> distinct;
+    std::vector<quint32> rank(texts.size());
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const auto found = index.constFind(texts[k]);
+        if (found != index.constEnd()) {
+            rank[k] = *found;
+        } else {
+            rank[k] = static_cast<quint32>(distinct.size());
+            index.insert(texts[k], rank[k]);
+            distinct.push_back(texts[k]);
+        }
+    }
+    std::vector<quint32> byText(distinct.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(), [&distinct](quint32 a, quint32 b) { return distinct[a] < distinct[b]; });
+    std::vector<quint32> position(distinct.size());
+    for (size_t k = 0; k < byText.size(); ++k)
+        position[byText[k]] = static_cast<quint32>(k);
+    for (quint32 &r : rank)
+        r = position[r];
+    return rank;
+}
+
+} // namespace
+
+FieldNotesList::FieldNotesList(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void FieldNotesList::EntryChanged(int index)
+{
+    emit dataChanged(this->index(index, 0), this->index(index, ColumnCount - 1));
+}
+
+void FieldNotesList::Append(TCache entry)
+{
+    const int row = Count();
+    beginInsertRows({}, row, row);
+    m_entries.push_back(std::move(entry));
+    m_ticked.push_back(false);
+    endInsertRows();
+}
+
+void FieldNotesList::ReplaceEntries(std::vector<TCache> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    m_ticked.assign(m_entries.size(), false);
+    endResetModel();
+    SortCorrectAndFill();
+}
+
+void FieldNotesList::Clear()
+{
+    beginResetModel();
+    m_entries.clear();
+    m_ticked.clear();
+    endResetModel();
+}
+
+void FieldNotesList::Sort()
+{
+    const size_t n = m_entries.size();
+    if (n < 2)
+        return;
+    std::vector<QString> dates(n);
+    std::vector<QString> times(n);
+    for (size_t k = 0; k < n; ++k) {
+        dates[k] = m_entries[k].GetDatumUTC();
+        times[k] = m_entries[k].GetTime();
+    }
+    const std::vector<quint32> dateKeys = ordinalRanks(dates);
+    const std::vector<quint32> timeKeys = ordinalRanks(times);
+
+    // First pass by date; the second pass only ever swaps within a run of equal dates.
+    std::vector<int> order = ExchangeSortOrder(dateKeys);
+    size_t runStart = 0;
+    while (runStart < n) {
+        size_t runEnd = runStart + 1;
+        while (runEnd < n && dateKeys[order[runEnd]] == dateKeys[order[runStart]])
+            ++runEnd;
+        if (runEnd - runStart > 1) {
+            std::vector<quint32> runTimes;
+            for (size_t k = runStart; k < runEnd; ++k)
+                runTimes.push_back(timeKeys[order[k]]);
+            const std::vector<int> runOrder = ExchangeSortOrder(runTimes);
+            std::vector<int> run(order.begin() + runStart, order.begin() + runEnd);
+            for (size_t k = 0; k < run.size(); ++k)
+                order[runStart + k] = run[runOrder[k]];
+        }
+        runStart = runEnd;
+    }
+
+    beginResetModel();
+    std::vector<TCache> sorted;
+    sorted.reserve(n);
+    std::vector<bool> ticked(n);
+    for (size_t k = 0; k < n; ++k) {
+        sorted.push_back(std::move(m_entries[order[k]]));
+        ticked[k] = m_ticked[order[k]];
+    }
+    m_entries = std::move(sorted);
+    m_ticked = std::move(ticked);
+    endResetModel();
+}
+
+void FieldNotesList::CorrectAllTimes()
+{
+    for (TCache &entry : m_entries)
+        entry.CorrectTime();
+    if (!m_entries.empty())
+        emit dataChanged(index(0, 0), index(Count() - 1, ColumnCount - 1));
+}
+
+void FieldNotesList::Fill()
+{
+    beginResetModel();
+    m_loggableCount = 0;
+    m_countedFinds = 0;
+    m_ticked.assign(m_entries.size(), false);
+    for (size_t k = 0; k < m_entries.size(); ++k) {
+        TCache &entry = m_entries[k];
+        const int type = LogTypeIndexUpper(entry.GetTyp());
+        if (type == NoLogType)
+            continue;
+        if (IsFoundTypeIndex(type))
+            ++m_loggableCount;
+        if (!m_filter.isOn(type))
+            continue;
+        switch (static_cast<LogType>(type)) {
+        case LogType::FoundIt:
+            m_ticked[k] = entry.GetAngewaehlt();
+            if (entry.GetAngewaehlt())
+                ++m_countedFinds;
+            break;
+        case LogType::DidntFindIt:
+        case LogType::WriteNote:
+            m_ticked[k] = entry.GetAngewaehlt();
+            break;
+        case LogType::NeedsArchived:
+        case LogType::NeedsMaintenance:
+        case LogType::WillAttend:
+            m_ticked[k] = true;
+            entry.SetAngewaehlt(true);
+            break;
+        case LogType::Attended:
+        case LogType::WebCamPhotoTaken:
+            m_ticked[k] = true;
+            entry.SetAngewaehlt(true);
+            ++m_countedFinds;
+            break;
+        }
+    }
+    // The first counted find takes the running number itself.
+    if (m_countedFinds > 0)
+        --m_countedFinds;
+    endResetModel();
+    emit countersChanged();
+}
+
+void FieldNotesList::SortCorrectAndFill()
+{
+    Sort();
+    CorrectAllTimes();
+    Fill();
+}
+
+bool FieldNotesList::isFoundRow(int row) const
+{
+    return IsFoundTypeIndex(LogTypeIndexUpper(m_entries[row].GetTyp()));
+}
+
+void FieldNotesList::ItemChecked(int row, bool ticked)
+{
+    m_ticked[row] = ticked;
+    m_entries[row].SetAngewaehlt(ticked);
+    if (isFoundRow(row) && Count() > 1)
+        m_countedFinds += ticked ? 1 : -1;
+    const QModelIndex cell = index(row, ColGCNummer);
+    emit dataChanged(cell, cell, {Qt::CheckStateRole});
+    emit countersChanged();
+    emit rowChecked(row);
+    SetModified(true);
+}
+
+void FieldNotesList::ChangeType(int row, const QString &newTyp)
+{
+    // An old type that matches no name counts as no find, as the fill counted it.
+    const bool wasFound = isFoundRow(row);
+    m_entries[row].SetTyp(newTyp);
+    const bool isFound = isFoundRow(row);
+    if (wasFound && !isFound) {
+        --m_loggableCount;
+        if (m_ticked[row])
+            --m_countedFinds;
+    } else if (isFound && !wasFound) {
+        ++m_loggableCount;
+        if (m_ticked[row] && Count() > 1)
+            ++m_countedFinds;
+    }
+    EntryChanged(row);
+    emit countersChanged();
+    SetModified(true);
+}
+
+void FieldNotesList::RemoveEntry(int row)
+{
+    if (isFoundRow(row)) {
+        --m_loggableCount;
+        if (m_ticked[row])
+            --m_countedFinds;
+    }
+    beginRemoveRows({}, row, row);
+    m_entries.erase(m_entries.begin() + row);
+    m_ticked.erase(m_ticked.begin() + row);
+    endRemoveRows();
+    emit countersChanged();
+    SetModified(true);
+}
+
+void FieldNotesList::SetRunningNumber(int number)
+{
+    m_runningNumber = number;
+    emit countersChanged();
+}
+
+void FieldNotesList::SetCountedFinds(int count)
+{
+    m_countedFinds = count;
+    emit countersChanged();
+}
+
+void FieldNotesList::SetModified(bool modified)
+{
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}
+
+void FieldNotesList::SetCurrentFile(const QString &path)
+{
+    m_currentFile = path;
+    emit currentFileChanged(path);
+}
+
+int FieldNotesList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+int FieldNotesList::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant FieldNotesList::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TCache &entry = m_entries[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case ColGCNummer: return entry.GetGCNummer();
+        case ColDatum: return entry.GetDatum();
+        case ColZeit: return entry.GetKorrTime();
+        case ColTyp: return entry.GetTyp();
+        case ColNotes: {
+            // One line per row: the line breaks of the notes show as blanks.
+            QString notes = entry.GetNotes();
+            notes.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            return notes;
+        }
+        }
+        break;
+    case Qt::ToolTipRole:
+        if (index.column() == ColNotes && !entry.GetNotes().isEmpty())
+            return entry.GetNotes();
+        break;
+    case Qt::CheckStateRole:
+        if (index.column() == ColGCNummer)
+            return m_ticked[index.row()] ? Qt::Checked : Qt::Unchecked;
+        break;
+    case TypeIndexRole:
+        if (index.column() == ColGCNummer)
+            return LogTypeIndexUpper(entry.GetTyp());
+        break;
+    }
+    return {};
+}
+
+bool FieldNotesList::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || index.column() != ColGCNummer
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    const bool ticked = value.toInt() == Qt::Checked;
+    if (ticked != m_ticked[index.row()])
+        ItemChecked(index.row(), ticked);
+    return true;
+}
+
+QVariant FieldNotesList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case ColGCNummer: return QStringLiteral("GCNummer");
+    case ColDatum: return QStringLiteral("Datum");
+    case ColZeit: return QStringLiteral("Zeit");
+    case ColTyp: return QStringLiteral("Typ");
+    case ColNotes: return QStringLiteral("Individuelle Notes");
+    }
+    return {};
+}
+
+Qt::ItemFlags FieldNotesList::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == ColGCNummer)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}

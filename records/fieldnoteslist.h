@@ -1,0 +1,100 @@
+#pragma once
+
+#include "records/cache.h"
+#include "records/logtypes.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+// The field notes the user is working on, in list order, with the list's state and
+// counters. It is the model of the main window's list: row i always shows entry i.
+//
+// Each row has a tick box whose state the fill decides and which may differ from the
+// entry's upload mark: a type whose filter switch is off shows an empty box, whatever
+// the mark.
+class FieldNotesList final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { ColGCNummer, ColDatum, ColZeit, ColTyp, ColNotes, ColumnCount };
+    enum Role {
+        // Index of the log type (upper-case match) for the row's icon, or NoLogType.
+        TypeIndexRole = Qt::UserRole + 1,
+    };
+
+    explicit FieldNotesList(QObject *parent = nullptr);
+
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    const TCache &Entry(int index) const { return m_entries[index]; }
+    // For writing into one entry; call EntryChanged afterwards so the row shows it.
+    TCache &Entry(int index) { return m_entries[index]; }
+    void EntryChanged(int index);
+
+    // Appends without sorting or filling.
+    void Append(TCache entry);
+    // Replaces all entries: the import. Sorts, corrects the times and fills.
+    void ReplaceEntries(std::vector<TCache> entries);
+    void Clear();
+
+    // By device date, then device time: two exchange passes, reproduced exactly.
+    void Sort();
+    void CorrectAllTimes();
+    // Rebuilds the tick boxes from the entries and the type filter and recounts.
+    void Fill();
+    // What import, load and adding an entry do after changing the entries.
+    void SortCorrectAndFill();
+
+    TypeFilter GetTypeFilter() const { return m_filter; }
+    void SetTypeFilter(const TypeFilter &filter) { m_filter = filter; }
+
+    bool IsTicked(int row) const { return m_ticked[row]; }
+    // The user ticked or cleared row's box: the entry's mark and the counted finds follow.
+    void ItemChecked(int row, bool ticked);
+    // The editor's type box: sets the type and keeps the counters in step.
+    void ChangeType(int row, const QString &newTyp);
+    void RemoveEntry(int row);
+
+    int RunningNumber() const { return m_runningNumber; }
+    void SetRunningNumber(int number);
+    int LoggableCount() const { return m_loggableCount; }
+    int CountedFinds() const { return m_countedFinds; }
+    void SetCountedFinds(int count);
+    // The running number of the last counted find.
+    int EndNumber() const { return m_runningNumber + m_countedFinds; }
+
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified);
+    bool IsOpen() const { return m_open; }
+    void SetOpen(bool open) { m_open = open; }
+    QString CurrentFile() const { return m_currentFile; }
+    void SetCurrentFile(const QString &path);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    void countersChanged();
+    void modifiedChanged(bool modified);
+    void currentFileChanged(const QString &path);
+    // The user changed row's box; the view selects the row.
+    void rowChecked(int row);
+
+private:
+    bool isFoundRow(int row) const;
+
+    std::vector<TCache> m_entries;
+    std::vector<bool> m_ticked;
+    TypeFilter m_filter;
+    int m_runningNumber = 0;
+    int m_loggableCount = 0;
+    int m_countedFinds = 0;
+    bool m_modified = false;
+    bool m_open = false;
+    QString m_currentFile;
+};

@@ -1,0 +1,102 @@
+#include "records/logtypes.h"
+
+namespace {
+
+std::array<QString, LogTypeCount> upperNames()
+{
+    std::array<QString, LogTypeCount> upper;
+    for (int i = 0; i < LogTypeCount; ++i)
+        upper[i] = LogTypeNames()[i].toUpper();
+    return upper;
+}
+
+} // namespace
+
+const std::array<QString, LogTypeCount> &LogTypeNames()
+{
+    static const std::array<QString, LogTypeCount> names = {
+        QStringLiteral("Found it"),       QStringLiteral("Didn't find it"),    QStringLiteral("Write Note"),
+        QStringLiteral("Needs Archived"), QStringLiteral("Needs Maintenance"), QStringLiteral("Will Attend"),
+        QStringLiteral("Attended"),       QStringLiteral("WebCam Photo taken"),
+    };
+    return names;
+}
+
+QString LogTypeName(LogType type)
+{
+    return LogTypeNames()[static_cast<int>(type)];
+}
+
+int LogTypeIndexExact(QStringView typ)
+{
+    const auto &names = LogTypeNames();
+    for (int i = 0; i < LogTypeCount; ++i) {
+        if (typ == names[i])
+            return i;
+    }
+    return NoLogType;
+}
+
+int LogTypeIndexUpper(QStringView typ)
+{
+    static const std::array<QString, LogTypeCount> upper = upperNames();
+    // Types are short; the common case (an exact name) needs no allocation.
+    const int exact = LogTypeIndexExact(typ);
+    if (exact != NoLogType)
+        return exact;
+    const QString typUpper = typ.toString().toUpper();
+    for (int i = 0; i < LogTypeCount; ++i) {
+        if (typUpper == upper[i])
+            return i;
+    }
+    return NoLogType;
+}
+
+bool IsFoundTypeIndex(int index)
+{
+    return index == int(LogType::FoundIt) || index == int(LogType::Attended)
+           || index == int(LogType::WebCamPhotoTaken);
+}
+
+bool IsFoundTypeExact(QStringView typ)
+{
+    return IsFoundTypeIndex(LogTypeIndexExact(typ));
+}
+
+bool TypeFilter::isOn(int logTypeIndex) const
+{
+    switch (static_cast<LogType>(logTypeIndex)) {
+    case LogType::FoundIt: return bFd;
+    case LogType::DidntFindIt: return bDNF;
+    case LogType::WriteNote: return bWR;
+    case LogType::NeedsArchived: return bNA;
+    case LogType::NeedsMaintenance: return bNM;
+    case LogType::WillAttend: return bWA;
+    case LogType::Attended: return bAD;
+    case LogType::WebCamPhotoTaken: return bWC;
+    }
+    return false;
+}
+
+void TypeFilter::setOn(int logTypeIndex, bool on)
+{
+    switch (static_cast<LogType>(logTypeIndex)) {
+    case LogType::FoundIt: bFd = on; break;
+    case LogType::DidntFindIt: bDNF = on; break;
+    case LogType::WriteNote: bWR = on; break;
+    case LogType::NeedsArchived: bNA = on; break;
+    case LogType::NeedsMaintenance: bNM = on; break;
+    case LogType::WillAttend: bWA = on; break;
+    case LogType::Attended: bAD = on; break;
+    case LogType::WebCamPhotoTaken: bWC = on; break;
+    }
+}
+
+bool operator==(const TypeFilter &a, const TypeFilter &b)
+{
+    for (int i = 0; i < LogTypeCount; ++i) {
+        if (a.isOn(i) != b.isOn(i))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,248 @@
+#include "records/visitsfile.h"
+
+#include "records/deviceline.h"
+#include "records/fieldnoteslist.h"
+#include "support/fileerrors.h"
+#include "support/windows1252.h"
+#include "timezones/localtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+enum class Utf16 { No, LittleEndian, BigEndian };
+
+// Devices write UTF-16 without a byte-order mark; ASCII text then shows as a zero byte
+// in every pair, on the high side.
+Utf16 utf16ByZeroBytes(QByteArrayView bytes)
+{
+    const qsizetype pairs = std::min<qsizetype>(bytes.size(), 64 * 1024) / 2;
+    if (pairs == 0)
+        return Utf16::No;
+    qsizetype zeroLow = 0;
+    qsizetype zeroHigh = 0;
+    for (qsizetype k = 0; k < pairs; ++k) {
+        zeroLow += bytes[2 * k] == 0;
+        zeroHigh += bytes[2 * k + 1] == 0;
+    }
+    if (zeroHigh * 3 >= pairs && zeroLow * 4 < zeroHigh)
+        return Utf16::LittleEndian;
+    if (zeroLow * 3 >= pairs && zeroHigh * 4 < zeroLow)
+        return Utf16::BigEndian;
+    return Utf16::No;
+}
+
+bool isUtf8WithNonAscii(QByteArrayView bytes)
+{
+    bool nonAscii = false;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            nonAscii = true;
+            break;
+        }
+    }
+    if (!nonAscii)
+        return false;
+    QStringDecoder utf8(QStringConverter::Utf8);
+    (void)QString(utf8.decode(bytes));
+    return !utf8.hasError();
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+bool noteIsOpen(QStringView notes)
+{
+    return notes.startsWith(u'"') && (notes.size() == 1 || !notes.endsWith(u'"'));
+}
+
+// The device's byte-order mark survives some tools as characters before the code;
+// everything before the first "G" goes, unless the line starts with it.
+QStringView dropBeforeFirstG(QStringView line)
+{
+    const qsizetype g = line.indexOf(u'G');
+    return g > 0 ? line.mid(g) : line;
+}
+
+class VisitsParser
+{
+public:
+    explicit VisitsParser(const TypeFilter &filter)
+        : m_filter(filter)
+    {
+    }
+
+    // False when the file turns out to be a working file.
+    bool addLine(QStringView rawLine)
+    {
+        if (rawLine.startsWith(u'\x02'))
+            return false;
+        QString lineText;
+        if (rawLine.contains(u'\r') || rawLine.contains(QChar(0))) {
+            lineText = rawLine.toString();
+            lineText.remove(u'\r');
+            lineText.remove(QChar(0));
+            rawLine = lineText;
+        }
+        const QStringView line = dropBeforeFirstG(rawLine);
+
+        if (m_noteOpen && !beginsVisit(line)) {
+            m_record += QLatin1String("\r\n");
+            m_record += rawLine;
+            if (rawLine.endsWith(u'"'))
+                m_noteOpen = false;
+            return true;
+        }
+        if (line.isEmpty())
+            return true;
+        if (!beginsVisit(line)) {
+            ++m_skipped;
+            return true;
+        }
+        finishRecord();
+        m_record = line.toString();
+        m_noteOpen = noteIsOpen(SplitDeviceLine(line).notes);
+        return true;
+    }
+
+    VisitsFileContent finish()
+    {
+        finishRecord();
+        VisitsFileContent content;
+        content.entries = std::move(m_entries);
+        content.skippedLines = m_skipped;
+        return content;
+    }
+
+private:
+    static bool beginsVisit(QStringView line)
+    {
+        // The record keeps only so much of the time; a time of day is ASCII either way.
+        return !line.isEmpty() && LocalTime::readTimeOfDay(SplitDeviceLine(line).time.left(TCache::TimeWidth)).has_value();
+    }
+
+    void finishRecord()
+    {
+        if (m_record.isEmpty())
+            return;
+        // A note the file never closed keeps all of its text.
+        if (m_noteOpen)
+            m_record += u'"';
+        TCache entry;
+        entry.SetCache(m_record, m_filter);
+        m_entries.push_back(std::move(entry));
+        m_record.clear();
+        m_noteOpen = false;
+    }
+
+    const TypeFilter &m_filter;
+    std::vector<TCache> m_entries;
+    QString m_record;
+    bool m_noteOpen = false;
+    int m_skipped = 0;
+};
+
+} // namespace
+
+QString DecodeVisitsFile(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decodeWith(QStringConverter::Utf8, bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeWith(QStringConverter::Utf16LE, bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeWith(QStringConverter::Utf16BE, bytes.sliced(2));
+    switch (utf16ByZeroBytes(bytes)) {
+    case Utf16::LittleEndian: return decodeWith(QStringConverter::Utf16LE, bytes);
+    case Utf16::BigEndian: return decodeWith(QStringConverter::Utf16BE, bytes);
+    case Utf16::No: break;
+    }
+    // Valid UTF-8 with letters beyond ASCII is UTF-8: 8-bit text almost never forms it.
+    if (isUtf8WithNonAscii(bytes))
+        return decodeWith(QStringConverter::Utf8, bytes);
+    return Windows1252::decode(bytes);
+}
+
+VisitsFileContent ParseVisitsFile(QByteArrayView bytes, const TypeFilter &filter)
+{
+    QString text = DecodeVisitsFile(bytes);
+    // The end-of-file character ends the text.
+    const qsizetype eof = text.indexOf(u'\x1A');
+    if (eof >= 0)
+        text.truncate(eof);
+
+    VisitsParser parser(filter);
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        const qsizetype lf = rest.indexOf(u'\n');
+        const QStringView line = lf < 0 ? rest : rest.left(lf);
+        rest = lf < 0 ? QStringView() : rest.mid(lf + 1);
+        if (!parser.addLine(line)) {
+            VisitsFileContent rejected;
+            rejected.error = WrongFormatMessage();
+            return rejected;
+        }
+    }
+    return parser.finish();
+}
+
+VisitsFileContent ReadVisitsFile(const QString &path, const TypeFilter &filter)
+{
+    VisitsFileContent failed;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        failed.error = CannotReadMessage(path, ReadFailureReason(path, file));
+        return failed;
+    }
+    if (file.size() > MaxVisitsFileBytes) {
+        failed.error = QStringLiteral("Datei \"%1\" ist zu groß für eine Feldnotiz-Datei (%2 MB).")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(file.size() / (1024 * 1024));
+        return failed;
+    }
+    // Read a bounded amount even when the size is unknown (a pipe, a device).
+    const QByteArray bytes = file.read(MaxVisitsFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        failed.error = CannotReadMessage(path, file.errorString());
+        return failed;
+    }
+    if (bytes.size() > MaxVisitsFileBytes) {
+        failed.error = QStringLiteral("Datei \"%1\" ist zu groß für eine Feldnotiz-Datei.")
+                           .arg(QDir::toNativeSeparators(path));
+        return failed;
+    }
+    VisitsFileContent content = ParseVisitsFile(bytes, filter);
+    if (content.error.isEmpty() && content.entries.empty() && content.skippedLines > 0) {
+        failed.error = QStringLiteral("Datei \"%1\" enthält keine Feldnotizen.").arg(QDir::toNativeSeparators(path));
+        return failed;
+    }
+    return content;
+}
+
+QString WrongFormatMessage()
+{
+    return QStringLiteral("Falsches Format !");
+}
+
+QString SkippedLinesMessage(int count)
+{
+    if (count == 1)
+        return QStringLiteral("1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen.");
+    return QStringLiteral("%1 Zeilen der Datei sind keine Feldnotizen und wurden übersprungen.").arg(count);
+}
+
+VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path)
+{
+    VisitsFileContent content = ReadVisitsFile(path, list.GetTypeFilter());
+    if (!content.error.isEmpty())
+        return {content.error, {}};
+    list.ReplaceEntries(std::move(content.entries));
+    list.SetCurrentFile(path);
+    list.SetOpen(true);
+    return {{}, content.skippedLines > 0 ? SkippedLinesMessage(content.skippedLines) : QString()};
+}

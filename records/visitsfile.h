@@ -1,0 +1,45 @@
+#pragma once
+
+#include "records/cache.h"
+#include "records/logtypes.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class FieldNotesList;
+
+// The device visits file "geocache_visits.txt": one visit a line,
+//   GC1A2B3,2016-09-25T10:15Z,Found it,"notes"
+// written by the GPS device in UTF-16 (often without byte-order mark), UTF-8 or an
+// 8-bit code page.
+struct VisitsFileContent
+{
+    std::vector<TCache> entries;
+    // Non-empty lines that neither begin a visit nor continue an open note.
+    int skippedLines = 0;
+    // The German message when the file is rejected; then nothing else is valid.
+    QString error;
+};
+
+// Larger than any device's file by far; a file above it is something else.
+inline constexpr qint64 MaxVisitsFileBytes = 64 * 1024 * 1024;
+
+QString DecodeVisitsFile(QByteArrayView bytes);
+VisitsFileContent ParseVisitsFile(QByteArrayView bytes, const TypeFilter &filter);
+VisitsFileContent ReadVisitsFile(const QString &path, const TypeFilter &filter);
+
+QString WrongFormatMessage();
+QString SkippedLinesMessage(int count);
+
+// The import command after the file was chosen. On success the list holds the file's
+// entries, sorted, corrected and filled, and the file is the current file; on failure
+// the list is untouched.
+struct VisitsImportOutcome
+{
+    QString error;       // to show as an error; the list was not touched
+    QString information; // to show after a successful import, when not empty
+};
+
+VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path);

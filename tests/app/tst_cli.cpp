@@ -1,0 +1,115 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(WENDRIX_CLI), arguments);
+    if (!process.waitForFinished(30000))
+        qFatal("wendrix-cli did not finish");
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(WENDRIX_TEST_FIXTURES "/") + QLatin1String(name);
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsADeviceFile()
+    {
+        const Run run = cli({"list", fixture("geocache_visits.txt"), "--tz", "Europe/Berlin"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        const QStringList expected = {
+            "GC1A2B3\t2016-09-25\t12:15\t2016-09-25\t10:15\tFound it\t1\tDziękuję! Było miło – ł ę ś",
+            "GC7QW9E\t2016-09-25\t13:40\t2016-09-25\t11:40\tDidn't find it\t0\tMuggels überall,\\nspäter nochmal",
+            "GC3MM41\t2016-09-25\t14:30\t2016-09-25\t12:30\tNeeds Maintenance\t1\tLogbuch nass",
+            "GC5XK2P\t2016-09-25\t16:02\t2016-09-25\t14:02\tFound it\t1\tSchöner Spaziergang, Dose gut versteckt. TFTC",
+            "GC2WEBC\t2016-09-26\t00:30\t2016-09-25\t22:30\tWebCam Photo taken\t1\t",
+        };
+        QCOMPARE(run.out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
+    void usesTheSystemZoneWithoutChoice()
+    {
+        // The tests run with TZ=UTC.
+        const Run run = cli({"list", fixture("geocache_visits.txt")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.startsWith(QStringLiteral("GC1A2B3\t2016-09-25\t10:15\t2016-09-25\t10:15\t")));
+    }
+
+    void rejectsWithTheGermanMessage_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("working file") << QByteArray("\x02" "7\x03\r\n") << "Falsches Format !\n";
+        QTest::newRow("missing file") << QByteArray() << "Datei \"%1\" kann nicht gelesen werden. Die Datei existiert nicht.\n";
+    }
+    void rejectsWithTheGermanMessage()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("datei.txt");
+        if (!content.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const Run run = cli({"list", path});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
+    }
+
+    void reportsSkippedLinesButSucceeds()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("v.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("GC1,2016-09-25T10:15Z,Found it,\"a\tb\\c\"\r\nkaputt\r\n");
+        file.close();
+        const Run run = cli({"list", path, "--tz", "UTC"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("GC1\t2016-09-25\t10:15\t2016-09-25\t10:15\tFound it\t1\ta\\tb\\\\c\n"));
+        QCOMPARE(run.err, QStringLiteral("1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen.\n"));
+    }
+
+    void refusesWrongUse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"zeige", "x"};
+        QTest::newRow("zone missing") << QStringList{"list", "x", "--tz"};
+        QTest::newRow("unknown zone") << QStringList{"list", "x", "--tz", "Mars/Olympus"};
+    }
+    void refusesWrongUse()
+    {
+        QFETCH(QStringList, arguments);
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(!run.err.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

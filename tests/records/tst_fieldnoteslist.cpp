@@ -1,0 +1,345 @@
+#include "records/fieldnoteslist.h"
+#include "timezones/localtime.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+TCache entry(const QString &code, const QString &date, const QString &time, const QString &type, bool marked)
+{
+    TCache e;
+    e.SetGCNummer(code);
+    e.SetDatumUTC(date);
+    e.SetTime(time);
+    e.SetTyp(type);
+    e.SetAngewaehlt(marked);
+    return e;
+}
+
+// Entries written as "code type mark", for example "A Found it 1"; all on one day, in order.
+std::vector<TCache> entries(const QStringList &specs)
+{
+    std::vector<TCache> list;
+    int minute = 0;
+    for (const QString &spec : specs) {
+        const qsizetype firstBlank = spec.indexOf(QLatin1Char(' '));
+        const QString code = spec.left(firstBlank);
+        const QString type = spec.mid(firstBlank + 1).chopped(2);
+        const bool marked = spec.endsWith(QLatin1Char('1'));
+        list.push_back(entry(code, "2016-09-25", QStringLiteral("10:%1").arg(minute++, 2, 10, QLatin1Char('0')), type, marked));
+    }
+    return list;
+}
+
+QStringList codes(const FieldNotesList &list)
+{
+    QStringList result;
+    for (int i = 0; i < list.Count(); ++i)
+        result << list.Entry(i).GetGCNummer();
+    return result;
+}
+
+QString ticks(const FieldNotesList &list)
+{
+    QString result;
+    for (int i = 0; i < list.Count(); ++i)
+        result += list.IsTicked(i) ? QLatin1Char('x') : QLatin1Char('.');
+    return result;
+}
+
+QString marks(const FieldNotesList &list)
+{
+    QString result;
+    for (int i = 0; i < list.Count(); ++i)
+        result += list.Entry(i).GetAngewaehlt() ? QLatin1Char('1') : QLatin1Char('0');
+    return result;
+}
+
+// The two exchange passes, literally, on the texts.
+void referenceSort(std::vector<TCache> &e)
+{
+    const size_t n = e.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            if (e[i].GetDatumUTC() > e[j].GetDatumUTC())
+                std::swap(e[i], e[j]);
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            if (e[i].GetDatumUTC() == e[j].GetDatumUTC() && e[i].GetTime() > e[j].GetTime())
+                std::swap(e[i], e[j]);
+}
+
+} // namespace
+
+class TestFieldNotesList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { LocalTime::setUserZone(QTimeZone(7200)); }
+    void cleanupTestCase() { LocalTime::resetUserZone(); }
+
+    void emptyListDoesNothing()
+    {
+        FieldNotesList list;
+        list.SetRunningNumber(100);
+        list.SortCorrectAndFill();
+        QCOMPARE(list.Count(), 0);
+        QCOMPARE(list.LoggableCount(), 0);
+        QCOMPARE(list.CountedFinds(), 0);
+        QCOMPARE(list.EndNumber(), 100);
+    }
+
+    void sortsByDeviceDateThenTime()
+    {
+        FieldNotesList list;
+        list.ReplaceEntries({entry("C", "2016-09-26", "08:00", "Found it", true),
+                             entry("A", "2016-09-25", "12:00", "Found it", true),
+                             entry("B", "2016-09-25", "13:00:30", "Found it", true),
+                             entry("D", "2016-09-26", "07:59", "Found it", true)});
+        QCOMPARE(codes(list), (QStringList{"A", "B", "D", "C"}));
+    }
+
+    void equalMomentsEndAsTheExchangePassesLeaveThem()
+    {
+        // X and Y share a date and time, Z is a day earlier: the passes give Z, Y, X.
+        FieldNotesList list;
+        list.ReplaceEntries({entry("X", "2016-09-26", "10:00", "Found it", true),
+                             entry("Y", "2016-09-26", "10:00", "Found it", true),
+                             entry("Z", "2016-09-25", "10:00", "Found it", true)});
+        QCOMPARE(codes(list), (QStringList{"Z", "Y", "X"}));
+    }
+
+    void sortMatchesTheLiteralPasses_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("times");
+        QTest::newRow("many ties") << 300 << 4 << 3;
+        QTest::newRow("few ties") << 400 << 40 << 50;
+        QTest::newRow("all equal") << 50 << 1 << 1;
+        QTest::newRow("longer than a scan block") << 1000 << 3 << 2;
+    }
+    void sortMatchesTheLiteralPasses()
+    {
+        QFETCH(int, count);
+        QFETCH(int, days);
+        QFETCH(int, times);
+        QRandomGenerator random(4711 + count);
+        std::vector<TCache> input;
+        for (int k = 0; k < count; ++k) {
+            // Texts that are no dates or times sort by their characters as well.
+            const QString date = random.bounded(20) == 0 ? QStringLiteral("2016-9-%1").arg(random.bounded(days))
+                                                         : QStringLiteral("2016-09-%1").arg(10 + random.bounded(days));
+            const QString time = QStringLiteral("1%1:00").arg(random.bounded(times));
+            input.push_back(entry(QStringLiteral("GC%1").arg(k), date, time, "Found it", true));
+        }
+        std::vector<TCache> expected = input;
+        referenceSort(expected);
+
+        FieldNotesList list;
+        for (TCache &e : input)
+            list.Append(std::move(e));
+        list.Sort();
+        QStringList expectedCodes;
+        for (const TCache &e : expected)
+            expectedCodes << e.GetGCNummer();
+        QCOMPARE(codes(list), expectedCodes);
+    }
+
+    void afterMidnightEntriesKeepTheirOrderWhenSortedAgain()
+    {
+        // At UTC+2 the first visit is already the next local day.
+        FieldNotesList list;
+        list.ReplaceEntries({entry("LATE", "2016-12-31", "22:30", "Found it", true),
+                             entry("EARLY", "2017-01-01", "00:10", "Found it", true)});
+        QCOMPARE(codes(list), (QStringList{"LATE", "EARLY"}));
+        QCOMPARE(list.Entry(0).GetDatum(), QStringLiteral("2017-01-01"));
+        QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("00:30"));
+        list.Sort();
+        list.CorrectAllTimes();
+        QCOMPARE(codes(list), (QStringList{"LATE", "EARLY"}));
+        QCOMPARE(list.Entry(0).GetDatum(), QStringLiteral("2017-01-01"));
+    }
+
+    void fillTicksAndCounts_data()
+    {
+        QTest::addColumn<QStringList>("specs");
+        QTest::addColumn<int>("switchedOff"); // -1: all on
+        QTest::addColumn<QString>("ticks");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<int>("loggable");
+        QTest::addColumn<int>("counted");
+        QTest::newRow("three marked finds")
+            << QStringList{"A Found it 1", "B Attended 1", "C WebCam Photo taken 1"} << -1 << "xxx" << "111" << 3 << 2;
+        QTest::newRow("unmarked find is not counted")
+            << QStringList{"A Found it 0", "B Found it 1"} << -1 << ".x" << "01" << 2 << 0;
+        QTest::newRow("no marked find") << QStringList{"A Found it 0", "B Write Note 1"} << -1 << ".x" << "01" << 1 << 0;
+        QTest::newRow("attended and webcam get marked")
+            << QStringList{"A Attended 0", "B WebCam Photo taken 0"} << -1 << "xx" << "11" << 2 << 1;
+        QTest::newRow("needs maintenance ticked again")
+            << QStringList{"A Needs Maintenance 0", "B Needs Archived 0", "C Will Attend 0"} << -1 << "xxx" << "111" << 0 << 0;
+        QTest::newRow("didn't find it: box and mark agree")
+            << QStringList{"A Didn't find it 1", "B Didn't find it 0"} << -1 << "x." << "10" << 0 << 0;
+        QTest::newRow("found it switched off: empty box, mark stays")
+            << QStringList{"A Found it 1", "B Found it 1"} << int(LogType::FoundIt) << ".." << "11" << 2 << 0;
+        QTest::newRow("attended switched off: not marked")
+            << QStringList{"A Attended 0"} << int(LogType::Attended) << "." << "0" << 1 << 0;
+        QTest::newRow("unknown type: no box, nothing counted, mark stays")
+            << QStringList{"A Owner Maintenance 1", "B Found it 1"} << -1 << ".x" << "11" << 1 << 0;
+        QTest::newRow("type names in other case still count")
+            << QStringList{"A found it 1", "B ATTENDED 0"} << -1 << "xx" << "11" << 2 << 1;
+    }
+    void fillTicksAndCounts()
+    {
+        QFETCH(QStringList, specs);
+        QFETCH(int, switchedOff);
+        QFETCH(QString, ticks);
+        QFETCH(QString, marks);
+        QFETCH(int, loggable);
+        QFETCH(int, counted);
+        FieldNotesList list;
+        TypeFilter filter;
+        if (switchedOff >= 0)
+            filter.setOn(switchedOff, false);
+        list.SetTypeFilter(filter);
+        list.SetRunningNumber(100);
+        list.ReplaceEntries(entries(specs));
+        QCOMPARE(::ticks(list), ticks);
+        QCOMPARE(::marks(list), marks);
+        QCOMPARE(list.LoggableCount(), loggable);
+        QCOMPARE(list.CountedFinds(), counted);
+        QCOMPARE(list.EndNumber(), 100 + counted);
+    }
+
+    void rowShowsTheEntry()
+    {
+        FieldNotesList list;
+        list.ReplaceEntries({entry("GC1", "2016-12-31", "22:30", "found it", true)});
+        list.Entry(0).SetNotes("Zeile 1\r\nZeile 2");
+        list.EntryChanged(0);
+        auto cell = [&list](int column, int role = Qt::DisplayRole) { return list.index(0, column).data(role); };
+        QCOMPARE(cell(FieldNotesList::ColGCNummer).toString(), QStringLiteral("GC1"));
+        QCOMPARE(cell(FieldNotesList::ColDatum).toString(), QStringLiteral("2017-01-01"));
+        QCOMPARE(cell(FieldNotesList::ColZeit).toString(), QStringLiteral("00:30"));
+        QCOMPARE(cell(FieldNotesList::ColTyp).toString(), QStringLiteral("found it"));
+        QCOMPARE(cell(FieldNotesList::ColNotes).toString(), QStringLiteral("Zeile 1 Zeile 2"));
+        QCOMPARE(cell(FieldNotesList::ColNotes, Qt::ToolTipRole).toString(), QStringLiteral("Zeile 1\r\nZeile 2"));
+        QCOMPARE(cell(FieldNotesList::ColGCNummer, FieldNotesList::TypeIndexRole).toInt(), int(LogType::FoundIt));
+        QCOMPARE(cell(FieldNotesList::ColGCNummer, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list.headerData(FieldNotesList::ColNotes, Qt::Horizontal).toString(), QStringLiteral("Individuelle Notes"));
+    }
+
+    void tickingMarksAndCounts()
+    {
+        FieldNotesList list;
+        list.SetRunningNumber(100);
+        list.ReplaceEntries(entries({"A Found it 1", "B Found it 1", "C Write Note 0"}));
+        QCOMPARE(list.EndNumber(), 101);
+        QSignalSpy checked(&list, &FieldNotesList::rowChecked);
+        QSignalSpy modified(&list, &FieldNotesList::modifiedChanged);
+
+        QVERIFY(list.setData(list.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!list.Entry(0).GetAngewaehlt());
+        QCOMPARE(list.EndNumber(), 100);
+        QCOMPARE(checked.count(), 1);
+        QCOMPARE(checked.takeFirst().at(0).toInt(), 0);
+        QVERIFY(list.IsModified());
+
+        list.setData(list.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+        QCOMPARE(list.EndNumber(), 99); // may fall below the running number
+
+        list.setData(list.index(2, 0), Qt::Checked, Qt::CheckStateRole);
+        QVERIFY(list.Entry(2).GetAngewaehlt());
+        QCOMPARE(list.EndNumber(), 99); // no find
+        QCOMPARE(list.LoggableCount(), 2);
+    }
+
+    void tickingTheOnlyEntryKeepsTheEndNumber()
+    {
+        FieldNotesList list;
+        list.SetRunningNumber(100);
+        list.ReplaceEntries(entries({"A Found it 1"}));
+        list.setData(list.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+        QVERIFY(!list.Entry(0).GetAngewaehlt());
+        QCOMPARE(list.EndNumber(), 100);
+        list.setData(list.index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        QVERIFY(list.Entry(0).GetAngewaehlt());
+        QCOMPARE(list.EndNumber(), 100);
+    }
+
+    void typeChangeKeepsCountersInStep_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("loggable");
+        QTest::addColumn<int>("counted");
+        // Two further ticked finds: loggable 2 + the entry's own, counted 1 + the entry's own.
+        QTest::newRow("find to note") << "Found it" << "Write Note" << 2 << 1;
+        QTest::newRow("note to find") << "Write Note" << "Attended" << 3 << 2;
+        QTest::newRow("find to find") << "Found it" << "WebCam Photo taken" << 3 << 2;
+        QTest::newRow("note to note") << "Write Note" << "Didn't find it" << 2 << 1;
+        QTest::newRow("unknown type to note counts nothing") << "Owner Maintenance" << "Write Note" << 2 << 1;
+    }
+    void typeChangeKeepsCountersInStep()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, loggable);
+        QFETCH(int, counted);
+        FieldNotesList list;
+        list.ReplaceEntries(entries({"A Found it 1", "B Found it 1", QStringLiteral("C %1 1").arg(from)}));
+        // The entry's box is ticked either way.
+        if (!list.IsTicked(2))
+            list.ItemChecked(2, true);
+        list.SetModified(false);
+        list.ChangeType(2, to);
+        QCOMPARE(list.Entry(2).GetTyp(), to);
+        QCOMPARE(list.LoggableCount(), loggable);
+        QCOMPARE(list.CountedFinds(), counted);
+        QCOMPARE(list.index(2, 0).data(FieldNotesList::TypeIndexRole).toInt(), LogTypeIndexExact(to));
+        QVERIFY(list.IsModified());
+    }
+
+    void removingKeepsOrderAndCounters()
+    {
+        FieldNotesList list;
+        list.SetRunningNumber(100);
+        list.ReplaceEntries(entries({"A Found it 1", "B Found it 1", "C Found it 0", "D Found it 1"}));
+        QCOMPARE(list.LoggableCount(), 4);
+        QCOMPARE(list.CountedFinds(), 2);
+
+        list.RemoveEntry(1); // ticked find
+        QCOMPARE(codes(list), (QStringList{"A", "C", "D"}));
+        QCOMPARE(ticks(list), QStringLiteral("x.x"));
+        QCOMPARE(list.LoggableCount(), 3);
+        QCOMPARE(list.CountedFinds(), 1);
+        QVERIFY(list.IsModified());
+
+        list.RemoveEntry(1); // unticked find
+        QCOMPARE(codes(list), (QStringList{"A", "D"}));
+        QCOMPARE(list.LoggableCount(), 2);
+        QCOMPARE(list.CountedFinds(), 1);
+    }
+
+    void modelStaysConsistent()
+    {
+        FieldNotesList list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.ReplaceEntries(entries({"A Found it 1", "B Write Note 0", "C Attended 1"}));
+        TCache added = entry("E", "2016-09-24", "09:00", "Found it", true);
+        list.Append(added);
+        list.SortCorrectAndFill();
+        list.setData(list.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+        list.ChangeType(2, "Write Note");
+        list.RemoveEntry(0);
+        list.Clear();
+        QCOMPARE(list.rowCount(), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFieldNotesList)
+#include "tst_fieldnoteslist.moc"

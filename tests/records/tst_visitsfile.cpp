@@ -1,0 +1,308 @@
+#include "records/fieldnoteslist.h"
+#include "records/visitsfile.h"
+#include "timezones/localtime.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray encoded(const QString &text, const QString &encoding)
+{
+    if (encoding == QLatin1String("windows-1252")) {
+        QStringEncoder encoder("windows-1252");
+        return encoder.encode(text);
+    }
+    const bool bom = encoding.endsWith(QLatin1String("+BOM"));
+    const QString name = bom ? encoding.chopped(4) : encoding;
+    QStringEncoder encoder(name.toLatin1().constData(), bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+QStringList fields(const TCache &e)
+{
+    return {e.GetGCNummer(), e.GetDatumUTC(), e.GetTime(), e.GetTyp(), e.GetNotes()};
+}
+
+QList<QStringList> parsed(const QByteArray &bytes)
+{
+    const VisitsFileContent content = ParseVisitsFile(bytes, TypeFilter{});
+    QList<QStringList> result;
+    for (const TCache &e : content.entries)
+        result << fields(e);
+    return result;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+const QString TwoVisits = QStringLiteral("GC1A2B3,2016-09-25T10:15Z,Found it,\"Grüße, schöner Cache\"\r\n"
+                                         "GC4D5E6,2016-09-25T11:20Z,Didn't find it,\"\"\r\n");
+
+} // namespace
+
+class TestVisitsFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { LocalTime::setUserZone(QTimeZone(7200)); }
+    void cleanupTestCase() { LocalTime::resetUserZone(); }
+
+    void readsEveryEncodingAlike_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("notes");
+        const QString latin = QStringLiteral("Grüße, schöner Cache");
+        const QString polish = QStringLiteral("Dziękuję, było miło – ł ę ś");
+        QTest::newRow("Windows-1252") << "windows-1252" << latin;
+        QTest::newRow("UTF-16LE with mark") << "UTF-16LE+BOM" << polish;
+        QTest::newRow("UTF-16LE without mark, as devices write it") << "UTF-16LE" << polish;
+        QTest::newRow("UTF-16BE with mark") << "UTF-16BE+BOM" << polish;
+        QTest::newRow("UTF-16BE without mark") << "UTF-16BE" << polish;
+        QTest::newRow("UTF-8 with mark") << "UTF-8+BOM" << polish;
+        QTest::newRow("UTF-8 without mark") << "UTF-8" << polish;
+        QTest::newRow("UTF-16LE, Latin-1 letters") << "UTF-16LE+BOM" << latin;
+    }
+    void readsEveryEncodingAlike()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QString, notes);
+        const QString text = QStringLiteral("GC1A2B3,2016-09-25T10:15Z,Found it,\"%1\"\r\n"
+                                            "GC4D5E6,2016-09-25T11:20Z,Didn't find it,\"\"\r\n")
+                                 .arg(notes);
+        const QList<QStringList> expected = {{"GC1A2B3", "2016-09-25", "10:15", "Found it", notes},
+                                             {"GC4D5E6", "2016-09-25", "11:20", "Didn't find it", ""}};
+        QCOMPARE(parsed(encoded(text, encoding)), expected);
+    }
+
+    void eightBitBytesAreTheCodePage()
+    {
+        QCOMPARE(parsed("GC1,2016-09-25T10:15Z,Found it,\"5 \x80 \x84gut\x93\"\n").value(0).value(4),
+                 QStringLiteral("5 € „gut“"));
+    }
+
+    void followsTheLineRules_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("line feeds only") << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"\"\nGC2,2016-09-25T10:16Z,Found it,\"\"")
+                                         << QStringList{"GC1", "GC2"};
+        QTest::newRow("blank lines between") << QByteArray("\r\nGC1,2016-09-25T10:15Z,Found it,\"\"\r\n\r\n\r\n"
+                                                           "GC2,2016-09-25T10:16Z,Found it,\"\"\r\n\r\n")
+                                             << QStringList{"GC1", "GC2"};
+        QTest::newRow("carriage returns never count")
+            << QByteArray("G\rC1,2016-09-25T10:15Z,Found it,\"\"\r\r\n") << QStringList{"GC1"};
+        QTest::newRow("end-of-file character ends the file")
+            << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"\"\r\n\x1AGC2,2016-09-25T10:16Z,Found it,\"\"\r\n")
+            << QStringList{"GC1"};
+        QTest::newRow("characters before the first G go")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFGC1,2016-09-25T10:15Z,Found it,\"\"\r\nxyGC2,2016-09-25T10:16Z,Found it,\"\"")
+            << QStringList{"GC1", "GC2"};
+        QTest::newRow("zero characters are dropped")
+            << QByteArray("G\0C1,2016-09-25T10:15Z,Found it,\"\"\r\n", 34) << QStringList{"GC1"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("only blank lines") << QByteArray("\r\n\r\n\n") << QStringList{};
+    }
+    void followsTheLineRules()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, codes);
+        const VisitsFileContent content = ParseVisitsFile(bytes, TypeFilter{});
+        QVERIFY(content.error.isEmpty());
+        QStringList actual;
+        for (const TCache &e : content.entries)
+            actual << e.GetGCNummer();
+        QCOMPARE(actual, codes);
+        QCOMPARE(content.skippedLines, 0);
+    }
+
+    void rejectsAWorkingFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("header line") << QByteArray("\x02" "100\x03\r\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03" "1\r\n");
+        QTest::newRow("working file in UTF-16") << encoded(QStringLiteral("\u0002100\u0003\r\n"), "UTF-16LE+BOM");
+        QTest::newRow("working file with UTF-8 mark") << QByteArray("\xEF\xBB\xBF\x02" "100\x03\r\n");
+        QTest::newRow("later line") << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"\"\r\n\x02GC2\r\n");
+    }
+    void rejectsAWorkingFile()
+    {
+        QFETCH(QByteArray, bytes);
+        const VisitsFileContent content = ParseVisitsFile(bytes, TypeFilter{});
+        QCOMPARE(content.error, QStringLiteral("Falsches Format !"));
+        QVERIFY(content.entries.empty());
+    }
+
+    void joinsNotesThatSpanLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("notes");
+        QTest::newRow("two lines") << "GC1,2016-09-25T10:15Z,Found it,\"Erste Zeile\r\nzweite Zeile\"\r\n"
+                                      "GC2,2016-09-25T10:16Z,Found it,\"kurz\"\r\n"
+                                   << QStringList{"Erste Zeile\r\nzweite Zeile", "kurz"};
+        QTest::newRow("blank line inside") << "GC1,2016-09-25T10:15Z,Found it,\"oben\r\n\r\nunten\"\r\n"
+                                           << QStringList{"oben\r\n\r\nunten"};
+        QTest::newRow("line feeds only") << "GC1,2016-09-25T10:15Z,Found it,\"a\nb\nc\"\n" << QStringList{"a\r\nb\r\nc"};
+        QTest::newRow("continuation with commas and a time")
+            << "GC1,2016-09-25T10:15Z,Found it,\"Start\r\nTreffen 10:15Z, danach,\"\r\n"
+            << QStringList{"Start\r\nTreffen 10:15Z, danach,"};
+        QTest::newRow("never closed, at the end") << "GC1,2016-09-25T10:15Z,Found it,\"offen\r\nweiter"
+                                                  << QStringList{"offen\r\nweiter"};
+        QTest::newRow("never closed, next visit begins")
+            << "GC1,2016-09-25T10:15Z,Found it,\"offen\r\nweiter\r\nGC2,2016-09-25T10:16Z,Found it,\"zu\"\r\n"
+            << QStringList{"offen\r\nweiter", "zu"};
+        QTest::newRow("lone quote opens") << "GC1,2016-09-25T10:15Z,Found it,\"\r\nText\"\r\n" << QStringList{"\r\nText"};
+    }
+    void joinsNotesThatSpanLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, notes);
+        for (const char *encoding : {"windows-1252", "UTF-16LE"}) {
+            const VisitsFileContent content = ParseVisitsFile(encoded(text, QLatin1String(encoding)), TypeFilter{});
+            QStringList actual;
+            for (const TCache &e : content.entries)
+                actual << e.GetNotes();
+            QCOMPARE(actual, notes);
+            QCOMPARE(content.skippedLines, 0);
+        }
+    }
+
+    void skipsAndCountsLinesThatAreNoVisits()
+    {
+        const QByteArray bytes = "Exported by device\r\n"
+                                 "GC1,2016-09-25T10:15Z,Found it,\"zu\"\r\n"
+                                 "noch ein Satz ohne Eintrag\r\n"
+                                 "GC2,2016-09-25T25:70Z,Found it,\"\"\r\n"
+                                 "GC3,2016-09-25T10:16Z,Found it,\"\"\r\n";
+        const VisitsFileContent content = ParseVisitsFile(bytes, TypeFilter{});
+        QCOMPARE(content.entries.size(), size_t(2));
+        QCOMPARE(content.skippedLines, 3);
+        QCOMPARE(SkippedLinesMessage(3), QStringLiteral("3 Zeilen der Datei sind keine Feldnotizen und wurden übersprungen."));
+        QCOMPARE(SkippedLinesMessage(1), QStringLiteral("1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen."));
+    }
+
+    void importReplacesTheListSortedAndCorrected()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "geocache_visits.txt", encoded(QStringLiteral(
+            "GC2,2016-12-31T23:30Z,Found it,\"\"\r\n"
+            "GC1,2016-12-31T22:30Z,Attended,\"\"\r\n"
+            "GC3,2016-12-31T21:00Z,Needs Maintenance,\"Logbuch voll\"\r\n"), "UTF-16LE"));
+        FieldNotesList list;
+        list.SetRunningNumber(100);
+        list.ReplaceEntries({TCache()});
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
+        QVERIFY(outcome.error.isEmpty());
+        QVERIFY(outcome.information.isEmpty());
+        QCOMPARE(list.Count(), 3);
+        QCOMPARE(list.Entry(0).GetGCNummer(), QStringLiteral("GC3"));
+        QCOMPARE(list.Entry(0).GetDatum(), QStringLiteral("2016-12-31"));
+        QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("23:00"));
+        QCOMPARE(list.Entry(1).GetDatum(), QStringLiteral("2017-01-01"));
+        QCOMPARE(list.Entry(1).GetKorrTime(), QStringLiteral("00:30"));
+        QCOMPARE(list.LoggableCount(), 2);
+        QCOMPARE(list.EndNumber(), 101);
+        QCOMPARE(list.CurrentFile(), path);
+        QVERIFY(list.IsOpen());
+        QVERIFY(!list.IsModified());
+    }
+
+    void importTellsAboutSkippedLines()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "v.txt", "GC1,2016-09-25T10:15Z,Found it,\"\"\r\nMüll\r\n");
+        FieldNotesList list;
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
+        QVERIFY(outcome.error.isEmpty());
+        QCOMPARE(outcome.information, SkippedLinesMessage(1));
+        QCOMPARE(list.Count(), 1);
+    }
+
+    void badFilesLeaveTheListAsItWas_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes"); // null: no such file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("working file") << "GCTemp_2016_09_25.txt" << QByteArray("\x02" "100\x03\r\n") << "Falsches Format !";
+        QTest::newRow("no visits in it") << "bild.txt" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
+                                         << "Datei \"%1\" enthält keine Feldnotizen.";
+        QTest::newRow("text without visits") << "notizen.txt" << QByteArray("Einkaufsliste\r\nBrot\r\n")
+                                             << "Datei \"%1\" enthält keine Feldnotizen.";
+        QTest::newRow("missing") << "fehlt.txt" << QByteArray()
+                                 << "Datei \"%1\" kann nicht gelesen werden. Die Datei existiert nicht.";
+    }
+    void badFilesLeaveTheListAsItWas()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = bytes.isNull() ? dir.filePath(name) : writeFile(dir, name, bytes);
+        FieldNotesList list;
+        list.ReplaceEntries({TCache()});
+        list.Entry(0).SetGCNummer("GCHELD");
+        list.SetCurrentFile("/home/user/GCTemp_alt.txt");
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
+        QCOMPARE(outcome.error, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
+        QCOMPARE(list.Count(), 1);
+        QCOMPARE(list.Entry(0).GetGCNummer(), QStringLiteral("GCHELD"));
+        QCOMPARE(list.CurrentFile(), QStringLiteral("/home/user/GCTemp_alt.txt"));
+    }
+
+    void refusesAFolder()
+    {
+        QTemporaryDir dir;
+        FieldNotesList list;
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, dir.path());
+        QVERIFY2(outcome.error.startsWith(QStringLiteral("Datei \"%1\" kann nicht gelesen werden.").arg(dir.path())),
+                 qPrintable(outcome.error));
+    }
+
+    void refusesAHugeFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("riesig.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(MaxVisitsFileBytes + 1)); // sparse: costs no disk space
+        file.close();
+        FieldNotesList list;
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
+        QCOMPARE(outcome.error, QStringLiteral("Datei \"%1\" ist zu groß für eine Feldnotiz-Datei (64 MB).").arg(path));
+    }
+
+    void importsADeviceThatWasNeverEmptied()
+    {
+        // 14,000 visits, about 1.1 MB in UTF-16 as a device writes them, newest last.
+        QString text;
+        QDateTime moment(QDate(2010, 1, 1), QTime(8, 0), Qt::UTC);
+        for (int k = 0; k < 14000; ++k) {
+            text += QStringLiteral("GC%1,%2Z,%3,\"Notiz %4\"\r\n")
+                        .arg(k, 5, 36, QLatin1Char('0'))
+                        .arg(moment.toString(u"yyyy-MM-ddThh:mm"), k % 7 == 0 ? QStringLiteral("Didn't find it") : QStringLiteral("Found it"))
+                        .arg(k);
+            moment = moment.addSecs(3600 * 5 + 17 * 60);
+        }
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "geocache_visits.txt", encoded(text, "UTF-16LE"));
+        FieldNotesList list;
+        list.SetRunningNumber(1);
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
+        QVERIFY(outcome.error.isEmpty());
+        QCOMPARE(list.Count(), 14000);
+        QCOMPARE(list.Entry(0).GetGCNummer(), QStringLiteral("GC00000"));
+        QCOMPARE(list.Entry(13999).GetNotes(), QStringLiteral("Notiz 13999"));
+        QCOMPARE(list.LoggableCount(), 12000);
+        QCOMPARE(list.EndNumber(), 1 + 12000 - 1);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestVisitsFile)
+#include "tst_visitsfile.moc"
