@@ -34,7 +34,8 @@ int usage()
              "      Zeigt die Einträge einer geocache_visits.txt nach Import, Sortierung und\n"
              "      Ortszeit-Korrektur, ein Eintrag je Zeile, durch Tabulatoren getrennt:\n"
              "      Code, Datum, Zeit, Gerätedatum, Gerätezeit, Typ, markiert (0/1), Notes.\n"
-             "  ZONE: eine Zeitzone wie Europe/Berlin oder UTC+05:30; sonst die des Systems.\n";
+             "  ZONE: eine Zeitzone wie Europe/Berlin oder UTC+05:30; sonst die des Systems."
+          << Qt::endl;
     return ExitUsage;
 }
 
@@ -54,7 +55,7 @@ int list(const QString &path)
     FieldNotesList list;
     const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
     if (!outcome.error.isEmpty()) {
-        err() << outcome.error << '\n';
+        err() << outcome.error << Qt::endl;
         return ExitRejected;
     }
     for (int i = 0; i < list.Count(); ++i) {
@@ -64,7 +65,7 @@ int list(const QString &path)
               << (entry.GetAngewaehlt() ? '1' : '0') << '\t' << escaped(entry.GetNotes()) << '\n';
     }
     if (!outcome.information.isEmpty())
-        err() << outcome.information << '\n';
+        err() << outcome.information << Qt::endl;
     return 0;
 }
 
@@ -81,7 +82,7 @@ int main(int argc, char *argv[])
             return usage();
         const QTimeZone zone(args[tz + 1].toUtf8());
         if (!zone.isValid()) {
-            err() << QStringLiteral("Unbekannte Zeitzone: %1").arg(args[tz + 1]) << '\n';
+            err() << QStringLiteral("Unbekannte Zeitzone: %1").arg(args[tz + 1]) << Qt::endl;
             return ExitUsage;
         }
         LocalTime::setUserZone(zone);

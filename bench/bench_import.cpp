@@ -32,9 +32,9 @@ QByteArray deviceFile(int visits, const QString &order)
     QRandomGenerator random(visits);
     QStringList lines;
     QDateTime moment(QDate(2012, 3, 1), QTime(9, 0), Qt::UTC);
-    const QStringList types = {QStringLiteral("Found it"),   QStringLiteral("Found it"),
-                               QStringLiteral("Found it"),   QStringLiteral("Didn't find it"),
-                               QStringLiteral("Write Note"), QStringLiteral("Attended"),
+    const QStringList types = {QStringLiteral("Found it"),         QStringLiteral("Found it"),
+                               QStringLiteral("Found it"),         QStringLiteral("Didn't find it"),
+                               QStringLiteral("Write Note"),       QStringLiteral("Attended"),
                                QStringLiteral("Needs Maintenance")};
     for (int k = 0; k < visits; ++k) {
         // Most device notes are empty or a few words.
@@ -46,7 +46,8 @@ QByteArray deviceFile(int visits, const QString &order)
         if (k % 200 == 0)
             notes += QStringLiteral("\r\nzweite Zeile");
         lines << QStringLiteral("GC%1,%2Z,%3,\"%4\"")
-                     .arg(QString::number(0x10000 + k * 7, 36).toUpper(), moment.toString(u"yyyy-MM-ddThh:mm"),
+                     .arg(QString::number(0x10000 + k * 7, 36).toUpper(),
+                          moment.toString(u"yyyy-MM-ddThh:mm"),
                           types[int(random.bounded(qsizetype(types.size())))], notes);
         if (random.bounded(10) != 0)
             moment = moment.addSecs(60 * (1 + random.bounded(400)));
@@ -119,10 +120,11 @@ int benchOne(int visits, const QString &order)
         steps.Fill();
         fill.push_back(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("%6d visits, %-8s %5.2f MB: import %7.1f ms (read+decode+parse %6.1f, sort %6.1f, correct %6.1f, "
-                "fill %5.1f); peak memory %5.1f MB (%5.1f MB before)\n",
-                visits, qPrintable(order), bytes.size() / 1e6, median(total), median(parse), median(sort),
-                median(correct), median(fill), peakKiB() / 1024.0, baseKiB / 1024.0);
+    std::printf(
+        "%6d visits, %-8s %5.2f MB: import %7.1f ms (read+decode+parse %6.1f, sort %6.1f, correct %6.1f, "
+        "fill %5.1f); peak memory %5.1f MB (%5.1f MB before)\n",
+        visits, qPrintable(order), bytes.size() / 1e6, median(total), median(parse), median(sort),
+        median(correct), median(fill), peakKiB() / 1024.0, baseKiB / 1024.0);
     return 0;
 }
 
@@ -140,7 +142,8 @@ int main(int argc, char *argv[])
         for (const char *order : {"device", "shuffled", "reversed"}) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedChannels);
-            child.start(QCoreApplication::applicationFilePath(), {QString::number(visits), QLatin1String(order)});
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QString::number(visits), QLatin1String(order)});
             child.waitForFinished(-1);
             failures += child.exitCode() != 0;
         }

@@ -23,10 +23,7 @@ namespace {
 class PositionCounter
 {
 public:
-    explicit PositionCounter(size_t n)
-        : m_tree(n + 1, 0)
-    {
-    }
+    explicit PositionCounter(size_t n) : m_tree(n + 1, 0) {}
 
     void add(size_t position)
     {

@@ -28,7 +28,8 @@ std::vector<quint32> ordinalRanks(const std::vector<QString> &texts)
     }
     std::vector<quint32> byText(distinct.size());
     std::iota(byText.begin(), byText.end(), 0);
-    std::sort(byText.begin(), byText.end(), [&distinct](quint32 a, quint32 b) { return distinct[a] < distinct[b]; });
+    std::sort(byText.begin(), byText.end(),
+              [&distinct](quint32 a, quint32 b) { return distinct[a] < distinct[b]; });
     std::vector<quint32> position(distinct.size());
     for (size_t k = 0; k < byText.size(); ++k)
         position[byText[k]] = static_cast<quint32>(k);
@@ -39,10 +40,7 @@ std::vector<quint32> ordinalRanks(const std::vector<QString> &texts)
 
 } // namespace
 
-FieldNotesList::FieldNotesList(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
+FieldNotesList::FieldNotesList(QObject *parent) : QAbstractTableModel(parent) {}
 
 void FieldNotesList::EntryChanged(int index)
 {
@@ -277,10 +275,14 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case ColGCNummer: return entry.GetGCNummer();
-        case ColDatum: return entry.GetDatum();
-        case ColZeit: return entry.GetKorrTime();
-        case ColTyp: return entry.GetTyp();
+        case ColGCNummer:
+            return entry.GetGCNummer();
+        case ColDatum:
+            return entry.GetDatum();
+        case ColZeit:
+            return entry.GetKorrTime();
+        case ColTyp:
+            return entry.GetTyp();
         case ColNotes: {
             // One line per row: the line breaks of the notes show as blanks.
             QString notes = entry.GetNotes();
@@ -307,8 +309,8 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
 
 bool FieldNotesList::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::CheckStateRole || index.column() != ColGCNummer
-        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (role != Qt::CheckStateRole || index.column() != ColGCNummer ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
     const bool ticked = value.toInt() == Qt::Checked;
     if (ticked != m_ticked[index.row()])
@@ -321,11 +323,16 @@ QVariant FieldNotesList::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case ColGCNummer: return QStringLiteral("GCNummer");
-    case ColDatum: return QStringLiteral("Datum");
-    case ColZeit: return QStringLiteral("Zeit");
-    case ColTyp: return QStringLiteral("Typ");
-    case ColNotes: return QStringLiteral("Individuelle Notes");
+    case ColGCNummer:
+        return QStringLiteral("GCNummer");
+    case ColDatum:
+        return QStringLiteral("Datum");
+    case ColZeit:
+        return QStringLiteral("Zeit");
+    case ColTyp:
+        return QStringLiteral("Typ");
+    case ColNotes:
+        return QStringLiteral("Individuelle Notes");
     }
     return {};
 }

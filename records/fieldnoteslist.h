@@ -18,8 +18,17 @@ class FieldNotesList final : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { ColGCNummer, ColDatum, ColZeit, ColTyp, ColNotes, ColumnCount };
-    enum Role {
+    enum Column
+    {
+        ColGCNummer,
+        ColDatum,
+        ColZeit,
+        ColTyp,
+        ColNotes,
+        ColumnCount
+    };
+    enum Role
+    {
         // Index of the log type (upper-case match) for the row's icon, or NoLogType.
         TypeIndexRole = Qt::UserRole + 1,
     };

@@ -15,8 +15,8 @@ std::array<QString, LogTypeCount> upperNames()
 const std::array<QString, LogTypeCount> &LogTypeNames()
 {
     static const std::array<QString, LogTypeCount> names = {
-        QStringLiteral("Found it"),       QStringLiteral("Didn't find it"),    QStringLiteral("Write Note"),
-        QStringLiteral("Needs Archived"), QStringLiteral("Needs Maintenance"), QStringLiteral("Will Attend"),
+        QStringLiteral("Found it"),       QStringLiteral("Didn't find it"),     QStringLiteral("Write Note"),
+        QStringLiteral("Needs Archived"), QStringLiteral("Needs Maintenance"),  QStringLiteral("Will Attend"),
         QStringLiteral("Attended"),       QStringLiteral("WebCam Photo taken"),
     };
     return names;
@@ -54,8 +54,8 @@ int LogTypeIndexUpper(QStringView typ)
 
 bool IsFoundTypeIndex(int index)
 {
-    return index == int(LogType::FoundIt) || index == int(LogType::Attended)
-           || index == int(LogType::WebCamPhotoTaken);
+    return index == int(LogType::FoundIt) || index == int(LogType::Attended) ||
+           index == int(LogType::WebCamPhotoTaken);
 }
 
 bool IsFoundTypeExact(QStringView typ)
@@ -66,14 +66,22 @@ bool IsFoundTypeExact(QStringView typ)
 bool TypeFilter::isOn(int logTypeIndex) const
 {
     switch (static_cast<LogType>(logTypeIndex)) {
-    case LogType::FoundIt: return bFd;
-    case LogType::DidntFindIt: return bDNF;
-    case LogType::WriteNote: return bWR;
-    case LogType::NeedsArchived: return bNA;
-    case LogType::NeedsMaintenance: return bNM;
-    case LogType::WillAttend: return bWA;
-    case LogType::Attended: return bAD;
-    case LogType::WebCamPhotoTaken: return bWC;
+    case LogType::FoundIt:
+        return bFd;
+    case LogType::DidntFindIt:
+        return bDNF;
+    case LogType::WriteNote:
+        return bWR;
+    case LogType::NeedsArchived:
+        return bNA;
+    case LogType::NeedsMaintenance:
+        return bNM;
+    case LogType::WillAttend:
+        return bWA;
+    case LogType::Attended:
+        return bAD;
+    case LogType::WebCamPhotoTaken:
+        return bWC;
     }
     return false;
 }
@@ -81,14 +89,30 @@ bool TypeFilter::isOn(int logTypeIndex) const
 void TypeFilter::setOn(int logTypeIndex, bool on)
 {
     switch (static_cast<LogType>(logTypeIndex)) {
-    case LogType::FoundIt: bFd = on; break;
-    case LogType::DidntFindIt: bDNF = on; break;
-    case LogType::WriteNote: bWR = on; break;
-    case LogType::NeedsArchived: bNA = on; break;
-    case LogType::NeedsMaintenance: bNM = on; break;
-    case LogType::WillAttend: bWA = on; break;
-    case LogType::Attended: bAD = on; break;
-    case LogType::WebCamPhotoTaken: bWC = on; break;
+    case LogType::FoundIt:
+        bFd = on;
+        break;
+    case LogType::DidntFindIt:
+        bDNF = on;
+        break;
+    case LogType::WriteNote:
+        bWR = on;
+        break;
+    case LogType::NeedsArchived:
+        bNA = on;
+        break;
+    case LogType::NeedsMaintenance:
+        bNM = on;
+        break;
+    case LogType::WillAttend:
+        bWA = on;
+        break;
+    case LogType::Attended:
+        bAD = on;
+        break;
+    case LogType::WebCamPhotoTaken:
+        bWC = on;
+        break;
     }
 }
 

@@ -5,7 +5,8 @@
 #include <array>
 
 // The eight log types, in the order that gives their index: icon, combo box and filter position.
-enum class LogType {
+enum class LogType
+{
     FoundIt,
     DidntFindIt,
     WriteNote,

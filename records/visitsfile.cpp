@@ -12,7 +12,12 @@
 
 namespace {
 
-enum class Utf16 { No, LittleEndian, BigEndian };
+enum class Utf16
+{
+    No,
+    LittleEndian,
+    BigEndian
+};
 
 // Devices write UTF-16 without a byte-order mark; ASCII text then shows as a zero byte
 // in every pair, on the high side.
@@ -72,10 +77,7 @@ QStringView dropBeforeFirstG(QStringView line)
 class VisitsParser
 {
 public:
-    explicit VisitsParser(const TypeFilter &filter)
-        : m_filter(filter)
-    {
-    }
+    explicit VisitsParser(const TypeFilter &filter) : m_filter(filter) {}
 
     // False when the file turns out to be a working file.
     bool addLine(QStringView rawLine)
@@ -123,7 +125,8 @@ private:
     static bool beginsVisit(QStringView line)
     {
         // The record keeps only so much of the time; a time of day is ASCII either way.
-        return !line.isEmpty() && LocalTime::readTimeOfDay(SplitDeviceLine(line).time.left(TCache::TimeWidth)).has_value();
+        return !line.isEmpty() &&
+               LocalTime::readTimeOfDay(SplitDeviceLine(line).time.left(TCache::TimeWidth)).has_value();
     }
 
     void finishRecord()
@@ -158,9 +161,12 @@ QString DecodeVisitsFile(QByteArrayView bytes)
     if (bytes.startsWith("\xFE\xFF"))
         return decodeWith(QStringConverter::Utf16BE, bytes.sliced(2));
     switch (utf16ByZeroBytes(bytes)) {
-    case Utf16::LittleEndian: return decodeWith(QStringConverter::Utf16LE, bytes);
-    case Utf16::BigEndian: return decodeWith(QStringConverter::Utf16BE, bytes);
-    case Utf16::No: break;
+    case Utf16::LittleEndian:
+        return decodeWith(QStringConverter::Utf16LE, bytes);
+    case Utf16::BigEndian:
+        return decodeWith(QStringConverter::Utf16BE, bytes);
+    case Utf16::No:
+        break;
     }
     // Valid UTF-8 with letters beyond ASCII is UTF-8: 8-bit text almost never forms it.
     if (isUtf8WithNonAscii(bytes))
@@ -218,7 +224,8 @@ VisitsFileContent ReadVisitsFile(const QString &path, const TypeFilter &filter)
     }
     VisitsFileContent content = ParseVisitsFile(bytes, filter);
     if (content.error.isEmpty() && content.entries.empty() && content.skippedLines > 0) {
-        failed.error = QStringLiteral("Datei \"%1\" enthält keine Feldnotizen.").arg(QDir::toNativeSeparators(path));
+        failed.error =
+            QStringLiteral("Datei \"%1\" enthält keine Feldnotizen.").arg(QDir::toNativeSeparators(path));
         return failed;
     }
     return content;

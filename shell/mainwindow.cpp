@@ -2,9 +2,7 @@
 
 #include "records/fieldnoteslist.h"
 
-TfrmWDXMain::TfrmWDXMain(QWidget *parent)
-    : QMainWindow(parent)
-    , m_list(new FieldNotesList(this))
+TfrmWDXMain::TfrmWDXMain(QWidget *parent) : QMainWindow(parent), m_list(new FieldNotesList(this))
 {
     setObjectName(QStringLiteral("frmWDXMain"));
     setWindowTitle(QStringLiteral("Wendrix"));

@@ -18,5 +18,6 @@ QString ReadFailureReason(const QString &path, const QFileDevice &file)
 
 QString CannotReadMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Datei \"%1\" kann nicht gelesen werden. %2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Datei \"%1\" kann nicht gelesen werden. %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }

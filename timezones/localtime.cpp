@@ -53,7 +53,8 @@ int offsetAtUtcMs(const QTimeZone &zone, qint64 ms)
     cachedOffset = zone.offsetFromUtc(moment);
     const QTimeZone::OffsetData previous = zone.previousTransition(moment.addMSecs(1));
     const QTimeZone::OffsetData next = zone.nextTransition(moment);
-    validFrom = previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    validFrom =
+        previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
     validUntil = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
     return cachedOffset;
 }
@@ -138,11 +139,16 @@ QString dateText(QDate date)
             .arg(y)
             .arg(date.month(), 2, 10, QLatin1Char('0'))
             .arg(date.day(), 2, 10, QLatin1Char('0'));
-    const char16_t text[] = {char16_t('0' + y / 1000),          char16_t('0' + y / 100 % 10),
-                             char16_t('0' + y / 10 % 10),       char16_t('0' + y % 10),
-                             u'-',                              char16_t('0' + date.month() / 10),
-                             char16_t('0' + date.month() % 10), u'-',
-                             char16_t('0' + date.day() / 10),   char16_t('0' + date.day() % 10)};
+    const char16_t text[] = {char16_t('0' + y / 1000),
+                             char16_t('0' + y / 100 % 10),
+                             char16_t('0' + y / 10 % 10),
+                             char16_t('0' + y % 10),
+                             u'-',
+                             char16_t('0' + date.month() / 10),
+                             char16_t('0' + date.month() % 10),
+                             u'-',
+                             char16_t('0' + date.day() / 10),
+                             char16_t('0' + date.day() % 10)};
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 

@@ -40,9 +40,11 @@ private slots:
         QCOMPARE(run.err, QString());
         const QStringList expected = {
             "GC1A2B3\t2016-09-25\t12:15\t2016-09-25\t10:15\tFound it\t1\tDziękuję! Było miło – ł ę ś",
-            "GC7QW9E\t2016-09-25\t13:40\t2016-09-25\t11:40\tDidn't find it\t0\tMuggels überall,\\nspäter nochmal",
+            "GC7QW9E\t2016-09-25\t13:40\t2016-09-25\t11:40\tDidn't find it\t0\tMuggels überall,\\nspäter "
+            "nochmal",
             "GC3MM41\t2016-09-25\t14:30\t2016-09-25\t12:30\tNeeds Maintenance\t1\tLogbuch nass",
-            "GC5XK2P\t2016-09-25\t16:02\t2016-09-25\t14:02\tFound it\t1\tSchöner Spaziergang, Dose gut versteckt. TFTC",
+            "GC5XK2P\t2016-09-25\t16:02\t2016-09-25\t14:02\tFound it\t1\tSchöner Spaziergang, Dose gut "
+            "versteckt. TFTC",
             "GC2WEBC\t2016-09-26\t00:30\t2016-09-25\t22:30\tWebCam Photo taken\t1\t",
         };
         QCOMPARE(run.out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -60,8 +62,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("working file") << QByteArray("\x02" "7\x03\r\n") << "Falsches Format !\n";
-        QTest::newRow("missing file") << QByteArray() << "Datei \"%1\" kann nicht gelesen werden. Die Datei existiert nicht.\n";
+        QTest::newRow("working file") << QByteArray("\x02"
+                                                    "7\x03\r\n")
+                                      << "Falsches Format !\n";
+        QTest::newRow("missing file")
+            << QByteArray() << "Datei \"%1\" kann nicht gelesen werden. Die Datei existiert nicht.\n";
     }
     void rejectsWithTheGermanMessage()
     {
@@ -90,7 +95,8 @@ private slots:
         file.close();
         const Run run = cli({"list", path, "--tz", "UTC"});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QStringLiteral("GC1\t2016-09-25\t10:15\t2016-09-25\t10:15\tFound it\t1\ta\\tb\\\\c\n"));
+        QCOMPARE(run.out,
+                 QStringLiteral("GC1\t2016-09-25\t10:15\t2016-09-25\t10:15\tFound it\t1\ta\\tb\\\\c\n"));
         QCOMPARE(run.err, QStringLiteral("1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen.\n"));
     }
 

@@ -46,11 +46,16 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("twelve characters keep ten") << "GC123456789A" << "GC12345678";
-        QTest::newRow("ten stay") << "GC12345678" << "GC12345678";
-        QTest::newRow("umlaut fits the code page") << "GCÄÖÜ" << "GCÄÖÜ";
-        QTest::newRow("Polish letter becomes the substitute") << "GCł1" << "GC?1";
-        QTest::newRow("emoji counts as one character") << QString::fromUtf8("GC\U0001F600123456789") << "GC?1234567";
+        QTest::newRow("twelve characters keep ten") << "GC123456789A"
+                                                    << "GC12345678";
+        QTest::newRow("ten stay") << "GC12345678"
+                                  << "GC12345678";
+        QTest::newRow("umlaut fits the code page") << "GCÄÖÜ"
+                                                   << "GCÄÖÜ";
+        QTest::newRow("Polish letter becomes the substitute") << "GCł1"
+                                                              << "GC?1";
+        QTest::newRow("emoji counts as one character")
+            << QString::fromUtf8("GC\U0001F600123456789") << "GC?1234567";
     }
     void shortFieldsAreCutAndConverted()
     {
@@ -71,7 +76,8 @@ private slots:
     void longTextsAreKeptWhole()
     {
         TCache entry;
-        const QString notes = QStringLiteral("Zeile 1\r\nZeile 2 mit ł und 😀\r\n") + QString(5000, QLatin1Char('x'));
+        const QString notes =
+            QStringLiteral("Zeile 1\r\nZeile 2 mit ł und 😀\r\n") + QString(5000, QLatin1Char('x'));
         entry.SetNotes(notes);
         QCOMPARE(entry.GetNotes(), notes);
     }
@@ -99,7 +105,8 @@ private slots:
         QFETCH(bool, marked);
         const TypeFilter filter = switchedOff < 0 ? allOn() : allOnBut(switchedOff);
         TCache added;
-        QVERIFY(added.AddCache(QStringLiteral("GC1"), QStringLiteral("2016-09-25"), QStringLiteral("12:00"), type, filter));
+        QVERIFY(added.AddCache(QStringLiteral("GC1"), QStringLiteral("2016-09-25"), QStringLiteral("12:00"),
+                               type, filter));
         QCOMPARE(added.GetAngewaehlt(), marked);
         QCOMPARE(added.GetTyp(), type);
 
@@ -122,8 +129,8 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("fields"); // code, date, time, type, notes
-        QTest::newRow("ordinary")
-            << "GC1A2B3,2016-09-25T10:15Z,Found it,\"TFTC\"" << QStringList{"GC1A2B3", "2016-09-25", "10:15", "Found it", "TFTC"};
+        QTest::newRow("ordinary") << "GC1A2B3,2016-09-25T10:15Z,Found it,\"TFTC\""
+                                  << QStringList{"GC1A2B3", "2016-09-25", "10:15", "Found it", "TFTC"};
         QTest::newRow("empty notes") << "GC1,2016-09-25T10:15Z,Found it,\"\""
                                      << QStringList{"GC1", "2016-09-25", "10:15", "Found it", ""};
         QTest::newRow("commas and quotes inside the notes")
@@ -131,12 +138,13 @@ private slots:
             << QStringList{"GC1", "2016-09-25", "10:15", "Write Note", "a, \"b\", c"};
         QTest::newRow("seconds") << "GC1,2016-09-25T10:15:30Z,Found it,\"x\""
                                  << QStringList{"GC1", "2016-09-25", "10:15:30", "Found it", "x"};
-        QTest::newRow("no notes at all") << "GC1,2016-09-25T10:15Z,Found it,"
-                                         << QStringList{"GC1", "2016-09-25", "10:15", "Found it", ""};
+        QTest::newRow("no notes at all")
+            << "GC1,2016-09-25T10:15Z,Found it," << QStringList{"GC1", "2016-09-25", "10:15", "Found it", ""};
         QTest::newRow("no comma after the type")
             << "GC1,2016-09-25T10:15Z,Found it" << QStringList{"GC1", "2016-09-25", "10:15", "", "ound i"};
         QTest::newRow("no Z cuts one character")
-            << "GC1,2016-09-25T10:15,Found it,\"x\"" << QStringList{"GC1", "2016-09-25", "", "0:15", "ound it,\"x"};
+            << "GC1,2016-09-25T10:15,Found it,\"x\""
+            << QStringList{"GC1", "2016-09-25", "", "0:15", "ound it,\"x"};
         QTest::newRow("no separators") << "hello" << QStringList{"", "", "", "", "ll"};
         QTest::newRow("long code cut") << "GC123456789AB,2016-09-25T10:15Z,Found it,\"\""
                                        << QStringList{"GC12345678", "2016-09-25", "10:15", "Found it", ""};
@@ -163,22 +171,56 @@ private slots:
         QTest::addColumn<QString>("localDate");
         QTest::addColumn<QString>("localTime");
         QTest::addColumn<QString>("storedTime");
-        QTest::newRow("+60") << QTimeZone(3600) << "2016-09-25" << "10:15" << "2016-09-25" << "11:15" << "10:15";
-        QTest::newRow("+120 past midnight") << QTimeZone(7200) << "2016-12-31" << "22:30" << "2017-01-01" << "00:30"
+        QTest::newRow("+60") << QTimeZone(3600) << "2016-09-25"
+                             << "10:15"
+                             << "2016-09-25"
+                             << "11:15"
+                             << "10:15";
+        QTest::newRow("+120 past midnight") << QTimeZone(7200) << "2016-12-31"
+                                            << "22:30"
+                                            << "2017-01-01"
+                                            << "00:30"
                                             << "22:30";
-        QTest::newRow("offset 0") << QTimeZone(0) << "2016-09-25" << "10:15" << "2016-09-25" << "10:15" << "10:15";
-        QTest::newRow("seconds dropped") << QTimeZone(3600) << "2016-09-25" << "10:15:30" << "2016-09-25" << "11:15"
+        QTest::newRow("offset 0") << QTimeZone(0) << "2016-09-25"
+                                  << "10:15"
+                                  << "2016-09-25"
+                                  << "10:15"
+                                  << "10:15";
+        QTest::newRow("seconds dropped") << QTimeZone(3600) << "2016-09-25"
+                                         << "10:15:30"
+                                         << "2016-09-25"
+                                         << "11:15"
                                          << "10:15";
-        QTest::newRow("+330") << QTimeZone(330 * 60) << "2016-09-25" << "10:15" << "2016-09-25" << "15:45" << "10:15";
-        QTest::newRow("leap day") << QTimeZone(7200) << "2016-02-28" << "23:00" << "2016-02-29" << "01:00" << "23:00";
-        QTest::newRow("west, back a day") << QTimeZone(-5 * 3600) << "2016-09-25" << "02:00" << "2016-09-24" << "21:00"
+        QTest::newRow("+330") << QTimeZone(330 * 60) << "2016-09-25"
+                              << "10:15"
+                              << "2016-09-25"
+                              << "15:45"
+                              << "10:15";
+        QTest::newRow("leap day") << QTimeZone(7200) << "2016-02-28"
+                                  << "23:00"
+                                  << "2016-02-29"
+                                  << "01:00"
+                                  << "23:00";
+        QTest::newRow("west, back a day") << QTimeZone(-5 * 3600) << "2016-09-25"
+                                          << "02:00"
+                                          << "2016-09-24"
+                                          << "21:00"
                                           << "02:00";
-        QTest::newRow("Berlin July visit") << QTimeZone("Europe/Berlin") << "2016-07-10" << "21:59" << "2016-07-10"
-                                           << "23:59" << "21:59";
-        QTest::newRow("Berlin January visit") << QTimeZone("Europe/Berlin") << "2016-01-10" << "22:59" << "2016-01-10"
-                                              << "23:59" << "22:59";
-        QTest::newRow("date that is no day keeps it") << QTimeZone(3600) << "2016-02-30" << "23:30" << "2016-02-30"
-                                                      << "00:30" << "23:30";
+        QTest::newRow("Berlin July visit") << QTimeZone("Europe/Berlin") << "2016-07-10"
+                                           << "21:59"
+                                           << "2016-07-10"
+                                           << "23:59"
+                                           << "21:59";
+        QTest::newRow("Berlin January visit") << QTimeZone("Europe/Berlin") << "2016-01-10"
+                                              << "22:59"
+                                              << "2016-01-10"
+                                              << "23:59"
+                                              << "22:59";
+        QTest::newRow("date that is no day keeps it") << QTimeZone(3600) << "2016-02-30"
+                                                      << "23:30"
+                                                      << "2016-02-30"
+                                                      << "00:30"
+                                                      << "23:30";
     }
     void correctsDeviceTimeToLocal()
     {
@@ -220,18 +262,23 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QStringList>("result"); // local date, local time, device date, device time
-        QTest::newRow("+120 noon") << QTimeZone(7200) << "2016-09-25" << "12:00"
-                                   << QStringList{"2016-09-25", "12:00", "2016-09-25", "10:00"};
-        QTest::newRow("one-digit hour shows two") << QTimeZone(7200) << "2016-09-25" << "9:30"
-                                                  << QStringList{"2016-09-25", "09:30", "2016-09-25", "07:30"};
+        QTest::newRow("+120 noon") << QTimeZone(7200) << "2016-09-25"
+                                   << "12:00" << QStringList{"2016-09-25", "12:00", "2016-09-25", "10:00"};
+        QTest::newRow("one-digit hour shows two")
+            << QTimeZone(7200) << "2016-09-25"
+            << "9:30" << QStringList{"2016-09-25", "09:30", "2016-09-25", "07:30"};
         QTest::newRow("after midnight is the device's evening before")
-            << QTimeZone(7200) << "2017-01-01" << "00:30" << QStringList{"2017-01-01", "00:30", "2016-12-31", "22:30"};
+            << QTimeZone(7200) << "2017-01-01"
+            << "00:30" << QStringList{"2017-01-01", "00:30", "2016-12-31", "22:30"};
         QTest::newRow("west evening is the device's next day")
-            << QTimeZone(-5 * 3600) << "2016-09-24" << "21:00" << QStringList{"2016-09-24", "21:00", "2016-09-25", "02:00"};
+            << QTimeZone(-5 * 3600) << "2016-09-24"
+            << "21:00" << QStringList{"2016-09-24", "21:00", "2016-09-25", "02:00"};
         QTest::newRow("Berlin, skipped hour moves on")
-            << QTimeZone("Europe/Berlin") << "2016-03-27" << "02:30" << QStringList{"2016-03-27", "03:30", "2016-03-27", "01:30"};
+            << QTimeZone("Europe/Berlin") << "2016-03-27"
+            << "02:30" << QStringList{"2016-03-27", "03:30", "2016-03-27", "01:30"};
         QTest::newRow("Berlin, repeated hour is the first")
-            << QTimeZone("Europe/Berlin") << "2016-10-30" << "02:30" << QStringList{"2016-10-30", "02:30", "2016-10-30", "00:30"};
+            << QTimeZone("Europe/Berlin") << "2016-10-30"
+            << "02:30" << QStringList{"2016-10-30", "02:30", "2016-10-30", "00:30"};
     }
     void localTimeDerivesDeviceTime()
     {
@@ -247,7 +294,8 @@ private slots:
         QCOMPARE(actual, result);
         // What the file keeps comes back to the same local moment.
         entry.CorrectTime();
-        QCOMPARE((QStringList{entry.GetDatum(), entry.GetKorrTime(), entry.GetDatumUTC(), entry.GetTime()}), result);
+        QCOMPARE((QStringList{entry.GetDatum(), entry.GetKorrTime(), entry.GetDatumUTC(), entry.GetTime()}),
+                 result);
     }
 
     void refusesATimeThatIsNoTime()
@@ -290,8 +338,8 @@ private slots:
     {
         LocalTime::setUserZone(QTimeZone(7200));
         TCache entry;
-        QVERIFY(entry.AddCache(QStringLiteral("GC1ABCD"), QStringLiteral("2017-01-01"), QStringLiteral("00:30"),
-                               QStringLiteral("Found it"), allOn()));
+        QVERIFY(entry.AddCache(QStringLiteral("GC1ABCD"), QStringLiteral("2017-01-01"),
+                               QStringLiteral("00:30"), QStringLiteral("Found it"), allOn()));
         QCOMPARE(entry.GetTime(), QStringLiteral("22:30"));
         QCOMPARE(entry.GetDatumUTC(), QStringLiteral("2016-12-31"));
         QVERIFY(entry.GetKorrTime().isEmpty());
@@ -303,8 +351,8 @@ private slots:
     void addCacheStopsAtABadTime()
     {
         TCache entry;
-        QVERIFY(!entry.AddCache(QStringLiteral("GC1ABCD"), QStringLiteral("2016-09-25"), QStringLiteral("25:70"),
-                                QStringLiteral("Found it"), allOn()));
+        QVERIFY(!entry.AddCache(QStringLiteral("GC1ABCD"), QStringLiteral("2016-09-25"),
+                                QStringLiteral("25:70"), QStringLiteral("Found it"), allOn()));
         QCOMPARE(entry.GetGCNummer(), QStringLiteral("GC1ABCD"));
         QCOMPARE(entry.GetDatum(), QStringLiteral("2016-09-25"));
         QVERIFY(entry.GetTyp().isEmpty());
@@ -315,12 +363,18 @@ private slots:
     {
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("next");
-        QTest::newRow("new year") << "2016-12-31" << "2017-01-01";
-        QTest::newRow("into a leap day") << "2016-02-28" << "2016-02-29";
-        QTest::newRow("no leap day") << "2015-02-28" << "2015-03-01";
-        QTest::newRow("month end") << "2016-09-30" << "2016-10-01";
-        QTest::newRow("no date stays") << "gestern" << "gestern";
-        QTest::newRow("last day of year 9999") << "9999-12-31" << "10000-01-01";
+        QTest::newRow("new year") << "2016-12-31"
+                                  << "2017-01-01";
+        QTest::newRow("into a leap day") << "2016-02-28"
+                                         << "2016-02-29";
+        QTest::newRow("no leap day") << "2015-02-28"
+                                     << "2015-03-01";
+        QTest::newRow("month end") << "2016-09-30"
+                                   << "2016-10-01";
+        QTest::newRow("no date stays") << "gestern"
+                                       << "gestern";
+        QTest::newRow("last day of year 9999") << "9999-12-31"
+                                               << "10000-01-01";
     }
     void nextDay()
     {

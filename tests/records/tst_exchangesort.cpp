@@ -33,7 +33,8 @@ private slots:
         QTest::newRow("two equal, one smaller after") << QList<quint32>{2, 2, 1} << QList<int>{2, 1, 0};
         QTest::newRow("all equal keep their order") << QList<quint32>{5, 5, 5} << QList<int>{0, 1, 2};
         QTest::newRow("reversed") << QList<quint32>{3, 2, 1, 0} << QList<int>{3, 2, 1, 0};
-        QTest::newRow("copies between smaller ones") << QList<quint32>{1, 0, 1, 0, 1} << QList<int>{1, 3, 2, 0, 4};
+        QTest::newRow("copies between smaller ones")
+            << QList<quint32>{1, 0, 1, 0, 1} << QList<int>{1, 3, 2, 0, 4};
     }
     void leavesEqualKeysAsThePassesDo()
     {

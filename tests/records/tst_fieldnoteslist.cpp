@@ -29,7 +29,8 @@ std::vector<TCache> entries(const QStringList &specs)
         const QString code = spec.left(firstBlank);
         const QString type = spec.mid(firstBlank + 1).chopped(2);
         const bool marked = spec.endsWith(QLatin1Char('1'));
-        list.push_back(entry(code, "2016-09-25", QStringLiteral("10:%1").arg(minute++, 2, 10, QLatin1Char('0')), type, marked));
+        list.push_back(entry(code, "2016-09-25",
+                             QStringLiteral("10:%1").arg(minute++, 2, 10, QLatin1Char('0')), type, marked));
     }
     return list;
 }
@@ -132,8 +133,9 @@ private slots:
         std::vector<TCache> input;
         for (int k = 0; k < count; ++k) {
             // Texts that are no dates or times sort by their characters as well.
-            const QString date = random.bounded(20) == 0 ? QStringLiteral("2016-9-%1").arg(random.bounded(days))
-                                                         : QStringLiteral("2016-09-%1").arg(10 + random.bounded(days));
+            const QString date = random.bounded(20) == 0
+                                     ? QStringLiteral("2016-9-%1").arg(random.bounded(days))
+                                     : QStringLiteral("2016-09-%1").arg(10 + random.bounded(days));
             const QString time = QStringLiteral("1%1:00").arg(random.bounded(times));
             input.push_back(entry(QStringLiteral("GC%1").arg(k), date, time, "Found it", true));
         }
@@ -174,24 +176,34 @@ private slots:
         QTest::addColumn<int>("loggable");
         QTest::addColumn<int>("counted");
         QTest::newRow("three marked finds")
-            << QStringList{"A Found it 1", "B Attended 1", "C WebCam Photo taken 1"} << -1 << "xxx" << "111" << 3 << 2;
+            << QStringList{"A Found it 1", "B Attended 1", "C WebCam Photo taken 1"} << -1 << "xxx"
+            << "111" << 3 << 2;
         QTest::newRow("unmarked find is not counted")
-            << QStringList{"A Found it 0", "B Found it 1"} << -1 << ".x" << "01" << 2 << 0;
-        QTest::newRow("no marked find") << QStringList{"A Found it 0", "B Write Note 1"} << -1 << ".x" << "01" << 1 << 0;
+            << QStringList{"A Found it 0", "B Found it 1"} << -1 << ".x"
+            << "01" << 2 << 0;
+        QTest::newRow("no marked find") << QStringList{"A Found it 0", "B Write Note 1"} << -1 << ".x"
+                                        << "01" << 1 << 0;
         QTest::newRow("attended and webcam get marked")
-            << QStringList{"A Attended 0", "B WebCam Photo taken 0"} << -1 << "xx" << "11" << 2 << 1;
+            << QStringList{"A Attended 0", "B WebCam Photo taken 0"} << -1 << "xx"
+            << "11" << 2 << 1;
         QTest::newRow("needs maintenance ticked again")
-            << QStringList{"A Needs Maintenance 0", "B Needs Archived 0", "C Will Attend 0"} << -1 << "xxx" << "111" << 0 << 0;
+            << QStringList{"A Needs Maintenance 0", "B Needs Archived 0", "C Will Attend 0"} << -1 << "xxx"
+            << "111" << 0 << 0;
         QTest::newRow("didn't find it: box and mark agree")
-            << QStringList{"A Didn't find it 1", "B Didn't find it 0"} << -1 << "x." << "10" << 0 << 0;
+            << QStringList{"A Didn't find it 1", "B Didn't find it 0"} << -1 << "x."
+            << "10" << 0 << 0;
         QTest::newRow("found it switched off: empty box, mark stays")
-            << QStringList{"A Found it 1", "B Found it 1"} << int(LogType::FoundIt) << ".." << "11" << 2 << 0;
+            << QStringList{"A Found it 1", "B Found it 1"} << int(LogType::FoundIt) << ".."
+            << "11" << 2 << 0;
         QTest::newRow("attended switched off: not marked")
-            << QStringList{"A Attended 0"} << int(LogType::Attended) << "." << "0" << 1 << 0;
+            << QStringList{"A Attended 0"} << int(LogType::Attended) << "."
+            << "0" << 1 << 0;
         QTest::newRow("unknown type: no box, nothing counted, mark stays")
-            << QStringList{"A Owner Maintenance 1", "B Found it 1"} << -1 << ".x" << "11" << 1 << 0;
+            << QStringList{"A Owner Maintenance 1", "B Found it 1"} << -1 << ".x"
+            << "11" << 1 << 0;
         QTest::newRow("type names in other case still count")
-            << QStringList{"A found it 1", "B ATTENDED 0"} << -1 << "xx" << "11" << 2 << 1;
+            << QStringList{"A found it 1", "B ATTENDED 0"} << -1 << "xx"
+            << "11" << 2 << 1;
     }
     void fillTicksAndCounts()
     {
@@ -221,16 +233,21 @@ private slots:
         list.ReplaceEntries({entry("GC1", "2016-12-31", "22:30", "found it", true)});
         list.Entry(0).SetNotes("Zeile 1\r\nZeile 2");
         list.EntryChanged(0);
-        auto cell = [&list](int column, int role = Qt::DisplayRole) { return list.index(0, column).data(role); };
+        auto cell = [&list](int column, int role = Qt::DisplayRole) {
+            return list.index(0, column).data(role);
+        };
         QCOMPARE(cell(FieldNotesList::ColGCNummer).toString(), QStringLiteral("GC1"));
         QCOMPARE(cell(FieldNotesList::ColDatum).toString(), QStringLiteral("2017-01-01"));
         QCOMPARE(cell(FieldNotesList::ColZeit).toString(), QStringLiteral("00:30"));
         QCOMPARE(cell(FieldNotesList::ColTyp).toString(), QStringLiteral("found it"));
         QCOMPARE(cell(FieldNotesList::ColNotes).toString(), QStringLiteral("Zeile 1 Zeile 2"));
-        QCOMPARE(cell(FieldNotesList::ColNotes, Qt::ToolTipRole).toString(), QStringLiteral("Zeile 1\r\nZeile 2"));
-        QCOMPARE(cell(FieldNotesList::ColGCNummer, FieldNotesList::TypeIndexRole).toInt(), int(LogType::FoundIt));
+        QCOMPARE(cell(FieldNotesList::ColNotes, Qt::ToolTipRole).toString(),
+                 QStringLiteral("Zeile 1\r\nZeile 2"));
+        QCOMPARE(cell(FieldNotesList::ColGCNummer, FieldNotesList::TypeIndexRole).toInt(),
+                 int(LogType::FoundIt));
         QCOMPARE(cell(FieldNotesList::ColGCNummer, Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        QCOMPARE(list.headerData(FieldNotesList::ColNotes, Qt::Horizontal).toString(), QStringLiteral("Individuelle Notes"));
+        QCOMPARE(list.headerData(FieldNotesList::ColNotes, Qt::Horizontal).toString(),
+                 QStringLiteral("Individuelle Notes"));
     }
 
     void tickingMarksAndCounts()
@@ -278,11 +295,16 @@ private slots:
         QTest::addColumn<int>("loggable");
         QTest::addColumn<int>("counted");
         // Two further ticked finds: loggable 2 + the entry's own, counted 1 + the entry's own.
-        QTest::newRow("find to note") << "Found it" << "Write Note" << 2 << 1;
-        QTest::newRow("note to find") << "Write Note" << "Attended" << 3 << 2;
-        QTest::newRow("find to find") << "Found it" << "WebCam Photo taken" << 3 << 2;
-        QTest::newRow("note to note") << "Write Note" << "Didn't find it" << 2 << 1;
-        QTest::newRow("unknown type to note counts nothing") << "Owner Maintenance" << "Write Note" << 2 << 1;
+        QTest::newRow("find to note") << "Found it"
+                                      << "Write Note" << 2 << 1;
+        QTest::newRow("note to find") << "Write Note"
+                                      << "Attended" << 3 << 2;
+        QTest::newRow("find to find") << "Found it"
+                                      << "WebCam Photo taken" << 3 << 2;
+        QTest::newRow("note to note") << "Write Note"
+                                      << "Didn't find it" << 2 << 1;
+        QTest::newRow("unknown type to note counts nothing") << "Owner Maintenance"
+                                                             << "Write Note" << 2 << 1;
     }
     void typeChangeKeepsCountersInStep()
     {

@@ -16,7 +16,8 @@ QByteArray encoded(const QString &text, const QString &encoding)
     }
     const bool bom = encoding.endsWith(QLatin1String("+BOM"));
     const QString name = bom ? encoding.chopped(4) : encoding;
-    QStringEncoder encoder(name.toLatin1().constData(), bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    QStringEncoder encoder(name.toLatin1().constData(),
+                           bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
     return encoder.encode(text);
 }
 
@@ -93,18 +94,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("line feeds only") << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"\"\nGC2,2016-09-25T10:16Z,Found it,\"\"")
-                                         << QStringList{"GC1", "GC2"};
-        QTest::newRow("blank lines between") << QByteArray("\r\nGC1,2016-09-25T10:15Z,Found it,\"\"\r\n\r\n\r\n"
-                                                           "GC2,2016-09-25T10:16Z,Found it,\"\"\r\n\r\n")
-                                             << QStringList{"GC1", "GC2"};
+        QTest::newRow("line feeds only")
+            << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"\"\nGC2,2016-09-25T10:16Z,Found it,\"\"")
+            << QStringList{"GC1", "GC2"};
+        QTest::newRow("blank lines between")
+            << QByteArray("\r\nGC1,2016-09-25T10:15Z,Found it,\"\"\r\n\r\n\r\n"
+                          "GC2,2016-09-25T10:16Z,Found it,\"\"\r\n\r\n")
+            << QStringList{"GC1", "GC2"};
         QTest::newRow("carriage returns never count")
             << QByteArray("G\rC1,2016-09-25T10:15Z,Found it,\"\"\r\r\n") << QStringList{"GC1"};
         QTest::newRow("end-of-file character ends the file")
-            << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"\"\r\n\x1AGC2,2016-09-25T10:16Z,Found it,\"\"\r\n")
+            << QByteArray(
+                   "GC1,2016-09-25T10:15Z,Found it,\"\"\r\n\x1AGC2,2016-09-25T10:16Z,Found it,\"\"\r\n")
             << QStringList{"GC1"};
         QTest::newRow("characters before the first G go")
-            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFGC1,2016-09-25T10:15Z,Found it,\"\"\r\nxyGC2,2016-09-25T10:16Z,Found it,\"\"")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFGC1,2016-09-25T10:15Z,Found "
+                          "it,\"\"\r\nxyGC2,2016-09-25T10:16Z,Found it,\"\"")
             << QStringList{"GC1", "GC2"};
         QTest::newRow("zero characters are dropped")
             << QByteArray("G\0C1,2016-09-25T10:15Z,Found it,\"\"\r\n", 34) << QStringList{"GC1"};
@@ -127,9 +132,14 @@ private slots:
     void rejectsAWorkingFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("header line") << QByteArray("\x02" "100\x03\r\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03" "1\r\n");
-        QTest::newRow("working file in UTF-16") << encoded(QStringLiteral("\u0002100\u0003\r\n"), "UTF-16LE+BOM");
-        QTest::newRow("working file with UTF-8 mark") << QByteArray("\xEF\xBB\xBF\x02" "100\x03\r\n");
+        QTest::newRow("header line") << QByteArray(
+            "\x02"
+            "100\x03\r\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03"
+            "1\r\n");
+        QTest::newRow("working file in UTF-16")
+            << encoded(QStringLiteral("\u0002100\u0003\r\n"), "UTF-16LE+BOM");
+        QTest::newRow("working file with UTF-8 mark") << QByteArray("\xEF\xBB\xBF\x02"
+                                                                    "100\x03\r\n");
         QTest::newRow("later line") << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"\"\r\n\x02GC2\r\n");
     }
     void rejectsAWorkingFile()
@@ -149,23 +159,26 @@ private slots:
                                    << QStringList{"Erste Zeile\r\nzweite Zeile", "kurz"};
         QTest::newRow("blank line inside") << "GC1,2016-09-25T10:15Z,Found it,\"oben\r\n\r\nunten\"\r\n"
                                            << QStringList{"oben\r\n\r\nunten"};
-        QTest::newRow("line feeds only") << "GC1,2016-09-25T10:15Z,Found it,\"a\nb\nc\"\n" << QStringList{"a\r\nb\r\nc"};
+        QTest::newRow("line feeds only") << "GC1,2016-09-25T10:15Z,Found it,\"a\nb\nc\"\n"
+                                         << QStringList{"a\r\nb\r\nc"};
         QTest::newRow("continuation with commas and a time")
             << "GC1,2016-09-25T10:15Z,Found it,\"Start\r\nTreffen 10:15Z, danach,\"\r\n"
             << QStringList{"Start\r\nTreffen 10:15Z, danach,"};
-        QTest::newRow("never closed, at the end") << "GC1,2016-09-25T10:15Z,Found it,\"offen\r\nweiter"
-                                                  << QStringList{"offen\r\nweiter"};
+        QTest::newRow("never closed, at the end")
+            << "GC1,2016-09-25T10:15Z,Found it,\"offen\r\nweiter" << QStringList{"offen\r\nweiter"};
         QTest::newRow("never closed, next visit begins")
             << "GC1,2016-09-25T10:15Z,Found it,\"offen\r\nweiter\r\nGC2,2016-09-25T10:16Z,Found it,\"zu\"\r\n"
             << QStringList{"offen\r\nweiter", "zu"};
-        QTest::newRow("lone quote opens") << "GC1,2016-09-25T10:15Z,Found it,\"\r\nText\"\r\n" << QStringList{"\r\nText"};
+        QTest::newRow("lone quote opens") << "GC1,2016-09-25T10:15Z,Found it,\"\r\nText\"\r\n"
+                                          << QStringList{"\r\nText"};
     }
     void joinsNotesThatSpanLines()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, notes);
         for (const char *encoding : {"windows-1252", "UTF-16LE"}) {
-            const VisitsFileContent content = ParseVisitsFile(encoded(text, QLatin1String(encoding)), TypeFilter{});
+            const VisitsFileContent content =
+                ParseVisitsFile(encoded(text, QLatin1String(encoding)), TypeFilter{});
             QStringList actual;
             for (const TCache &e : content.entries)
                 actual << e.GetNotes();
@@ -184,17 +197,21 @@ private slots:
         const VisitsFileContent content = ParseVisitsFile(bytes, TypeFilter{});
         QCOMPARE(content.entries.size(), size_t(2));
         QCOMPARE(content.skippedLines, 3);
-        QCOMPARE(SkippedLinesMessage(3), QStringLiteral("3 Zeilen der Datei sind keine Feldnotizen und wurden übersprungen."));
-        QCOMPARE(SkippedLinesMessage(1), QStringLiteral("1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen."));
+        QCOMPARE(SkippedLinesMessage(3),
+                 QStringLiteral("3 Zeilen der Datei sind keine Feldnotizen und wurden übersprungen."));
+        QCOMPARE(SkippedLinesMessage(1),
+                 QStringLiteral("1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen."));
     }
 
     void importReplacesTheListSortedAndCorrected()
     {
         QTemporaryDir dir;
-        const QString path = writeFile(dir, "geocache_visits.txt", encoded(QStringLiteral(
-            "GC2,2016-12-31T23:30Z,Found it,\"\"\r\n"
-            "GC1,2016-12-31T22:30Z,Attended,\"\"\r\n"
-            "GC3,2016-12-31T21:00Z,Needs Maintenance,\"Logbuch voll\"\r\n"), "UTF-16LE"));
+        const QString path =
+            writeFile(dir, "geocache_visits.txt",
+                      encoded(QStringLiteral("GC2,2016-12-31T23:30Z,Found it,\"\"\r\n"
+                                             "GC1,2016-12-31T22:30Z,Attended,\"\"\r\n"
+                                             "GC3,2016-12-31T21:00Z,Needs Maintenance,\"Logbuch voll\"\r\n"),
+                              "UTF-16LE"));
         FieldNotesList list;
         list.SetRunningNumber(100);
         list.ReplaceEntries({TCache()});
@@ -230,7 +247,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes"); // null: no such file
         QTest::addColumn<QString>("message");
-        QTest::newRow("working file") << "GCTemp_2016_09_25.txt" << QByteArray("\x02" "100\x03\r\n") << "Falsches Format !";
+        QTest::newRow("working file") << "GCTemp_2016_09_25.txt"
+                                      << QByteArray("\x02"
+                                                    "100\x03\r\n")
+                                      << "Falsches Format !";
         QTest::newRow("no visits in it") << "bild.txt" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)
                                          << "Datei \"%1\" enthält keine Feldnotizen.";
         QTest::newRow("text without visits") << "notizen.txt" << QByteArray("Einkaufsliste\r\nBrot\r\n")
@@ -261,7 +281,8 @@ private slots:
         QTemporaryDir dir;
         FieldNotesList list;
         const VisitsImportOutcome outcome = ImportVisitsFile(list, dir.path());
-        QVERIFY2(outcome.error.startsWith(QStringLiteral("Datei \"%1\" kann nicht gelesen werden.").arg(dir.path())),
+        QVERIFY2(outcome.error.startsWith(
+                     QStringLiteral("Datei \"%1\" kann nicht gelesen werden.").arg(dir.path())),
                  qPrintable(outcome.error));
     }
 
@@ -275,7 +296,8 @@ private slots:
         file.close();
         FieldNotesList list;
         const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
-        QCOMPARE(outcome.error, QStringLiteral("Datei \"%1\" ist zu groß für eine Feldnotiz-Datei (64 MB).").arg(path));
+        QCOMPARE(outcome.error,
+                 QStringLiteral("Datei \"%1\" ist zu groß für eine Feldnotiz-Datei (64 MB).").arg(path));
     }
 
     void importsADeviceThatWasNeverEmptied()
@@ -286,7 +308,8 @@ private slots:
         for (int k = 0; k < 14000; ++k) {
             text += QStringLiteral("GC%1,%2Z,%3,\"Notiz %4\"\r\n")
                         .arg(k, 5, 36, QLatin1Char('0'))
-                        .arg(moment.toString(u"yyyy-MM-ddThh:mm"), k % 7 == 0 ? QStringLiteral("Didn't find it") : QStringLiteral("Found it"))
+                        .arg(moment.toString(u"yyyy-MM-ddThh:mm"),
+                             k % 7 == 0 ? QStringLiteral("Didn't find it") : QStringLiteral("Found it"))
                         .arg(k);
             moment = moment.addSecs(3600 * 5 + 17 * 60);
         }

@@ -63,7 +63,8 @@ private slots:
             const auto key = static_cast<quint16>(random.bounded(65536));
             const QByteArray stored = EncryptText(plain, key);
             for (const char c : stored)
-                QVERIFY2(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/', stored.constData());
+                QVERIFY2(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/',
+                         stored.constData());
             QCOMPARE(DecryptText(stored, key), plain);
         }
     }

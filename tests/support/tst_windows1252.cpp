@@ -40,9 +40,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("fits");
-        QTest::newRow("Latin-1 and euro fit") << QStringLiteral("Grüße €5") << QByteArray("Gr\xFC\xDF" "e \x80" "5") << true;
+        QTest::newRow("Latin-1 and euro fit") << QStringLiteral("Grüße €5")
+                                              << QByteArray("Gr\xFC\xDF"
+                                                            "e \x80"
+                                                            "5")
+                                              << true;
         QTest::newRow("Polish letters") << QStringLiteral("łęk") << QByteArray("??k") << false;
-        QTest::newRow("emoji is one substitute") << QStringLiteral("a\U0001F600b") << QByteArray("a?b") << false;
+        QTest::newRow("emoji is one substitute")
+            << QStringLiteral("a\U0001F600b") << QByteArray("a?b") << false;
         QTest::newRow("zero character fits") << QString(QChar(0)) << QByteArray(1, '\0') << true;
     }
     void substitutesWhatDoesNotFit()
