@@ -34,21 +34,14 @@ bool IsFoundTypeIndex(int index);
 // "Found it", "Attended" and "WebCam Photo taken", compared exactly.
 bool IsFoundTypeExact(QStringView typ);
 
-// One switch per log type deciding which new entries start marked for upload
-// and which boxes the list ticks. Member names follow the record's parameters.
+// One switch per log type, in log type order, deciding which new entries start marked
+// for upload and which boxes the list ticks. All on unless the user switched one off.
 struct TypeFilter
 {
-    bool bFd = true;
-    bool bDNF = true;
-    bool bWR = true;
-    bool bNA = true;
-    bool bNM = true;
-    bool bWA = true;
-    bool bAD = true;
-    bool bWC = true;
+    std::array<bool, LogTypeCount> on = {true, true, true, true, true, true, true, true};
 
-    bool isOn(int logTypeIndex) const;
-    void setOn(int logTypeIndex, bool on);
+    bool isOn(int logTypeIndex) const { return on[logTypeIndex]; }
+    void setOn(int logTypeIndex, bool value) { on[logTypeIndex] = value; }
 
-    friend bool operator==(const TypeFilter &a, const TypeFilter &b);
+    friend bool operator==(const TypeFilter &a, const TypeFilter &b) { return a.on == b.on; }
 };
