@@ -16,16 +16,7 @@ QString ShortField(QStringView text, int width)
 
 void TCache::Init()
 {
-    m_GCNummer.clear();
-    m_Datum.clear();
-    m_DatumUTC.clear();
-    m_Zeit.clear();
-    m_Typ.clear();
-    m_Notes.clear();
-    m_Kopf.clear();
-    m_Fuss.clear();
-    m_Zeit_korr.clear();
-    m_Angewaehlt = false;
+    *this = TCache();
 }
 
 bool TCache::AddCache(const QString &GC, const QString &GCDatum, const QString &GCZeit, const QString &GCTyp,

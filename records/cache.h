@@ -19,8 +19,9 @@ public:
     static constexpr int TimeWidth = 10;
     static constexpr int TypeWidth = 30;
 
-    TCache() { Init(); }
+    TCache() = default;
 
+    // Every text empty, not marked.
     void Init();
 
     // From the new field note dialog: GCDatum and GCZeit are local. False, with the record

@@ -36,10 +36,16 @@ private slots:
 
     void startsEmptyAndUnmarked()
     {
-        const TCache entry;
-        QVERIFY(entry.GetGCNummer().isEmpty() && entry.GetDatum().isEmpty() && entry.GetTime().isEmpty());
-        QVERIFY(entry.GetTyp().isEmpty() && entry.GetNotes().isEmpty() && entry.GetKorrTime().isEmpty());
-        QVERIFY(!entry.GetAngewaehlt());
+        TCache entry = fromDevice("GC1,2016-09-25T10:15Z,Found it,\"x\"");
+        entry.CorrectTime();
+        entry.SetKopf("Kopf");
+        QVERIFY(entry.GetAngewaehlt());
+        for (const TCache &empty : {TCache(), (entry.Init(), entry)}) {
+            QVERIFY(empty.GetGCNummer().isEmpty() && empty.GetDatum().isEmpty() && empty.GetDatumUTC().isEmpty());
+            QVERIFY(empty.GetTime().isEmpty() && empty.GetTyp().isEmpty() && empty.GetNotes().isEmpty());
+            QVERIFY(empty.GetKopf().isEmpty() && empty.GetFuss().isEmpty() && empty.GetKorrTime().isEmpty());
+            QVERIFY(!empty.GetAngewaehlt());
+        }
     }
 
     void shortFieldsAreCutAndConverted_data()
