@@ -4,14 +4,44 @@
 #include "support/windows1252.h"
 #include "timezones/localtime.h"
 
+#include <algorithm>
+
+namespace {
+
+// The working file separates with these: a field holding one could never load back.
+constexpr char16_t RecordStart = u'\x02';
+constexpr char16_t TextEnd = u'\x03';
+
+bool isMarker(QChar c)
+{
+    return c == RecordStart || c == TextEnd;
+}
+
+QString withoutMarkers(const QString &text)
+{
+    if (std::none_of(text.begin(), text.end(), isMarker))
+        return text;
+    QString cleaned = text;
+    cleaned.removeIf(isMarker);
+    return cleaned;
+}
+
+} // namespace
+
 QString ShortField(QStringView text, int width)
 {
-    const QStringView cut = text.left(width);
-    for (const QChar c : cut) {
-        if (c.unicode() >= 0x80)
-            return Windows1252::roundTrip(text).left(width);
+    QString field;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            field = Windows1252::roundTrip(text);
+            break;
+        }
     }
-    return cut.toString();
+    if (field.isNull())
+        field = text.toString();
+    field.removeIf([](QChar c) { return c == u',' || isMarker(c); });
+    field.truncate(width);
+    return field;
 }
 
 void TCache::Init()
@@ -45,10 +75,66 @@ void TCache::SetCache(QStringView s, const TypeFilter &filter)
     SetTyp(fields.type.toString());
     ApplyTypeFilter(m_Typ, filter);
     // Without the enclosing quotes.
-    m_Notes = fields.notes.size() > 2 ? fields.notes.mid(1, fields.notes.size() - 2).toString() : QString();
+    SetNotes(fields.notes.size() > 2 ? fields.notes.mid(1, fields.notes.size() - 2).toString() : QString());
     m_Kopf.clear();
     m_Fuss.clear();
     m_Zeit_korr.clear();
+}
+
+bool TCache::ImportCache(const QString &s, const QStringList &strL, int &ix)
+{
+    if (!s.startsWith(RecordStart))
+        return false;
+    QString rest = s.mid(1);
+    // A missing comma leaves the field empty and cuts nothing.
+    auto takeField = [&rest]() {
+        const qsizetype comma = rest.indexOf(u',');
+        const QString field = comma < 0 ? QString() : rest.left(comma);
+        rest.remove(0, comma + 1);
+        return field;
+    };
+    SetGCNummer(takeField());
+    SetDatumUTC(takeField());
+    SetTime(takeField());
+    SetTyp(takeField());
+
+    // Header, notes, footer: each between its own markers, possibly over several lines.
+    QString texts[3];
+    for (QString &text : texts) {
+        if (!rest.contains(RecordStart))
+            continue;
+        rest.remove(0, 1);
+        while (!rest.contains(TextEnd)) {
+            if (ix + 1 >= strL.size())
+                return false;
+            ++ix;
+            rest += QLatin1String("\r\n") + strL[ix];
+        }
+        const qsizetype end = rest.indexOf(TextEnd);
+        text = rest.left(end);
+        rest.remove(0, end + 1);
+    }
+    SetKopf(texts[0]);
+    SetNotes(texts[1]);
+    SetFuss(texts[2]);
+    m_Angewaehlt = rest == QLatin1String("1");
+    m_Zeit_korr.clear();
+    return true;
+}
+
+void TCache::SetNotes(const QString &text)
+{
+    m_Notes = withoutMarkers(text);
+}
+
+void TCache::SetKopf(const QString &text)
+{
+    m_Kopf = withoutMarkers(text);
+}
+
+void TCache::SetFuss(const QString &text)
+{
+    m_Fuss = withoutMarkers(text);
 }
 
 void TCache::SetGCNummer(const QString &text)

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 // One field note: a visit as the device recorded it, turning into a finished log.
@@ -32,6 +33,11 @@ public:
     // From one line of the device visits file, already cleaned by the reader.
     void SetCache(QStringView s, const TypeFilter &filter);
 
+    // From the working file: s is line ix of strL and must begin a record; a text that
+    // spans lines moves ix on to the record's last line. False when s begins no record
+    // or a text is not closed before the end of the file.
+    bool ImportCache(const QString &s, const QStringList &strL, int &ix);
+
     void SetGCNummer(const QString &text);
     QString GetGCNummer() const { return m_GCNummer; }
 
@@ -50,11 +56,13 @@ public:
     void SetTyp(const QString &text);
     QString GetTyp() const { return m_Typ; }
 
-    void SetNotes(const QString &text) { m_Notes = text; }
+    // The three texts are kept as they are, line breaks included, but for the working
+    // file's two marker characters U+0002 and U+0003, which are dropped.
+    void SetNotes(const QString &text);
     QString GetNotes() const { return m_Notes; }
-    void SetKopf(const QString &text) { m_Kopf = text; }
+    void SetKopf(const QString &text);
     QString GetKopf() const { return m_Kopf; }
-    void SetFuss(const QString &text) { m_Fuss = text; }
+    void SetFuss(const QString &text);
     QString GetFuss() const { return m_Fuss; }
 
     // Sets the local time and derives the device date and time from it. False, with
@@ -91,5 +99,6 @@ private:
     bool m_Angewaehlt = false;
 };
 
-// The 8-bit short fields: converted to Windows-1252 and cut to width characters.
+// The 8-bit short fields: converted to Windows-1252, without commas and the working file's
+// marker characters (no code, date, time or type holds one), cut to width characters.
 QString ShortField(QStringView text, int width);

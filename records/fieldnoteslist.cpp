@@ -73,6 +73,17 @@ void FieldNotesList::Clear()
     endResetModel();
 }
 
+void FieldNotesList::Close()
+{
+    Clear();
+    m_loggableCount = 0;
+    m_countedFinds = 0;
+    emit countersChanged();
+    SetCurrentFile(QString());
+    SetOpen(false);
+    SetModified(false);
+}
+
 void FieldNotesList::Sort()
 {
     const size_t n = m_entries.size();

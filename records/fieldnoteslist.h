@@ -46,6 +46,8 @@ public:
     // Replaces all entries: the import. Sorts, corrects the times and fills.
     void ReplaceEntries(std::vector<TCache> entries);
     void Clear();
+    // Back to the state after start-up; the running number stays.
+    void Close();
 
     // By device date, then device time: two exchange passes, reproduced exactly.
     void Sort();

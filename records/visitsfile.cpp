@@ -2,12 +2,12 @@
 
 #include "records/deviceline.h"
 #include "records/fieldnoteslist.h"
-#include "support/fileerrors.h"
+#include "records/filemessages.h"
+#include "records/userfile.h"
+#include "support/textdecoding.h"
 #include "support/windows1252.h"
 #include "timezones/localtime.h"
 
-#include <QDir>
-#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -53,12 +53,6 @@ bool isUtf8WithNonAscii(QByteArrayView bytes)
     QStringDecoder utf8(QStringConverter::Utf8);
     (void)QString(utf8.decode(bytes));
     return !utf8.hasError();
-}
-
-QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
-{
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
 }
 
 bool noteIsOpen(QStringView notes)
@@ -154,23 +148,19 @@ private:
 
 QString DecodeVisitsFile(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeWith(QStringConverter::Utf8, bytes.sliced(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return decodeWith(QStringConverter::Utf16LE, bytes.sliced(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return decodeWith(QStringConverter::Utf16BE, bytes.sliced(2));
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return DecodeByByteOrderMark(bytes);
     switch (utf16ByZeroBytes(bytes)) {
     case Utf16::LittleEndian:
-        return decodeWith(QStringConverter::Utf16LE, bytes);
+        return Decode(QStringConverter::Utf16LE, bytes);
     case Utf16::BigEndian:
-        return decodeWith(QStringConverter::Utf16BE, bytes);
+        return Decode(QStringConverter::Utf16BE, bytes);
     case Utf16::No:
         break;
     }
     // Valid UTF-8 with letters beyond ASCII is UTF-8: 8-bit text almost never forms it.
     if (isUtf8WithNonAscii(bytes))
-        return decodeWith(QStringConverter::Utf8, bytes);
+        return Decode(QStringConverter::Utf8, bytes);
     return Windows1252::decode(bytes);
 }
 
@@ -199,48 +189,14 @@ VisitsFileContent ParseVisitsFile(QByteArrayView bytes, const TypeFilter &filter
 
 VisitsFileContent ReadVisitsFile(const QString &path, const TypeFilter &filter)
 {
-    VisitsFileContent failed;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        failed.error = CannotReadMessage(path, ReadFailureReason(path, file));
-        return failed;
-    }
-    if (file.size() > MaxVisitsFileBytes) {
-        failed.error = QStringLiteral("Datei \"%1\" ist zu groß für eine Feldnotiz-Datei (%2 MB).")
-                           .arg(QDir::toNativeSeparators(path))
-                           .arg(file.size() / (1024 * 1024));
-        return failed;
-    }
-    // Read a bounded amount even when the size is unknown (a pipe, a device).
-    const QByteArray bytes = file.read(MaxVisitsFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        failed.error = CannotReadMessage(path, file.errorString());
-        return failed;
-    }
-    if (bytes.size() > MaxVisitsFileBytes) {
-        failed.error = QStringLiteral("Datei \"%1\" ist zu groß für eine Feldnotiz-Datei.")
-                           .arg(QDir::toNativeSeparators(path));
-        return failed;
-    }
-    VisitsFileContent content = ParseVisitsFile(bytes, filter);
-    if (content.error.isEmpty() && content.entries.empty() && content.skippedLines > 0) {
-        failed.error =
-            QStringLiteral("Datei \"%1\" enthält keine Feldnotizen.").arg(QDir::toNativeSeparators(path));
-        return failed;
-    }
+    VisitsFileContent content;
+    const QByteArray bytes = ReadUserFile(path, &content.error);
+    if (!content.error.isEmpty())
+        return content;
+    content = ParseVisitsFile(bytes, filter);
+    if (content.error.isEmpty() && content.entries.empty() && content.skippedLines > 0)
+        content.error = NoFieldNotesMessage(path);
     return content;
-}
-
-QString WrongFormatMessage()
-{
-    return QStringLiteral("Falsches Format !");
-}
-
-QString SkippedLinesMessage(int count)
-{
-    if (count == 1)
-        return QStringLiteral("1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen.");
-    return QStringLiteral("%1 Zeilen der Datei sind keine Feldnotizen und wurden übersprungen.").arg(count);
 }
 
 VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path)

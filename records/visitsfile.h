@@ -23,15 +23,9 @@ struct VisitsFileContent
     QString error;
 };
 
-// Larger than any device's file by far; a file above it is something else.
-inline constexpr qint64 MaxVisitsFileBytes = 64 * 1024 * 1024;
-
 QString DecodeVisitsFile(QByteArrayView bytes);
 VisitsFileContent ParseVisitsFile(QByteArrayView bytes, const TypeFilter &filter);
 VisitsFileContent ReadVisitsFile(const QString &path, const TypeFilter &filter);
-
-QString WrongFormatMessage();
-QString SkippedLinesMessage(int count);
 
 // The import command after the file was chosen. On success the list holds the file's
 // entries, sorted, corrected and filled, and the file is the current file; on failure

@@ -62,6 +62,8 @@ private slots:
                                                               << "GC?1";
         QTest::newRow("emoji counts as one character")
             << QString::fromUtf8("GC\U0001F600123456789") << "GC?1234567";
+        QTest::newRow("commas and markers dropped before the cut")
+            << QString::fromUtf8("GC,1\u00022\u00033,4567890") << "GC12345678";
     }
     void shortFieldsAreCutAndConverted()
     {
@@ -70,6 +72,17 @@ private slots:
         TCache entry;
         entry.SetGCNummer(code);
         QCOMPARE(entry.GetGCNummer(), stored);
+    }
+
+    void textsLoseOnlyTheMarkers()
+    {
+        TCache entry;
+        entry.SetNotes(QString::fromUtf8("a,\u0002b\u0003\r\nc"));
+        entry.SetKopf(QString::fromUtf8("\u0003Kopf, mit Komma"));
+        entry.SetFuss(QString::fromUtf8("Fuß\u0002"));
+        QCOMPARE(entry.GetNotes(), QStringLiteral("a,b\r\nc"));
+        QCOMPARE(entry.GetKopf(), QStringLiteral("Kopf, mit Komma"));
+        QCOMPARE(entry.GetFuss(), QStringLiteral("Fuß"));
     }
 
     void typeKeepsThirtyCharacters()

@@ -1,4 +1,6 @@
 #include "records/fieldnoteslist.h"
+#include "records/filemessages.h"
+#include "records/userfile.h"
 #include "records/visitsfile.h"
 #include "timezones/localtime.h"
 
@@ -292,7 +294,7 @@ private slots:
         const QString path = dir.filePath("riesig.txt");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(MaxVisitsFileBytes + 1)); // sparse: costs no disk space
+        QVERIFY(file.resize(MaxUserFileBytes + 1)); // sparse: costs no disk space
         file.close();
         FieldNotesList list;
         const VisitsImportOutcome outcome = ImportVisitsFile(list, path);

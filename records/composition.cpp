@@ -1,0 +1,68 @@
+#include "records/composition.h"
+
+#include "records/fieldnoteslist.h"
+#include "records/logtypes.h"
+#include "support/fileerrors.h"
+#include "support/savefile.h"
+#include "support/windows1252.h"
+
+#include <QStringEncoder>
+
+QStringList ComposeUploadLines(const FieldNotesList &list, const TemplateTexts &templates, bool all)
+{
+    // Each replacement runs over the whole line built so far, in this order: a placeholder
+    // inside a header is still filled, one inside a footer stays as written.
+    static const QString Kopf = QStringLiteral("{Kopf}");
+    static const QString Individuell = QStringLiteral("{Individuell}");
+    static const QString IndividuellAndEmptyLine = QStringLiteral("{Individuell}\r\n\r\n");
+    static const QString Zaehler = QStringLiteral("{Zähler}");
+    static const QString Zeit = QStringLiteral("{Zeit}");
+    static const QString Datum = QStringLiteral("{Datum}");
+    static const QString Fuss = QStringLiteral("{Fuss}");
+
+    QStringList lines;
+    int counter = list.RunningNumber();
+    for (int i = 0; i < list.Count(); ++i) {
+        const TCache &e = list.Entry(i);
+        const bool found = IsFoundTypeExact(e.GetTyp());
+        const bool marked = e.GetAngewaehlt();
+        // The device's own date with its own (UTC) time, as the site reads them.
+        QString line = e.GetGCNummer() + u',' + e.GetDatumUTC() + u'T' + e.GetTime() + QLatin1String("Z,")
+                       + e.GetTyp() + QLatin1String(",\"") + (found ? templates.found : templates.notFound);
+        line.replace(Kopf, e.GetKopf());
+        if (!e.GetNotes().isEmpty())
+            line.replace(Individuell, e.GetNotes());
+        else
+            line.replace(IndividuellAndEmptyLine, QString());
+        line.replace(Zaehler, marked ? QString::number(counter) : QStringLiteral("0"));
+        line.replace(Zeit, e.GetKorrTime());
+        line.replace(Datum, e.GetDatum());
+        line.replace(Fuss, e.GetFuss());
+        line += u'"';
+        if (all || marked)
+            lines << line;
+        // A marked entry that is no find shows the next find's number without using it up.
+        if (marked && found)
+            ++counter;
+    }
+    return lines;
+}
+
+QByteArray EncodeUploadFile(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QLatin1String("\r\n");
+    bool fits = false;
+    QByteArray bytes = Windows1252::encode(text, &fits);
+    if (fits)
+        return bytes;
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return utf16.encode(text);
+}
+
+QString ExportUploadFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path)
+{
+    const QString reason = WriteFileAtomically(path, EncodeUploadFile(ComposeUploadLines(list, templates, false)));
+    return reason.isEmpty() ? QString() : CannotCreateMessage(path, reason);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class FieldNotesList;
+
+// The two templates' current texts, line breaks CR LF: one for the found types, one for the rest.
+struct TemplateTexts
+{
+    QString found;
+    QString notFound;
+};
+
+// One upload line per entry, in list order, in the device file's own form with the log
+// text in the notes' place:
+//   GC1A2B3,2016-09-25T10:15Z,Found it,"log text"
+// all = false: the entries marked for upload, for the upload file; all = true: every
+// entry, line i for entry i, for the preview. Marked entries get the same running
+// numbers either way.
+QStringList ComposeUploadLines(const FieldNotesList &list, const TemplateTexts &templates, bool all);
+
+// The upload file: every line followed by CR LF. Windows-1252 while every character
+// fits; otherwise the whole file in UTF-16LE with byte-order mark, as the devices write it.
+QByteArray EncodeUploadFile(const QStringList &lines);
+
+// Composes the marked entries and writes them to path. The German message on failure.
+QString ExportUploadFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path);

@@ -1,0 +1,42 @@
+#include "records/filemessages.h"
+
+#include <QDir>
+
+QString WrongFormatMessage()
+{
+    return QStringLiteral("Falsches Format !");
+}
+
+QString OverwriteQuestion()
+{
+    return QStringLiteral("Die Datei existiert schon!\rMöchtest du die Datei überschreiben ?");
+}
+
+QString SaveChangesQuestion()
+{
+    return QStringLiteral("Daten wurden geändert!\rMöchten Sie die Datei speichern ?");
+}
+
+QString SavedMessage()
+{
+    return QStringLiteral("Datei wurde gespeichert !");
+}
+
+QString SkippedLinesMessage(int count)
+{
+    if (count == 1)
+        return QStringLiteral("1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen.");
+    return QStringLiteral("%1 Zeilen der Datei sind keine Feldnotizen und wurden übersprungen.").arg(count);
+}
+
+QString NoFieldNotesMessage(const QString &path)
+{
+    return QStringLiteral("Datei \"%1\" enthält keine Feldnotizen.").arg(QDir::toNativeSeparators(path));
+}
+
+QString TooLargeMessage(const QString &path, qint64 bytes)
+{
+    return QStringLiteral("Datei \"%1\" ist zu groß für eine Feldnotiz-Datei (%2 MB).")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(bytes / (1024 * 1024));
+}

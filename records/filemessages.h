@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// What the file commands tell and ask the user. "\r" breaks the line in a message box.
+QString WrongFormatMessage();
+QString OverwriteQuestion();
+QString SaveChangesQuestion();
+QString SavedMessage();
+QString SkippedLinesMessage(int count);
+QString NoFieldNotesMessage(const QString &path);
+QString TooLargeMessage(const QString &path, qint64 bytes);

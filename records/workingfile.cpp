@@ -1,0 +1,135 @@
+#include "records/workingfile.h"
+
+#include "records/fieldnoteslist.h"
+#include "records/filemessages.h"
+#include "records/userfile.h"
+#include "support/fileerrors.h"
+#include "support/savefile.h"
+#include "support/textdecoding.h"
+#include "support/windows1252.h"
+#include "timezones/localtime.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QChar Stx(u'\x02');
+const QChar Etx(u'\x03');
+
+// A whole decimal number that fits the running number: sign and digits only.
+std::optional<int> readWholeNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool sign = i == 0 && (c == u'-' || c == u'+') && text.size() > 1;
+        if (!sign && (c < u'0' || c > u'9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+QStringList BuildWorkingFile(const FieldNotesList &list)
+{
+    QStringList lines;
+    lines.reserve(list.Count() + 1);
+    lines << Stx + QString::number(list.RunningNumber()) + Etx;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TCache &e = list.Entry(i);
+        lines << Stx + e.GetGCNummer() + u',' + e.GetDatumUTC() + u',' + e.GetTime() + u',' + e.GetTyp() + u','
+                     + Stx + e.GetKopf() + Etx + Stx + e.GetNotes() + Etx + Stx + e.GetFuss() + Etx
+                     + (e.GetAngewaehlt() ? u'1' : u'0');
+    }
+    return lines;
+}
+
+QByteArray EncodeWorkingFile(const QStringList &lines)
+{
+    const QString text = lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
+    bool fits = false;
+    QByteArray bytes = Windows1252::encode(text, &fits);
+    if (fits)
+        return bytes;
+    // Nothing the user typed may turn into a substitute.
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+WorkingFileContent ParseWorkingFile(QByteArrayView bytes)
+{
+    WorkingFileContent content;
+    const QStringList lines = SplitLines(DecodeByByteOrderMark(bytes));
+    if (lines.isEmpty() || !lines.first().startsWith(Stx)) {
+        content.error = WrongFormatMessage();
+        return content;
+    }
+    // Between the header's first and last character.
+    const QString &header = lines.first();
+    if (header.size() >= 2)
+        content.runningNumber = readWholeNumber(QStringView(header).mid(1, header.size() - 2));
+    const int first = content.runningNumber ? 1 : 0;
+
+    for (int ix = first; ix < lines.size(); ++ix) {
+        if (lines[ix].isEmpty())
+            continue;
+        TCache entry;
+        if (!entry.ImportCache(lines[ix], lines, ix) || !LocalTime::readTimeOfDay(entry.GetTime())) {
+            WorkingFileContent rejected;
+            rejected.error = WrongFormatMessage();
+            return rejected;
+        }
+        content.entries.push_back(std::move(entry));
+    }
+    return content;
+}
+
+WorkingFileContent ReadWorkingFile(const QString &path)
+{
+    WorkingFileContent content;
+    const QByteArray bytes = ReadUserFile(path, &content.error);
+    if (!content.error.isEmpty())
+        return content;
+    return ParseWorkingFile(bytes);
+}
+
+QString SaveWorkingFile(FieldNotesList &list, const QString &path)
+{
+    const QString reason = WriteFileAtomically(path, EncodeWorkingFile(BuildWorkingFile(list)));
+    if (!reason.isEmpty())
+        return CannotCreateMessage(path, reason);
+    list.SetCurrentFile(path);
+    list.SetModified(false);
+    return {};
+}
+
+QString LoadWorkingFile(FieldNotesList &list, const QString &path)
+{
+    WorkingFileContent content = ReadWorkingFile(path);
+    if (!content.error.isEmpty())
+        return content.error;
+    if (content.runningNumber)
+        list.SetRunningNumber(*content.runningNumber);
+    for (TCache &entry : content.entries)
+        list.Append(std::move(entry));
+    list.SortCorrectAndFill();
+    list.SetCurrentFile(path);
+    list.SetModified(false);
+    list.SetOpen(true);
+    return {};
+}
+
+bool SaveNeedsName(const FieldNotesList &list)
+{
+    const QString name = QFileInfo(list.CurrentFile()).fileName();
+    return name.isEmpty() || name == QLatin1String("geocache_visits.txt");
+}
+
+QString ProposedFileName(const QString &prefix, const FieldNotesList &list)
+{
+    const QString d = list.Count() > 0 ? list.Entry(0).GetDatum() : QString();
+    return prefix + d.mid(0, 4) + u'_' + d.mid(5, 2) + u'_' + d.mid(8, 2);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "records/cache.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class FieldNotesList;
+
+// The program's own file for a batch of field notes, lines separated by CR LF:
+//
+//   STX running number ETX
+//   STX code,device date,device time,type,STX header ETX STX notes ETX STX footer ETX 0|1
+//   ...
+//
+// STX is U+0002, ETX U+0003; the texts keep their line breaks, so a record may span lines.
+// Windows-1252 without byte-order mark while every character fits, else UTF-8 with one.
+
+QStringList BuildWorkingFile(const FieldNotesList &list);
+QByteArray EncodeWorkingFile(const QStringList &lines);
+
+struct WorkingFileContent
+{
+    // Empty when the header holds no whole number: the running number then stays.
+    std::optional<int> runningNumber;
+    std::vector<TCache> entries;
+    QString error; // the German message when the file is rejected
+};
+
+// A damaged file (a line that begins no record, a text never closed, a time that is no
+// time of day) is rejected whole.
+WorkingFileContent ParseWorkingFile(QByteArrayView bytes);
+WorkingFileContent ReadWorkingFile(const QString &path);
+
+// The working file's commands. Each returns the German message to show on failure and
+// leaves the list as it was then; on success the list holds the result.
+
+// Writes the list to path and makes it the current file, no longer modified.
+QString SaveWorkingFile(FieldNotesList &list, const QString &path);
+// Appends the file's entries to the list, takes its running number, sorts, corrects and
+// fills; path becomes the current file, the list is open and unmodified.
+QString LoadWorkingFile(FieldNotesList &list, const QString &path);
+
+// Saving needs a name first: nothing open under a name, or the device file.
+bool SaveNeedsName(const FieldNotesList &list);
+
+// "GCTemp_2016_09_25" for a first entry of 2016-09-25.
+QString ProposedFileName(const QString &prefix, const FieldNotesList &list);

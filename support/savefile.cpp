@@ -1,0 +1,35 @@
+#include "support/savefile.h"
+
+#include "support/fileerrors.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+
+QString WriteFileAtomically(const QString &path, QByteArrayView bytes)
+{
+    if (QFileInfo(path).isDir())
+        return SystemErrorReason(EISDIR);
+    QSaveFile file(path);
+    // Unbuffered, so that every write reports what really reached the file: a short write
+    // on a full disk is no error to Qt, and the commit would then keep a truncated file.
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return errno != 0 ? SystemErrorReason(errno) : file.errorString();
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        errno = 0;
+        const qint64 n = file.write(bytes.data() + written, bytes.size() - written);
+        if (n <= 0) {
+            const int error = errno;
+            file.cancelWriting();
+            return error != 0 ? SystemErrorReason(error) : file.errorString();
+        }
+        written += n;
+    }
+    errno = 0;
+    if (!file.commit())
+        return errno != 0 ? SystemErrorReason(errno) : file.errorString();
+    return {};
+}

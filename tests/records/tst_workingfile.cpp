@@ -1,0 +1,305 @@
+#include "records/fieldnoteslist.h"
+#include "records/filemessages.h"
+#include "records/workingfile.h"
+#include "timezones/localtime.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TCache entry(const QString &code, const QString &date, const QString &time, const QString &type, bool marked)
+{
+    TCache e;
+    e.SetGCNummer(code);
+    e.SetDatumUTC(date);
+    e.SetTime(time);
+    e.SetTyp(type);
+    e.SetAngewaehlt(marked);
+    return e;
+}
+
+QString fieldsOf(const TCache &e)
+{
+    return QStringList{e.GetGCNummer(), e.GetDatumUTC(), e.GetTime(), e.GetTyp(), e.GetKopf(), e.GetNotes(),
+                       e.GetFuss(), e.GetAngewaehlt() ? "1" : "0"}
+        .join(QLatin1Char('|'));
+}
+
+QStringList fieldsOf(const FieldNotesList &list)
+{
+    QStringList result;
+    for (int i = 0; i < list.Count(); ++i)
+        result << fieldsOf(list.Entry(i));
+    return result;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(name));
+    return file.fileName();
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestWorkingFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { LocalTime::setUserZone(QTimeZone(7200)); }
+    void cleanupTestCase() { LocalTime::resetUserZone(); }
+
+    void writesTheFileFormat()
+    {
+        FieldNotesList list;
+        list.SetRunningNumber(-3);
+        TCache a = entry("GC1A2B3", "2016-09-25", "10:15", "Found it", true);
+        a.SetKopf("Hallo");
+        a.SetNotes("Zeile 1\r\n\r\nZeile 3");
+        TCache b = entry("GC4D5E6", "2016-09-25", "11:00", "Didn't find it", false);
+        b.SetFuss("Grüße");
+        list.Append(a);
+        list.Append(b);
+        const QByteArray expected = "\x02-3\x03\r\n"
+                                    "\x02GC1A2B3,2016-09-25,10:15,Found it,\x02Hallo\x03\x02Zeile 1\r\n\r\nZeile 3\x03\x02\x03" "1\r\n"
+                                    "\x02GC4D5E6,2016-09-25,11:00,Didn't find it,\x02\x03\x02\x03\x02Gr\xFC\xDF" "e\x03" "0\r\n";
+        QCOMPARE(EncodeWorkingFile(BuildWorkingFile(list)), expected);
+    }
+
+    void writesUtf8WhenTheCodePageCannotHoldIt()
+    {
+        FieldNotesList list;
+        TCache a = entry("GC1", "2016-09-25", "10:15", "Found it", true);
+        a.SetNotes("Dziękuję – ł");
+        list.Append(a);
+        const QByteArray bytes = EncodeWorkingFile(BuildWorkingFile(list));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF\x02" "0\x03\r\n"));
+        QVERIFY(bytes.contains(QStringLiteral("Dziękuję – ł").toUtf8()));
+    }
+
+    void savedListLoadsBackEqual_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("plain") << "TFTC";
+        QTest::newRow("empty") << "";
+        QTest::newRow("empty line inside") << "oben\r\n\r\nunten";
+        QTest::newRow("ends with a line break") << "Zeile\r\n";
+        QTest::newRow("only line breaks") << "\r\n\r\n";
+        QTest::newRow("commas and quotes") << "a, \"b\", c";
+        QTest::newRow("Latin-1 letters") << "Grüße aus Köln";
+        QTest::newRow("beyond the code page") << "Dziękuję 😀";
+        QTest::newRow("markup") << "[red]rot[/red] [:)] [url=https://x.de/]Link[/url]";
+    }
+    void savedListLoadsBackEqual()
+    {
+        QFETCH(QString, notes);
+        QTemporaryDir dir;
+        FieldNotesList list;
+        list.SetRunningNumber(1234);
+        TCache a = entry("GC1A2B3", "2016-12-31", "22:30", "Found it", true);
+        a.SetKopf("Kopf,\r\nzweite Zeile");
+        a.SetNotes(notes);
+        a.SetFuss("Fuß " + notes);
+        list.Append(a);
+        list.Append(entry("GCZZZZ", "2016-12-31", "23:59", "Owner Maintenance", true));
+        list.Append(entry("GC4D5E6", "2017-01-01", "08:00", "Write Note", false));
+        list.SortCorrectAndFill();
+        const QStringList before = fieldsOf(list);
+
+        const QString path = dir.filePath("GCTemp_2017_01_01.txt");
+        QCOMPARE(SaveWorkingFile(list, path), QString());
+        FieldNotesList loaded;
+        QCOMPARE(LoadWorkingFile(loaded, path), QString());
+        QCOMPARE(fieldsOf(loaded), before);
+        QCOMPARE(loaded.RunningNumber(), 1234);
+        // The first visit is already the next local day: reopening never moves it again.
+        QCOMPARE(loaded.Entry(0).GetDatum(), QStringLiteral("2017-01-01"));
+        QCOMPARE(loaded.Entry(0).GetKorrTime(), QStringLiteral("00:30"));
+
+        QCOMPARE(SaveWorkingFile(loaded, dir.filePath("again.txt")), QString());
+        QCOMPARE(contentOf(dir.filePath("again.txt")), contentOf(path));
+    }
+
+    void lineBreaksComeBackAsCrLf()
+    {
+        const QByteArray bytes = "\x02" "5\x03\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02" "a\nb\rc\x03\x02\x03" "1\r";
+        const WorkingFileContent content = ParseWorkingFile(bytes);
+        QCOMPARE(content.error, QString());
+        QCOMPARE(content.entries.size(), size_t(1));
+        QCOMPARE(content.entries[0].GetNotes(), QStringLiteral("a\r\nb\r\nc"));
+    }
+
+    void readsByByteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("\u0002" "7\u0003\r\n\u0002GC1,2016-09-25,10:15,Found it,\u0002\u0003\u0002Dzięki\u0003\u0002\u0003" "1\r\n");
+        QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QStringEncoder le(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        QTest::newRow("UTF-16LE") << QByteArray(le.encode(text));
+        QStringEncoder be(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+        QTest::newRow("UTF-16BE") << QByteArray(be.encode(text));
+    }
+    void readsByByteOrderMark()
+    {
+        QFETCH(QByteArray, bytes);
+        const WorkingFileContent content = ParseWorkingFile(bytes);
+        QCOMPARE(content.error, QString());
+        QCOMPARE(content.runningNumber, std::optional<int>(7));
+        QCOMPARE(content.entries.at(0).GetNotes(), QStringLiteral("Dzięki"));
+    }
+
+    void readsHeaderAndRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("runningNumber"); // -1: none in the file
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("header only") << QByteArray("\x02" "42\x03\r\n") << 42 << QStringList{};
+        QTest::newRow("negative number") << QByteArray("\x02-42\x03\r\n") << -42 << QStringList{};
+        QTest::newRow("blank lines skipped")
+            << QByteArray("\x02" "1\x03\r\n\r\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03" "0\r\n\r\n") << 1
+            << QStringList{"GC1"};
+        QTest::newRow("record without texts")
+            << QByteArray("\x02" "1\x03\r\n\x02GC1,2016-09-25,10:15,Found it,1\r\n") << 1 << QStringList{"GC1"};
+        QTest::newRow("number too large for a running number")
+            << QByteArray("\x02" "99999999999\x03\r\n") << -1 << QStringList{};
+    }
+    void readsHeaderAndRecords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, runningNumber);
+        QFETCH(QStringList, codes);
+        const WorkingFileContent content = ParseWorkingFile(bytes);
+        if (runningNumber == -1) {
+            // Read as a record instead, which has no time: the file is damaged.
+            QCOMPARE(content.error, WrongFormatMessage());
+            return;
+        }
+        QCOMPARE(content.error, QString());
+        QCOMPARE(content.runningNumber, std::optional<int>(runningNumber));
+        QStringList actual;
+        for (const TCache &e : content.entries)
+            actual << e.GetGCNummer();
+        QCOMPARE(actual, codes);
+    }
+
+    void rejectsDamagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("empty first line") << QByteArray("\r\n\x02" "1\x03\r\n");
+        QTest::newRow("device file") << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"\"\r\n");
+        QTest::newRow("record line without marker")
+            << QByteArray("\x02" "1\x03\r\nGC1,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03" "0\r\n");
+        QTest::newRow("text never closed") << QByteArray("\x02" "1\x03\r\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02offen\r\nweiter\r\n");
+        QTest::newRow("time that is no time")
+            << QByteArray("\x02" "1\x03\r\n\x02GC1,2016-09-25,25:70,Found it,\x02\x03\x02\x03\x02\x03" "0\r\n");
+        QTest::newRow("header that is no number") << QByteArray("\x02" "abc\x03\r\n");
+    }
+    void rejectsDamagedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(ParseWorkingFile(bytes).error, QStringLiteral("Falsches Format !"));
+
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "kaputt.txt", bytes);
+        FieldNotesList list;
+        list.SetRunningNumber(100);
+        list.ReplaceEntries({entry("GCHELD", "2016-09-25", "10:15", "Found it", true)});
+        list.SetCurrentFile("/home/user/GCTemp_alt.txt");
+        list.SetModified(true);
+        QCOMPARE(LoadWorkingFile(list, path), QStringLiteral("Falsches Format !"));
+        QCOMPARE(fieldsOf(list), QStringList{"GCHELD|2016-09-25|10:15|Found it||||1"});
+        QCOMPARE(list.RunningNumber(), 100);
+        QCOMPARE(list.CurrentFile(), QStringLiteral("/home/user/GCTemp_alt.txt"));
+        QVERIFY(list.IsModified());
+    }
+
+    void loadingAppendsToTheOpenList()
+    {
+        QTemporaryDir dir;
+        const QString first = writeFile(dir, "a.txt", "\x02" "10\x03\r\n\x02GCB,2016-09-26,10:00,Found it,\x02\x03\x02\x03\x02\x03" "1\r\n");
+        const QString second = writeFile(dir, "b.txt", "\x02" "20\x03\r\n\x02GCA,2016-09-25,10:00,Attended,\x02\x03\x02\x03\x02\x03" "0\r\n");
+        FieldNotesList list;
+        QCOMPARE(LoadWorkingFile(list, first), QString());
+        list.SetModified(true);
+        QCOMPARE(LoadWorkingFile(list, second), QString());
+        QCOMPARE(fieldsOf(list), (QStringList{"GCA|2016-09-25|10:00|Attended||||1", "GCB|2016-09-26|10:00|Found it||||1"}));
+        QCOMPARE(list.RunningNumber(), 20);
+        QCOMPARE(list.EndNumber(), 21);
+        QCOMPARE(list.CurrentFile(), second);
+        QVERIFY(list.IsOpen());
+        QVERIFY(!list.IsModified());
+    }
+
+    void failedSaveKeepsTheList()
+    {
+        QTemporaryDir dir;
+        FieldNotesList list;
+        list.ReplaceEntries({entry("GC1", "2016-09-25", "10:15", "Found it", true)});
+        list.SetCurrentFile(dir.filePath("geocache_visits.txt"));
+        list.SetModified(true);
+        const QString target = dir.filePath("fehlt/GCTemp.txt");
+        QCOMPARE(SaveWorkingFile(list, target),
+                 QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Der Ordner existiert nicht.").arg(target));
+        QCOMPARE(list.CurrentFile(), dir.filePath("geocache_visits.txt"));
+        QVERIFY(list.IsModified());
+    }
+
+    void saveAsksForANameFirst_data()
+    {
+        QTest::addColumn<QString>("currentFile");
+        QTest::addColumn<bool>("needsName");
+        QTest::newRow("nothing open") << "" << true;
+        QTest::newRow("imported device file") << "/media/GARMIN/geocache_visits.txt" << true;
+        QTest::newRow("device file named otherwise") << "/media/GARMIN/Geocache_visits.txt" << false;
+        QTest::newRow("working file") << "/home/user/GCTemp_2016_09_25.txt" << false;
+    }
+    void saveAsksForANameFirst()
+    {
+        QFETCH(QString, currentFile);
+        QFETCH(bool, needsName);
+        FieldNotesList list;
+        list.SetCurrentFile(currentFile);
+        QCOMPARE(SaveNeedsName(list), needsName);
+    }
+
+    void proposesANameFromTheFirstDate()
+    {
+        FieldNotesList list;
+        QCOMPARE(ProposedFileName("GCTemp_", list), QStringLiteral("GCTemp___"));
+        list.ReplaceEntries({entry("GC1", "2016-09-25", "10:15", "Found it", true)});
+        QCOMPARE(ProposedFileName("GCTemp_", list), QStringLiteral("GCTemp_2016_09_25"));
+        QCOMPARE(ProposedFileName("GCUpload_", list), QStringLiteral("GCUpload_2016_09_25"));
+    }
+
+    void closingKeepsOnlyTheRunningNumber()
+    {
+        FieldNotesList list;
+        list.SetRunningNumber(100);
+        list.ReplaceEntries({entry("GC1", "2016-09-25", "10:15", "Found it", true),
+                             entry("GC2", "2016-09-25", "10:16", "Found it", true)});
+        list.SetCurrentFile("/x/GCTemp.txt");
+        list.SetOpen(true);
+        list.SetModified(true);
+        list.Close();
+        QCOMPARE(list.Count(), 0);
+        QCOMPARE(list.LoggableCount(), 0);
+        QCOMPARE(list.EndNumber(), 100);
+        QCOMPARE(list.CurrentFile(), QString());
+        QVERIFY(!list.IsOpen());
+        QVERIFY(!list.IsModified());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkingFile)
+#include "tst_workingfile.moc"

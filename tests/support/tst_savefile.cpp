@@ -1,0 +1,155 @@
+#include "support/savefile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writePlain(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray bigContent(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A small file system of its own: mounting needs root, which CI and this machine have.
+class TinyFileSystem
+{
+public:
+    explicit TinyFileSystem(const QString &options)
+    {
+        if (geteuid() == 0)
+            m_mounted = run(QStringLiteral("mount"), {"-t", "tmpfs", "-o", options, "tmpfs", m_dir.path()});
+    }
+    ~TinyFileSystem()
+    {
+        if (m_mounted)
+            run(QStringLiteral("umount"), {m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    void remountReadOnly() { QVERIFY(run(QStringLiteral("mount"), {"-o", "remount,ro", m_dir.path()})); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+class TestSaveFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesAndReplaces()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("GCTemp.txt");
+        QCOMPARE(WriteFileAtomically(path, "erste Fassung"), QString());
+        QCOMPARE(contentOf(path), QByteArray("erste Fassung"));
+        QCOMPARE(WriteFileAtomically(path, "zweite"), QString());
+        QCOMPARE(contentOf(path), QByteArray("zweite"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"GCTemp.txt"});
+    }
+
+    void fullDiskKeepsTheOldFileWhole()
+    {
+        TinyFileSystem disk(QStringLiteral("size=64k"));
+        if (!disk.mounted())
+            QSKIP("mounting a small file system needs root");
+        const QString path = disk.path() + "/GCTemp.txt";
+        const QByteArray old = bigContent(20 * 1024);
+        writePlain(path, old);
+        QCOMPARE(WriteFileAtomically(path, bigContent(60 * 1024)),
+                 QStringLiteral("Auf dem Datenträger ist nicht genug Platz."));
+        QCOMPARE(contentOf(path), old);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{"GCTemp.txt"});
+    }
+
+    void shortWriteIsNoSuccess()
+    {
+        // A file size limit cuts the write short the way a full disk does, without root.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("GCTemp.txt");
+        writePlain(path, "alt");
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = 10000;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const QString reason = WriteFileAtomically(path, bigContent(50000));
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+        QCOMPARE(reason, QStringLiteral("Die Datei wird zu groß."));
+        QCOMPARE(contentOf(path), QByteArray("alt"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"GCTemp.txt"});
+    }
+
+    void readOnlyFolderIsRefused()
+    {
+        TinyFileSystem disk(QStringLiteral("size=64k"));
+        QTemporaryDir fallback;
+        QString folder = fallback.path();
+        QString expected = QStringLiteral("Zugriff verweigert.");
+        if (disk.mounted()) {
+            writePlain(disk.path() + "/GCTemp.txt", "alt");
+            disk.remountReadOnly();
+            folder = disk.path();
+            expected = QStringLiteral("Der Datenträger ist schreibgeschützt.");
+        } else {
+            writePlain(folder + "/GCTemp.txt", "alt");
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        QCOMPARE(WriteFileAtomically(folder + "/GCTemp.txt", "neu"), expected);
+        QCOMPARE(contentOf(folder + "/GCTemp.txt"), QByteArray("alt"));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void refusesImpossiblePaths_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << "ordner" << "Das ist ein Ordner, keine Datei.";
+        QTest::newRow("a missing folder") << "fehlt/GCTemp.txt" << "Der Ordner existiert nicht.";
+    }
+    void refusesImpossiblePaths()
+    {
+        QFETCH(QString, relativePath);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("ordner");
+        QCOMPARE(WriteFileAtomically(dir.filePath(relativePath), "x"), reason);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveFile)
+#include "tst_savefile.moc"
