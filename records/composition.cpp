@@ -8,10 +8,12 @@
 
 #include <QStringEncoder>
 
-QStringList ComposeUploadLines(const FieldNotesList &list, const TemplateTexts &templates, bool all)
+namespace {
+
+// Each replacement runs over the whole line built so far, in this order: a placeholder
+// inside a header is still filled, one inside a footer stays as written.
+QString composeLine(const TCache &e, const TemplateTexts &templates, int counter)
 {
-    // Each replacement runs over the whole line built so far, in this order: a placeholder
-    // inside a header is still filled, one inside a footer stays as written.
     static const QString Kopf = QStringLiteral("{Kopf}");
     static const QString Individuell = QStringLiteral("{Individuell}");
     static const QString IndividuellAndEmptyLine = QStringLiteral("{Individuell}\r\n\r\n");
@@ -20,32 +22,51 @@ QStringList ComposeUploadLines(const FieldNotesList &list, const TemplateTexts &
     static const QString Datum = QStringLiteral("{Datum}");
     static const QString Fuss = QStringLiteral("{Fuss}");
 
+    const bool found = IsFoundTypeExact(e.GetTyp());
+    // The device's own date with its own (UTC) time, as the site reads them.
+    QString line = e.GetGCNummer() + u',' + e.GetDatumUTC() + u'T' + e.GetTime() + QLatin1String("Z,") + e.GetTyp()
+                   + QLatin1String(",\"") + (found ? templates.found : templates.notFound);
+    line.replace(Kopf, e.GetKopf());
+    if (!e.GetNotes().isEmpty())
+        line.replace(Individuell, e.GetNotes());
+    else
+        line.replace(IndividuellAndEmptyLine, QString());
+    line.replace(Zaehler, e.GetAngewaehlt() ? QString::number(counter) : QStringLiteral("0"));
+    line.replace(Zeit, e.GetKorrTime());
+    line.replace(Datum, e.GetDatum());
+    line.replace(Fuss, e.GetFuss());
+    line += u'"';
+    return line;
+}
+
+// A marked entry that is no find shows the next find's number without using it up.
+bool usesANumber(const TCache &e)
+{
+    return e.GetAngewaehlt() && IsFoundTypeExact(e.GetTyp());
+}
+
+} // namespace
+
+QStringList ComposeUploadLines(const FieldNotesList &list, const TemplateTexts &templates, bool all)
+{
     QStringList lines;
     int counter = list.RunningNumber();
     for (int i = 0; i < list.Count(); ++i) {
         const TCache &e = list.Entry(i);
-        const bool found = IsFoundTypeExact(e.GetTyp());
-        const bool marked = e.GetAngewaehlt();
-        // The device's own date with its own (UTC) time, as the site reads them.
-        QString line = e.GetGCNummer() + u',' + e.GetDatumUTC() + u'T' + e.GetTime() + QLatin1String("Z,")
-                       + e.GetTyp() + QLatin1String(",\"") + (found ? templates.found : templates.notFound);
-        line.replace(Kopf, e.GetKopf());
-        if (!e.GetNotes().isEmpty())
-            line.replace(Individuell, e.GetNotes());
-        else
-            line.replace(IndividuellAndEmptyLine, QString());
-        line.replace(Zaehler, marked ? QString::number(counter) : QStringLiteral("0"));
-        line.replace(Zeit, e.GetKorrTime());
-        line.replace(Datum, e.GetDatum());
-        line.replace(Fuss, e.GetFuss());
-        line += u'"';
-        if (all || marked)
-            lines << line;
-        // A marked entry that is no find shows the next find's number without using it up.
-        if (marked && found)
+        if (all || e.GetAngewaehlt())
+            lines << composeLine(e, templates, counter);
+        if (usesANumber(e))
             ++counter;
     }
     return lines;
+}
+
+QString ComposeUploadLine(const FieldNotesList &list, const TemplateTexts &templates, int index)
+{
+    int counter = list.RunningNumber();
+    for (int i = 0; i < index; ++i)
+        counter += usesANumber(list.Entry(i)) ? 1 : 0;
+    return composeLine(list.Entry(index), templates, counter);
 }
 
 QByteArray EncodeUploadFile(const QStringList &lines)

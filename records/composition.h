@@ -21,6 +21,10 @@ struct TemplateTexts
 // numbers either way.
 QStringList ComposeUploadLines(const FieldNotesList &list, const TemplateTexts &templates, bool all);
 
+// The upload line of one entry, as ComposeUploadLines(list, templates, true)[index] gives
+// it, without composing the others.
+QString ComposeUploadLine(const FieldNotesList &list, const TemplateTexts &templates, int index);
+
 // The upload file: every line followed by CR LF. Windows-1252 while every character
 // fits; otherwise the whole file in UTF-16LE with byte-order mark, as the devices write it.
 QByteArray EncodeUploadFile(const QStringList &lines);
