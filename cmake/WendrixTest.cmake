@@ -9,7 +9,8 @@ function(wendrix_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
     target_compile_definitions(${name} PRIVATE
         WENDRIX_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
-        WENDRIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        WENDRIX_BINARY_DIR="${CMAKE_BINARY_DIR}"
+        WENDRIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set(environment
         LANG=de_DE.UTF-8

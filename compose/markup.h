@@ -10,8 +10,8 @@ namespace Markup {
 
 struct Colour
 {
-    QString name;  // as the templates dialog lists it, with a leading blank
-    QString open;  // empty for " Automatisch"
+    QString name; // as the templates dialog lists it, with a leading blank
+    QString open; // empty for " Automatisch"
     QString close;
     quint32 swatch; // 0xRRGGBB
 };
@@ -31,7 +31,7 @@ QString ToggleEmphasis(const QString &text);
 struct NotesColour
 {
     QString caption;
-    QString open;  // empty for "Schwarz"
+    QString open; // empty for "Schwarz"
     QString close;
 };
 const std::array<NotesColour, 5> &NotesColours();

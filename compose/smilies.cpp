@@ -16,20 +16,20 @@ const std::vector<Smilie> &SmiliesInConversionOrder()
     // Every code is bracketed and holds no bracket inside, so none is part of another
     // and the order only decides between aliases of one picture.
     static const std::vector<Smilie> smilies = {
-        smilie("[8D]", "icon_smile_cool.gif"),         smilie("[:D]", "icon_smile_big.gif"),
-        smilie("[:d]", "icon_smile_big.gif"),          smilie("[;)]", "icon_smile_wink.gif"),
-        smilie("[:)]", "icon_smile_found.gif"),        smilie("[^]", "icon_smile_approve.gif"),
-        smilie("[:o]", "icon_smile_shock.gif"),        smilie("[:O]", "icon_smile_shock.gif"),
-        smilie("[:o)]", "icon_smile_clown.gif"),       smilie("[:O)]", "icon_smile_clown.gif"),
-        smilie("[:i]", "icon_smile_blush.gif"),        smilie("[:I]", "icon_smile_blush.gif"),
-        smilie("[:p]", "icon_smile_tongue.gif"),       smilie("[:P]", "icon_smile_tongue.gif"),
-        smilie("[b)]", "icon_smile_blackeye.gif"),     smilie("[B)]", "icon_smile_blackeye.gif"),
-        smilie("[:x]", "icon_smile_kisses.gif"),       smilie("[:X]", "icon_smile_kisses.gif"),
-        smilie("[}:)]", "icon_smile_evil.gif"),        smilie("[8]", "icon_smile_8ball.gif"),
-        smilie("[:(]", "icon_smile_sad.gif"),          smilie("[8)]", "icon_smile_shy.gif"),
-        smilie("[:(!]", "icon_smile_angry.gif"),       smilie("[xx(]", "icon_smile_dead.gif"),
-        smilie("[|)]", "icon_smile_sleepy.gif"),       smilie("[v]", "icon_smile_dissapprove.gif"),
-        smilie("[V]", "icon_smile_dissapprove.gif"),   smilie("[?]", "icon_smile_question.gif"),
+        smilie("[8D]", "icon_smile_cool.gif"),       smilie("[:D]", "icon_smile_big.gif"),
+        smilie("[:d]", "icon_smile_big.gif"),        smilie("[;)]", "icon_smile_wink.gif"),
+        smilie("[:)]", "icon_smile_found.gif"),      smilie("[^]", "icon_smile_approve.gif"),
+        smilie("[:o]", "icon_smile_shock.gif"),      smilie("[:O]", "icon_smile_shock.gif"),
+        smilie("[:o)]", "icon_smile_clown.gif"),     smilie("[:O)]", "icon_smile_clown.gif"),
+        smilie("[:i]", "icon_smile_blush.gif"),      smilie("[:I]", "icon_smile_blush.gif"),
+        smilie("[:p]", "icon_smile_tongue.gif"),     smilie("[:P]", "icon_smile_tongue.gif"),
+        smilie("[b)]", "icon_smile_blackeye.gif"),   smilie("[B)]", "icon_smile_blackeye.gif"),
+        smilie("[:x]", "icon_smile_kisses.gif"),     smilie("[:X]", "icon_smile_kisses.gif"),
+        smilie("[}:)]", "icon_smile_evil.gif"),      smilie("[8]", "icon_smile_8ball.gif"),
+        smilie("[:(]", "icon_smile_sad.gif"),        smilie("[8)]", "icon_smile_shy.gif"),
+        smilie("[:(!]", "icon_smile_angry.gif"),     smilie("[xx(]", "icon_smile_dead.gif"),
+        smilie("[|)]", "icon_smile_sleepy.gif"),     smilie("[v]", "icon_smile_dissapprove.gif"),
+        smilie("[V]", "icon_smile_dissapprove.gif"), smilie("[?]", "icon_smile_question.gif"),
     };
     return smilies;
 }

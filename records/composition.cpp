@@ -24,8 +24,8 @@ QString composeLine(const TCache &e, const TemplateTexts &templates, int counter
 
     const bool found = IsFoundTypeExact(e.GetTyp());
     // The device's own date with its own (UTC) time, as the site reads them.
-    QString line = e.GetGCNummer() + u',' + e.GetDatumUTC() + u'T' + e.GetTime() + QLatin1String("Z,") + e.GetTyp()
-                   + QLatin1String(",\"") + (found ? templates.found : templates.notFound);
+    QString line = e.GetGCNummer() + u',' + e.GetDatumUTC() + u'T' + e.GetTime() + QLatin1String("Z,") +
+                   e.GetTyp() + QLatin1String(",\"") + (found ? templates.found : templates.notFound);
     line.replace(Kopf, e.GetKopf());
     if (!e.GetNotes().isEmpty())
         line.replace(Individuell, e.GetNotes());
@@ -84,6 +84,7 @@ QByteArray EncodeUploadFile(const QStringList &lines)
 
 QString ExportUploadFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path)
 {
-    const QString reason = WriteFileAtomically(path, EncodeUploadFile(ComposeUploadLines(list, templates, false)));
+    const QString reason =
+        WriteFileAtomically(path, EncodeUploadFile(ComposeUploadLines(list, templates, false)));
     return reason.isEmpty() ? QString() : CannotCreateMessage(path, reason);
 }

@@ -41,9 +41,9 @@ QStringList BuildWorkingFile(const FieldNotesList &list)
     lines << Stx + QString::number(list.RunningNumber()) + Etx;
     for (int i = 0; i < list.Count(); ++i) {
         const TCache &e = list.Entry(i);
-        lines << Stx + e.GetGCNummer() + u',' + e.GetDatumUTC() + u',' + e.GetTime() + u',' + e.GetTyp() + u','
-                     + Stx + e.GetKopf() + Etx + Stx + e.GetNotes() + Etx + Stx + e.GetFuss() + Etx
-                     + (e.GetAngewaehlt() ? u'1' : u'0');
+        lines << Stx + e.GetGCNummer() + u',' + e.GetDatumUTC() + u',' + e.GetTime() + u',' + e.GetTyp() +
+                     u',' + Stx + e.GetKopf() + Etx + Stx + e.GetNotes() + Etx + Stx + e.GetFuss() + Etx +
+                     (e.GetAngewaehlt() ? u'1' : u'0');
     }
     return lines;
 }

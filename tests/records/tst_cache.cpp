@@ -41,7 +41,8 @@ private slots:
         entry.SetKopf("Kopf");
         QVERIFY(entry.GetAngewaehlt());
         for (const TCache &empty : {TCache(), (entry.Init(), entry)}) {
-            QVERIFY(empty.GetGCNummer().isEmpty() && empty.GetDatum().isEmpty() && empty.GetDatumUTC().isEmpty());
+            QVERIFY(empty.GetGCNummer().isEmpty() && empty.GetDatum().isEmpty() &&
+                    empty.GetDatumUTC().isEmpty());
             QVERIFY(empty.GetTime().isEmpty() && empty.GetTyp().isEmpty() && empty.GetNotes().isEmpty());
             QVERIFY(empty.GetKopf().isEmpty() && empty.GetFuss().isEmpty() && empty.GetKorrTime().isEmpty());
             QVERIFY(!empty.GetAngewaehlt());

@@ -48,8 +48,8 @@ private slots:
     void numbersTheMarkedFinds()
     {
         FieldNotesList list;
-        fill(list, {entry("GC1", "Found it", true), entry("GC2", "Didn't find it", true), entry("GC3", "Found it", false),
-                    entry("GC4", "Attended", true)});
+        fill(list, {entry("GC1", "Found it", true), entry("GC2", "Didn't find it", true),
+                    entry("GC3", "Found it", false), entry("GC4", "Attended", true)});
         const TemplateTexts templates{"#{Zähler}", "DNF {Zähler}"};
         const QStringList all = ComposeUploadLines(list, templates, true);
         QCOMPARE(all.size(), 4);
@@ -70,24 +70,69 @@ private slots:
         QTest::addColumn<QString>("found");
         QTest::addColumn<QString>("text");
         const QString all = "{Kopf}|{Individuell}|{Zähler}|{Zeit}|{Datum}|{Fuss}";
-        QTest::newRow("every placeholder") << "Found it" << "K" << "N" << "F" << all << "K|N|100|12:15|2016-09-25|F";
-        QTest::newRow("each occurrence") << "Found it" << "K" << "" << "" << "{Kopf}{Kopf} {Zähler}{Zähler}"
+        QTest::newRow("every placeholder") << "Found it"
+                                           << "K"
+                                           << "N"
+                                           << "F" << all << "K|N|100|12:15|2016-09-25|F";
+        QTest::newRow("each occurrence") << "Found it"
+                                         << "K"
+                                         << ""
+                                         << ""
+                                         << "{Kopf}{Kopf} {Zähler}{Zähler}"
                                          << "KK 100100";
-        QTest::newRow("empty notes drop the placeholder and its empty line")
-            << "Found it" << "" << "" << "" << "A\r\n{Individuell}\r\n\r\nB" << "A\r\nB";
-        QTest::newRow("empty notes without the empty line keep the placeholder")
-            << "Found it" << "" << "" << "" << "A\r\n{Individuell}\r\nB" << "A\r\n{Individuell}\r\nB";
-        QTest::newRow("no placeholders") << "Found it" << "K" << "N" << "F" << "Danke!" << "Danke!";
-        QTest::newRow("placeholder in the header is filled") << "Found it" << "am {Datum}" << "" << "" << "{Kopf}"
+        QTest::newRow("empty notes drop the placeholder and its empty line") << "Found it"
+                                                                             << ""
+                                                                             << ""
+                                                                             << ""
+                                                                             << "A\r\n{Individuell}\r\n\r\nB"
+                                                                             << "A\r\nB";
+        QTest::newRow("empty notes without the empty line keep the placeholder") << "Found it"
+                                                                                 << ""
+                                                                                 << ""
+                                                                                 << ""
+                                                                                 << "A\r\n{Individuell}\r\nB"
+                                                                                 << "A\r\n{Individuell}\r\nB";
+        QTest::newRow("no placeholders") << "Found it"
+                                         << "K"
+                                         << "N"
+                                         << "F"
+                                         << "Danke!"
+                                         << "Danke!";
+        QTest::newRow("placeholder in the header is filled") << "Found it"
+                                                             << "am {Datum}"
+                                                             << ""
+                                                             << ""
+                                                             << "{Kopf}"
                                                              << "am 2016-09-25";
-        QTest::newRow("placeholder in the notes is filled") << "Found it" << "" << "um {Zeit}" << "" << "{Individuell}"
+        QTest::newRow("placeholder in the notes is filled") << "Found it"
+                                                            << ""
+                                                            << "um {Zeit}"
+                                                            << ""
+                                                            << "{Individuell}"
                                                             << "um 12:15";
-        QTest::newRow("placeholder in the footer stays") << "Found it" << "" << "" << "am {Datum}" << "{Fuss}"
+        QTest::newRow("placeholder in the footer stays") << "Found it"
+                                                         << ""
+                                                         << ""
+                                                         << "am {Datum}"
+                                                         << "{Fuss}"
                                                          << "am {Datum}";
-        QTest::newRow("quotes in the notes stay") << "Found it" << "" << "\"Dose\", sagt er" << "" << "{Individuell}"
+        QTest::newRow("quotes in the notes stay") << "Found it"
+                                                  << ""
+                                                  << "\"Dose\", sagt er"
+                                                  << ""
+                                                  << "{Individuell}"
                                                   << "\"Dose\", sagt er";
-        QTest::newRow("lower-case type takes the other template") << "found it" << "" << "" << "" << "F" << "NF 100";
-        QTest::newRow("markup passes") << "Found it" << "" << "[red]x[/red] [:)]" << "" << "[b]{Individuell}[/b]"
+        QTest::newRow("lower-case type takes the other template") << "found it"
+                                                                  << ""
+                                                                  << ""
+                                                                  << ""
+                                                                  << "F"
+                                                                  << "NF 100";
+        QTest::newRow("markup passes") << "Found it"
+                                       << ""
+                                       << "[red]x[/red] [:)]"
+                                       << ""
+                                       << "[b]{Individuell}[/b]"
                                        << "[b][red]x[/red] [:)][/b]";
     }
     void fillsThePlaceholders()
@@ -127,10 +172,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("nothing marked") << QStringList{} << QByteArray();
         QTest::newRow("Windows-1252") << QStringList{"GC1,2016-09-25T10:15Z,Found it,\"Grüße\r\n€\""}
-                                      << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"Gr\xFC\xDF" "e\r\n\x80\"\r\n");
+                                      << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"Gr\xFC\xDF"
+                                                    "e\r\n\x80\"\r\n");
         QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
         QTest::newRow("UTF-16 when a letter does not fit")
-            << QStringList{"GC1,2016-09-25T10:15Z,Found it,\"ä\"", "GC2,2016-09-25T10:16Z,Found it,\"Dzięki\""}
+            << QStringList{"GC1,2016-09-25T10:15Z,Found it,\"ä\"",
+                           "GC2,2016-09-25T10:16Z,Found it,\"Dzięki\""}
             << QByteArray(utf16.encode(QStringLiteral("GC1,2016-09-25T10:15Z,Found it,\"ä\"\r\n"
                                                       "GC2,2016-09-25T10:16Z,Found it,\"Dzięki\"\r\n")));
     }
@@ -154,8 +201,9 @@ private slots:
         QVERIFY(!list.IsModified());
 
         const QString bad = dir.filePath("fehlt/x.txt");
-        QCOMPARE(ExportUploadFile(list, {}, bad),
-                 QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Der Ordner existiert nicht.").arg(bad));
+        QCOMPARE(
+            ExportUploadFile(list, {}, bad),
+            QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Der Ordner existiert nicht.").arg(bad));
     }
 };
 

@@ -22,8 +22,8 @@ TCache entry(const QString &code, const QString &date, const QString &time, cons
 
 QString fieldsOf(const TCache &e)
 {
-    return QStringList{e.GetGCNummer(), e.GetDatumUTC(), e.GetTime(), e.GetTyp(), e.GetKopf(), e.GetNotes(),
-                       e.GetFuss(), e.GetAngewaehlt() ? "1" : "0"}
+    return QStringList{e.GetGCNummer(), e.GetDatumUTC(), e.GetTime(), e.GetTyp(),
+                       e.GetKopf(),     e.GetNotes(),    e.GetFuss(), e.GetAngewaehlt() ? "1" : "0"}
         .join(QLatin1Char('|'));
 }
 
@@ -70,9 +70,13 @@ private slots:
         b.SetFuss("Grüße");
         list.Append(a);
         list.Append(b);
-        const QByteArray expected = "\x02-3\x03\r\n"
-                                    "\x02GC1A2B3,2016-09-25,10:15,Found it,\x02Hallo\x03\x02Zeile 1\r\n\r\nZeile 3\x03\x02\x03" "1\r\n"
-                                    "\x02GC4D5E6,2016-09-25,11:00,Didn't find it,\x02\x03\x02\x03\x02Gr\xFC\xDF" "e\x03" "0\r\n";
+        const QByteArray expected =
+            "\x02-3\x03\r\n"
+            "\x02GC1A2B3,2016-09-25,10:15,Found it,\x02Hallo\x03\x02Zeile 1\r\n\r\nZeile 3\x03\x02\x03"
+            "1\r\n"
+            "\x02GC4D5E6,2016-09-25,11:00,Didn't find it,\x02\x03\x02\x03\x02Gr\xFC\xDF"
+            "e\x03"
+            "0\r\n";
         QCOMPARE(EncodeWorkingFile(BuildWorkingFile(list)), expected);
     }
 
@@ -83,7 +87,8 @@ private slots:
         a.SetNotes("Dziękuję – ł");
         list.Append(a);
         const QByteArray bytes = EncodeWorkingFile(BuildWorkingFile(list));
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF\x02" "0\x03\r\n"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF\x02"
+                                 "0\x03\r\n"));
         QVERIFY(bytes.contains(QStringLiteral("Dziękuję – ł").toUtf8()));
     }
 
@@ -132,7 +137,10 @@ private slots:
 
     void lineBreaksComeBackAsCrLf()
     {
-        const QByteArray bytes = "\x02" "5\x03\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02" "a\nb\rc\x03\x02\x03" "1\r";
+        const QByteArray bytes = "\x02"
+                                 "5\x03\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02"
+                                 "a\nb\rc\x03\x02\x03"
+                                 "1\r";
         const WorkingFileContent content = ParseWorkingFile(bytes);
         QCOMPARE(content.error, QString());
         QCOMPARE(content.entries.size(), size_t(1));
@@ -142,7 +150,10 @@ private slots:
     void readsByByteOrderMark_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QString text = QStringLiteral("\u0002" "7\u0003\r\n\u0002GC1,2016-09-25,10:15,Found it,\u0002\u0003\u0002Dzięki\u0003\u0002\u0003" "1\r\n");
+        const QString text = QStringLiteral(
+            "\u0002"
+            "7\u0003\r\n\u0002GC1,2016-09-25,10:15,Found it,\u0002\u0003\u0002Dzięki\u0003\u0002\u0003"
+            "1\r\n");
         QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
         QStringEncoder le(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
         QTest::newRow("UTF-16LE") << QByteArray(le.encode(text));
@@ -163,15 +174,22 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("runningNumber"); // -1: none in the file
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("header only") << QByteArray("\x02" "42\x03\r\n") << 42 << QStringList{};
+        QTest::newRow("header only") << QByteArray("\x02"
+                                                   "42\x03\r\n")
+                                     << 42 << QStringList{};
         QTest::newRow("negative number") << QByteArray("\x02-42\x03\r\n") << -42 << QStringList{};
         QTest::newRow("blank lines skipped")
-            << QByteArray("\x02" "1\x03\r\n\r\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03" "0\r\n\r\n") << 1
-            << QStringList{"GC1"};
+            << QByteArray("\x02"
+                          "1\x03\r\n\r\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03"
+                          "0\r\n\r\n")
+            << 1 << QStringList{"GC1"};
         QTest::newRow("record without texts")
-            << QByteArray("\x02" "1\x03\r\n\x02GC1,2016-09-25,10:15,Found it,1\r\n") << 1 << QStringList{"GC1"};
-        QTest::newRow("number too large for a running number")
-            << QByteArray("\x02" "99999999999\x03\r\n") << -1 << QStringList{};
+            << QByteArray("\x02"
+                          "1\x03\r\n\x02GC1,2016-09-25,10:15,Found it,1\r\n")
+            << 1 << QStringList{"GC1"};
+        QTest::newRow("number too large for a running number") << QByteArray("\x02"
+                                                                             "99999999999\x03\r\n")
+                                                               << -1 << QStringList{};
     }
     void readsHeaderAndRecords()
     {
@@ -196,14 +214,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("empty first line") << QByteArray("\r\n\x02" "1\x03\r\n");
+        QTest::newRow("empty first line") << QByteArray("\r\n\x02"
+                                                        "1\x03\r\n");
         QTest::newRow("device file") << QByteArray("GC1,2016-09-25T10:15Z,Found it,\"\"\r\n");
         QTest::newRow("record line without marker")
-            << QByteArray("\x02" "1\x03\r\nGC1,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03" "0\r\n");
-        QTest::newRow("text never closed") << QByteArray("\x02" "1\x03\r\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02offen\r\nweiter\r\n");
+            << QByteArray("\x02"
+                          "1\x03\r\nGC1,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03"
+                          "0\r\n");
+        QTest::newRow("text never closed")
+            << QByteArray("\x02"
+                          "1\x03\r\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02offen\r\nweiter\r\n");
         QTest::newRow("time that is no time")
-            << QByteArray("\x02" "1\x03\r\n\x02GC1,2016-09-25,25:70,Found it,\x02\x03\x02\x03\x02\x03" "0\r\n");
-        QTest::newRow("header that is no number") << QByteArray("\x02" "abc\x03\r\n");
+            << QByteArray("\x02"
+                          "1\x03\r\n\x02GC1,2016-09-25,25:70,Found it,\x02\x03\x02\x03\x02\x03"
+                          "0\r\n");
+        QTest::newRow("header that is no number") << QByteArray("\x02"
+                                                                "abc\x03\r\n");
     }
     void rejectsDamagedFiles()
     {
@@ -227,13 +253,21 @@ private slots:
     void loadingAppendsToTheOpenList()
     {
         QTemporaryDir dir;
-        const QString first = writeFile(dir, "a.txt", "\x02" "10\x03\r\n\x02GCB,2016-09-26,10:00,Found it,\x02\x03\x02\x03\x02\x03" "1\r\n");
-        const QString second = writeFile(dir, "b.txt", "\x02" "20\x03\r\n\x02GCA,2016-09-25,10:00,Attended,\x02\x03\x02\x03\x02\x03" "0\r\n");
+        const QString first = writeFile(dir, "a.txt",
+                                        "\x02"
+                                        "10\x03\r\n\x02GCB,2016-09-26,10:00,Found it,\x02\x03\x02\x03\x02\x03"
+                                        "1\r\n");
+        const QString second =
+            writeFile(dir, "b.txt",
+                      "\x02"
+                      "20\x03\r\n\x02GCA,2016-09-25,10:00,Attended,\x02\x03\x02\x03\x02\x03"
+                      "0\r\n");
         FieldNotesList list;
         QCOMPARE(LoadWorkingFile(list, first), QString());
         list.SetModified(true);
         QCOMPARE(LoadWorkingFile(list, second), QString());
-        QCOMPARE(fieldsOf(list), (QStringList{"GCA|2016-09-25|10:00|Attended||||1", "GCB|2016-09-26|10:00|Found it||||1"}));
+        QCOMPARE(fieldsOf(list),
+                 (QStringList{"GCA|2016-09-25|10:00|Attended||||1", "GCB|2016-09-26|10:00|Found it||||1"}));
         QCOMPARE(list.RunningNumber(), 20);
         QCOMPARE(list.EndNumber(), 21);
         QCOMPARE(list.CurrentFile(), second);
@@ -250,7 +284,8 @@ private slots:
         list.SetModified(true);
         const QString target = dir.filePath("fehlt/GCTemp.txt");
         QCOMPARE(SaveWorkingFile(list, target),
-                 QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Der Ordner existiert nicht.").arg(target));
+                 QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Der Ordner existiert nicht.")
+                     .arg(target));
         QCOMPARE(list.CurrentFile(), dir.filePath("geocache_visits.txt"));
         QVERIFY(list.IsModified());
     }

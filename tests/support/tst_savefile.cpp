@@ -36,7 +36,8 @@ bool run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 // A small file system of its own: mounting needs root, which CI and this machine have.
@@ -131,15 +132,18 @@ private slots:
         }
         QCOMPARE(WriteFileAtomically(folder + "/GCTemp.txt", "neu"), expected);
         QCOMPARE(contentOf(folder + "/GCTemp.txt"), QByteArray("alt"));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void refusesImpossiblePaths_data()
     {
         QTest::addColumn<QString>("relativePath");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a folder") << "ordner" << "Das ist ein Ordner, keine Datei.";
-        QTest::newRow("a missing folder") << "fehlt/GCTemp.txt" << "Der Ordner existiert nicht.";
+        QTest::newRow("a folder") << "ordner"
+                                  << "Das ist ein Ordner, keine Datei.";
+        QTest::newRow("a missing folder") << "fehlt/GCTemp.txt"
+                                          << "Der Ordner existiert nicht.";
     }
     void refusesImpossiblePaths()
     {
