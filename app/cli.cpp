@@ -1,14 +1,20 @@
 // wendrix-cli: the program's file handling without its window, for scripts and checks.
 
+#include "compose/preview.h"
+#include "compose/templates.h"
+#include "records/composition.h"
 #include "records/fieldnoteslist.h"
+#include "records/userfile.h"
 #include "records/visitsfile.h"
+#include "records/workingfile.h"
 #include "timezones/localtime.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QLocale>
 #include <QStringList>
 #include <QTextStream>
-
-#include <cstdio>
 
 namespace {
 
@@ -31,12 +37,29 @@ int usage()
 {
     err() << "Aufruf:\n"
              "  wendrix-cli list DATEI [--tz ZONE]\n"
-             "      Zeigt die Einträge einer geocache_visits.txt nach Import, Sortierung und\n"
-             "      Ortszeit-Korrektur, ein Eintrag je Zeile, durch Tabulatoren getrennt:\n"
-             "      Code, Datum, Zeit, Gerätedatum, Gerätezeit, Typ, markiert (0/1), Notes.\n"
-             "  ZONE: eine Zeitzone wie Europe/Berlin oder UTC+05:30; sonst die des Systems."
+             "      Zeigt die Einträge nach Import, Sortierung und Ortszeit-Korrektur, einen je\n"
+             "      Zeile, durch Tabulatoren getrennt: Code, Datum, Zeit, Gerätedatum,\n"
+             "      Gerätezeit, Typ, markiert (0/1), Notes.\n"
+             "  wendrix-cli save DATEI -o ARBEITSDATEI [--number N] [--tz ZONE]\n"
+             "      Schreibt die Einträge als Arbeitsdatei.\n"
+             "  wendrix-cli export DATEI -o UPLOADDATEI [--found VORLAGE] [--notfound VORLAGE]\n"
+             "                     [--number N] [--tz ZONE]\n"
+             "      Schreibt die Upload-Datei der markierten Einträge.\n"
+             "  wendrix-cli preview DATEI --entry N -o SEITE [--found VORLAGE] [--notfound VORLAGE]\n"
+             "                      [--number N] [--nickname NAME] [--tz ZONE]\n"
+             "      Schreibt die HTML-Vorschau des N-ten Eintrags (ab 1).\n"
+             "  DATEI: eine geocache_visits.txt oder eine Arbeitsdatei.\n"
+             "  ZONE: eine Zeitzone wie Europe/Berlin oder UTC+05:30; sonst die des Systems.\n"
+             "  N bei --number: die laufende Nummer des ersten Funds.\n"
+             "  Ohne --found/--notfound gelten standard.tmpl und standard_DNF.tmpl des Programmordners."
           << Qt::endl;
     return ExitUsage;
+}
+
+int rejected(const QString &message)
+{
+    err() << message << Qt::endl;
+    return ExitRejected;
 }
 
 // One line per entry: tabs and line breaks inside the notes are written as escapes.
@@ -50,23 +73,148 @@ QString escaped(QString text)
     return text;
 }
 
-int list(const QString &path)
+struct Arguments
 {
-    FieldNotesList list;
+    QString command;
+    QString file;
+    QHash<QString, QString> options;
+};
+
+const QStringList KnownOptions = {QStringLiteral("-o"),         QStringLiteral("--tz"),
+                                  QStringLiteral("--number"),   QStringLiteral("--found"),
+                                  QStringLiteral("--notfound"), QStringLiteral("--entry"),
+                                  QStringLiteral("--nickname")};
+
+std::optional<Arguments> parse(const QStringList &args)
+{
+    Arguments parsed;
+    QStringList positional;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (!args[i].startsWith(u'-') || args[i] == QLatin1String("-")) {
+            positional << args[i];
+            continue;
+        }
+        if (!KnownOptions.contains(args[i]) || i + 1 >= args.size())
+            return std::nullopt;
+        parsed.options.insert(args[i], args[i + 1]);
+        ++i;
+    }
+    if (positional.size() != 2)
+        return std::nullopt;
+    parsed.command = positional[0];
+    parsed.file = positional[1];
+    return parsed;
+}
+
+// A device visits file or a working file, told apart by the working file's marker.
+QString openFieldNotes(FieldNotesList &list, const QString &path)
+{
+    QString error;
+    const QByteArray bytes = ReadUserFile(path, &error);
+    if (!error.isEmpty())
+        return error;
+    if (DecodeVisitsFile(bytes).startsWith(u'\x02'))
+        return LoadWorkingFile(list, path);
     const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
-    if (!outcome.error.isEmpty()) {
-        err() << outcome.error << Qt::endl;
-        return ExitRejected;
-    }
-    for (int i = 0; i < list.Count(); ++i) {
-        const TCache &entry = list.Entry(i);
-        out() << entry.GetGCNummer() << '\t' << entry.GetDatum() << '\t' << entry.GetKorrTime() << '\t'
-              << entry.GetDatumUTC() << '\t' << entry.GetTime() << '\t' << entry.GetTyp() << '\t'
-              << (entry.GetAngewaehlt() ? '1' : '0') << '\t' << escaped(entry.GetNotes()) << '\n';
-    }
-    if (!outcome.information.isEmpty())
+    if (outcome.error.isEmpty() && !outcome.information.isEmpty())
         err() << outcome.information << Qt::endl;
-    return 0;
+    return outcome.error;
+}
+
+std::optional<TemplateTexts> templates(const Arguments &args)
+{
+    const QString app = QCoreApplication::applicationDirPath();
+    TemplateTexts texts;
+    for (const auto kind : {TemplateKind::Found, TemplateKind::NotFound}) {
+        const QString option =
+            kind == TemplateKind::Found ? QStringLiteral("--found") : QStringLiteral("--notfound");
+        const QString path = args.options.value(option, QDir(app).filePath(DefaultTemplateName(kind)));
+        TemplateFileText file = ReadTemplateFile(path);
+        if (!file.error.isEmpty()) {
+            rejected(file.error);
+            return std::nullopt;
+        }
+        (kind == TemplateKind::Found ? texts.found : texts.notFound) = file.text;
+    }
+    return texts;
+}
+
+int run(const Arguments &args)
+{
+    if (args.options.contains(QStringLiteral("--tz"))) {
+        const QString name = args.options.value(QStringLiteral("--tz"));
+        const QTimeZone zone(name.toUtf8());
+        if (!zone.isValid()) {
+            err() << QStringLiteral("Unbekannte Zeitzone: %1").arg(name) << Qt::endl;
+            return ExitUsage;
+        }
+        LocalTime::setUserZone(zone);
+    }
+    std::optional<int> number;
+    if (args.options.contains(QStringLiteral("--number"))) {
+        bool ok = false;
+        const QString text = args.options.value(QStringLiteral("--number"));
+        number = text.toInt(&ok);
+        if (!ok) {
+            err() << QStringLiteral("''%1'' ist kein gültiger Integer-Wert").arg(text) << Qt::endl;
+            return ExitUsage;
+        }
+    }
+    const QString output = args.options.value(QStringLiteral("-o"));
+    const bool needsOutput = args.command != QLatin1String("list");
+    if (needsOutput == output.isEmpty())
+        return usage();
+    if ((args.command == QLatin1String("preview")) != args.options.contains(QStringLiteral("--entry")))
+        return usage();
+
+    FieldNotesList list;
+    const QString error = openFieldNotes(list, args.file);
+    if (!error.isEmpty())
+        return rejected(error);
+    if (number)
+        list.SetRunningNumber(*number);
+
+    if (args.command == QLatin1String("list")) {
+        for (int i = 0; i < list.Count(); ++i) {
+            const TCache &e = list.Entry(i);
+            out() << e.GetGCNummer() << '\t' << e.GetDatum() << '\t' << e.GetKorrTime() << '\t'
+                  << e.GetDatumUTC() << '\t' << e.GetTime() << '\t' << e.GetTyp() << '\t'
+                  << (e.GetAngewaehlt() ? '1' : '0') << '\t' << escaped(e.GetNotes()) << '\n';
+        }
+        out().flush();
+        return 0;
+    }
+    if (args.command == QLatin1String("save")) {
+        const QString saveError = SaveWorkingFile(list, output);
+        return saveError.isEmpty() ? 0 : rejected(saveError);
+    }
+    const std::optional<TemplateTexts> texts = templates(args);
+    if (!texts)
+        return ExitRejected;
+    if (args.command == QLatin1String("export")) {
+        const QString exportError = ExportUploadFile(list, *texts, output);
+        return exportError.isEmpty() ? 0 : rejected(exportError);
+    }
+    if (args.command == QLatin1String("preview")) {
+        bool ok = false;
+        const int entry = args.options.value(QStringLiteral("--entry")).toInt(&ok);
+        if (!ok || entry < 1 || entry > list.Count()) {
+            err() << QStringLiteral("Die Datei hat keinen Eintrag %1; sie hat %2.")
+                         .arg(args.options.value(QStringLiteral("--entry")))
+                         .arg(list.Count())
+                  << Qt::endl;
+            return ExitUsage;
+        }
+        PreviewContext context;
+        context.applicationFolder = QCoreApplication::applicationDirPath();
+        context.nickname = args.options.value(QStringLiteral("--nickname"));
+        const PreviewPage page = BuildPreviewPage(list, entry - 1, *texts, context);
+        if (!page.error.isEmpty())
+            return rejected(page.error);
+        const QString writeError = WritePreviewPage(output, page.lines);
+        return writeError.isEmpty() ? 0 : rejected(writeError);
+    }
+    return usage();
 }
 
 } // namespace
@@ -74,22 +222,12 @@ int list(const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments().mid(1);
-
-    const qsizetype tz = args.indexOf(QLatin1String("--tz"));
-    if (tz >= 0) {
-        if (tz + 1 >= args.size())
-            return usage();
-        const QTimeZone zone(args[tz + 1].toUtf8());
-        if (!zone.isValid()) {
-            err() << QStringLiteral("Unbekannte Zeitzone: %1").arg(args[tz + 1]) << Qt::endl;
-            return ExitUsage;
-        }
-        LocalTime::setUserZone(zone);
-        args.remove(tz, 2);
-    }
-
-    if (args.size() == 2 && args[0] == QLatin1String("list"))
-        return list(args[1]);
-    return usage();
+    const std::optional<Arguments> args = parse(QCoreApplication::arguments().mid(1));
+    if (!args)
+        return usage();
+    const QStringList commands = {QStringLiteral("list"), QStringLiteral("save"), QStringLiteral("export"),
+                                  QStringLiteral("preview")};
+    if (!commands.contains(args->command))
+        return usage();
+    return run(*args);
 }

@@ -32,7 +32,7 @@ TextBlocks LoadTextBlocks(TextBlockSide side, const QString &remembered, const Q
     const QByteArray bytes = ReadUserFile(path, &result.error);
     if (!result.error.isEmpty())
         return result;
-    const QStringList lines = SplitLines(DecodeByByteOrderMark(bytes));
+    const QStringList lines = SplitLines(DecodeTextFile(bytes));
     if (lines.size() % 2 != 0)
         return result;
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2)

@@ -5,10 +5,7 @@
 #include "records/filemessages.h"
 #include "records/userfile.h"
 #include "support/textdecoding.h"
-#include "support/windows1252.h"
 #include "timezones/localtime.h"
-
-#include <QStringDecoder>
 
 namespace {
 
@@ -37,22 +34,6 @@ Utf16 utf16ByZeroBytes(QByteArrayView bytes)
     if (zeroLow * 3 >= pairs && zeroHigh * 4 < zeroLow)
         return Utf16::BigEndian;
     return Utf16::No;
-}
-
-bool isUtf8WithNonAscii(QByteArrayView bytes)
-{
-    bool nonAscii = false;
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            nonAscii = true;
-            break;
-        }
-    }
-    if (!nonAscii)
-        return false;
-    QStringDecoder utf8(QStringConverter::Utf8);
-    (void)QString(utf8.decode(bytes));
-    return !utf8.hasError();
 }
 
 bool noteIsOpen(QStringView notes)
@@ -148,20 +129,19 @@ private:
 
 QString DecodeVisitsFile(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return DecodeByByteOrderMark(bytes);
-    switch (utf16ByZeroBytes(bytes)) {
-    case Utf16::LittleEndian:
-        return Decode(QStringConverter::Utf16LE, bytes);
-    case Utf16::BigEndian:
-        return Decode(QStringConverter::Utf16BE, bytes);
-    case Utf16::No:
-        break;
+    const bool marked =
+        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!marked) {
+        switch (utf16ByZeroBytes(bytes)) {
+        case Utf16::LittleEndian:
+            return Decode(QStringConverter::Utf16LE, bytes);
+        case Utf16::BigEndian:
+            return Decode(QStringConverter::Utf16BE, bytes);
+        case Utf16::No:
+            break;
+        }
     }
-    // Valid UTF-8 with letters beyond ASCII is UTF-8: 8-bit text almost never forms it.
-    if (isUtf8WithNonAscii(bytes))
-        return Decode(QStringConverter::Utf8, bytes);
-    return Windows1252::decode(bytes);
+    return DecodeTextFile(bytes);
 }
 
 VisitsFileContent ParseVisitsFile(QByteArrayView bytes, const TypeFilter &filter)

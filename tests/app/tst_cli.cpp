@@ -62,9 +62,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("working file") << QByteArray("\x02"
-                                                    "7\x03\r\n")
-                                      << "Falsches Format !\n";
+        QTest::newRow("damaged working file") << QByteArray("\x02"
+                                                            "7\x03\r\nGC1,2016-09-25,10:15,Found it,1\r\n")
+                                              << "Falsches Format !\n";
+        QTest::newRow("no field notes in it")
+            << QByteArray("Einkaufsliste\r\nBrot\r\n") << "Datei \"%1\" enthält keine Feldnotizen.\n";
         QTest::newRow("missing file")
             << QByteArray() << "Datei \"%1\" kann nicht gelesen werden. Die Datei existiert nicht.\n";
     }
@@ -100,6 +102,41 @@ private slots:
         QCOMPARE(run.err, QStringLiteral("1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen.\n"));
     }
 
+    void writesTheFilesOfTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString work = dir.filePath("GCTemp.txt");
+        const QString upload = dir.filePath("GCUpload.txt");
+        const QString page = dir.filePath("tmp.html");
+        const QString visits = fixture("geocache_visits.txt");
+        QCOMPARE(cli({"save", visits, "-o", work, "--tz", "Europe/Berlin", "--number", "500"}).exitCode, 0);
+        // The working file keeps the running number and loads like the device file.
+        const Run listed = cli({"list", work, "--tz", "Europe/Berlin"});
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(listed.out, cli({"list", visits, "--tz", "Europe/Berlin"}).out);
+
+        QCOMPARE(cli({"export", work, "-o", upload, "--tz", "Europe/Berlin"}).exitCode, 0);
+        QFile uploaded(upload);
+        QVERIFY(uploaded.open(QIODevice::ReadOnly));
+        const QByteArray bytes = uploaded.readAll();
+        // Polish letters: the whole file in UTF-16 with its mark, as the devices write it.
+        QVERIFY(bytes.startsWith("\xFF\xFE"));
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                                (bytes.size() - 2) / 2);
+        QVERIFY2(text.startsWith("GC1A2B3,2016-09-25T10:15Z,Found it,\""), qPrintable(text));
+        QVERIFY2(text.contains("Fund Nr. 500"), qPrintable(text));
+        QVERIFY(!text.contains("GC7QW9E")); // not marked
+
+        const Run previewed = cli({"preview", work, "--entry", "1", "-o", page, "--nickname", "Kirrow"});
+        QCOMPARE(previewed.exitCode, 0);
+        QFile html(page);
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        const QString content = QString::fromUtf8(html.readAll());
+        QVERIFY(content.startsWith("<!DOCTYPE html>\r\n"));
+        QVERIFY(content.contains("profile/?u=Kirrow\">Kirrow</a>"));
+        QVERIFY(content.contains("Dziękuję"));
+    }
+
     void refusesWrongUse_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -107,6 +144,10 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"zeige", "x"};
         QTest::newRow("zone missing") << QStringList{"list", "x", "--tz"};
         QTest::newRow("unknown zone") << QStringList{"list", "x", "--tz", "Mars/Olympus"};
+        QTest::newRow("export without output") << QStringList{"export", "x"};
+        QTest::newRow("number that is no number") << QStringList{"save", "x", "-o", "y", "--number", "zehn"};
+        QTest::newRow("preview without entry") << QStringList{"preview", "x", "-o", "y"};
+        QTest::newRow("unknown option") << QStringList{"list", "x", "--schnell", "ja"};
     }
     void refusesWrongUse()
     {

@@ -32,21 +32,27 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("blocks"); // after "letzter Eintrag"
-        QTest::newRow("four lines") << QByteArray("Familie\r\nHeute mit der Familie.\r\nRad\r\nMit dem Rad.\r\n")
+        QTest::newRow("four lines") << QByteArray(
+                                           "Familie\r\nHeute mit der Familie.\r\nRad\r\nMit dem Rad.\r\n")
                                     << QStringList{"Familie=Heute mit der Familie.", "Rad=Mit dem Rad."};
-        QTest::newRow("no final line break") << QByteArray("Familie\r\nHeute mit der Familie.\r\nRad\r\nMit dem Rad.")
-                                             << QStringList{"Familie=Heute mit der Familie.", "Rad=Mit dem Rad."};
+        QTest::newRow("no final line break")
+            << QByteArray("Familie\r\nHeute mit der Familie.\r\nRad\r\nMit dem Rad.")
+            << QStringList{"Familie=Heute mit der Familie.", "Rad=Mit dem Rad."};
         QTest::newRow("lone LF and CR") << QByteArray("A\nTa\rB\nTb\n") << QStringList{"A=Ta", "B=Tb"};
-        QTest::newRow("empty lines count") << QByteArray("Leer\r\n\r\n\r\nohne Namen\r\n") << QStringList{"Leer=", "=ohne Namen"};
+        QTest::newRow("empty lines count")
+            << QByteArray("Leer\r\n\r\n\r\nohne Namen\r\n") << QStringList{"Leer=", "=ohne Namen"};
         QTest::newRow("three lines give none") << QByteArray("A\r\nTa\r\nB\r\n") << QStringList{};
         QTest::newRow("empty file gives none") << QByteArray() << QStringList{};
-        QTest::newRow("Windows-1252") << QByteArray("Gr\xFC\xDF" "e\r\nViele Gr\xFC\xDF" "e [:)]\r\n")
+        QTest::newRow("Windows-1252") << QByteArray("Gr\xFC\xDF"
+                                                    "e\r\nViele Gr\xFC\xDF"
+                                                    "e [:)]\r\n")
                                       << QStringList{"Grüße=Viele Grüße [:)]"};
-        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Dank\r\nDzięki – ł\r\n").toUtf8()
-                                         << QStringList{"Dank=Dzięki – ł"};
+        QTest::newRow("UTF-8 with mark")
+            << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Dank\r\nDzięki – ł\r\n").toUtf8()
+            << QStringList{"Dank=Dzięki – ł"};
         QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-        QTest::newRow("UTF-16 with mark") << QByteArray(utf16.encode(QStringLiteral("Dank\r\nDzięki\r\n")))
-                                          << QStringList{"Dank=Dzięki"};
+        QTest::newRow("UTF-16 with mark")
+            << QByteArray(utf16.encode(QStringLiteral("Dank\r\nDzięki\r\n"))) << QStringList{"Dank=Dzięki"};
     }
     void pairsNamesAndTexts()
     {
@@ -82,15 +88,18 @@ private slots:
         writeFile(settings.filePath("fuss.txt"), "Benutzer\r\nvom Benutzer\r\n");
         writeFile(application.filePath("fuss.txt"), "Programm\r\nvom Programm\r\n");
         const QStringList folders{working.path(), settings.path(), application.path()};
-        QCOMPARE(names(LoadTextBlocks(TextBlockSide::Footer, "", folders)).value(1), QStringLiteral("Benutzer=vom Benutzer"));
+        QCOMPARE(names(LoadTextBlocks(TextBlockSide::Footer, "", folders)).value(1),
+                 QStringLiteral("Benutzer=vom Benutzer"));
         writeFile(working.filePath("fuss.txt"), "Hier\r\nim Arbeitsordner\r\n");
-        QCOMPARE(names(LoadTextBlocks(TextBlockSide::Footer, "", folders)).value(1), QStringLiteral("Hier=im Arbeitsordner"));
+        QCOMPARE(names(LoadTextBlocks(TextBlockSide::Footer, "", folders)).value(1),
+                 QStringLiteral("Hier=im Arbeitsordner"));
     }
 
     void searchStartsInTheWorkingDirectory()
     {
         const QStringList folders = TextBlockFolders("/home/u/.config/Orbel/Wendrix", "/opt/wendrix");
-        QCOMPARE(folders, (QStringList{QDir::currentPath(), "/home/u/.config/Orbel/Wendrix", "/opt/wendrix"}));
+        QCOMPARE(folders,
+                 (QStringList{QDir::currentPath(), "/home/u/.config/Orbel/Wendrix", "/opt/wendrix"}));
     }
 
     void shippedFilesHoldBlocks()

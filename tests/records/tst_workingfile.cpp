@@ -103,6 +103,7 @@ private slots:
         QTest::newRow("commas and quotes") << "a, \"b\", c";
         QTest::newRow("Latin-1 letters") << "Grüße aus Köln";
         QTest::newRow("beyond the code page") << "Dziękuję 😀";
+        QTest::newRow("code page bytes that read as UTF-8") << "Ã¼ber";
         QTest::newRow("markup") << "[red]rot[/red] [:)] [url=https://x.de/]Link[/url]";
     }
     void savedListLoadsBackEqual()

@@ -1,0 +1,16 @@
+#include "records/visitsfile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const VisitsFileContent content =
+        ParseVisitsFile(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), TypeFilter{});
+    for (const TCache &entry : content.entries) {
+        // What the reader accepts must be a visit the rest of the program can handle.
+        if (entry.GetGCNummer().size() > TCache::CodeWidth || entry.GetTyp().size() > TCache::TypeWidth)
+            __builtin_trap();
+    }
+    return 0;
+}
