@@ -7,6 +7,7 @@ function(wendrix_add_test name)
     cmake_parse_arguments(ARG "BROWSER" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
         WENDRIX_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
         WENDRIX_BINARY_DIR="${CMAKE_BINARY_DIR}"

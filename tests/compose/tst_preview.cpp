@@ -1,5 +1,6 @@
 #include "compose/preview.h"
 #include "records/fieldnoteslist.h"
+#include "testfiles.h"
 #include "timezones/localtime.h"
 
 #include <QFileInfo>
@@ -26,20 +27,9 @@ PreviewContext context()
 
 TCache entry(const QString &type, const QString &date = "2016-12-05")
 {
-    TCache e;
-    e.SetGCNummer("GC1A2B3");
-    e.SetDatumUTC(date);
-    e.SetTime("10:15");
-    e.SetTyp(type);
-    e.SetAngewaehlt(true);
+    TCache e = DeviceEntry("GC1A2B3", date, "10:15", type, true);
     e.SetNotes("Schöne Dose [:)]");
     return e;
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -172,7 +162,7 @@ private slots:
         QCOMPARE(WritePreviewPage(path, page.lines), QString());
         QFile expected(QStringLiteral(WENDRIX_TEST_FIXTURES "/preview/found.html"));
         QVERIFY(expected.open(QIODevice::ReadOnly));
-        QCOMPARE(contentOf(path), expected.readAll());
+        QCOMPARE(ContentOf(path), expected.readAll());
     }
 
     void weekdayFollowsTheRegionalSettings()

@@ -1,20 +1,11 @@
 #include "compose/templates.h"
+#include "testfiles.h"
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(name));
-    return file.fileName();
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestTemplates : public QObject
 {
@@ -47,7 +38,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QTemporaryDir dir;
-        const TemplateFileText read = ReadTemplateFile(writeFile(dir, "vorlage.tmpl", bytes));
+        const TemplateFileText read = ReadTemplateFile(WriteTestFile(dir.filePath("vorlage.tmpl"), bytes));
         QCOMPARE(read.error, QString());
         QCOMPARE(read.text, text);
     }
@@ -94,9 +85,9 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, read);
         QTemporaryDir app, user;
-        writeFile(app, "standard.tmpl", "Standard {Zähler}");
-        writeFile(app, "standard_DNF.tmpl", "Nicht gefunden");
-        writeFile(user, "meine.tmpl", "Meine {Zähler}");
+        WriteTestFile(app.filePath("standard.tmpl"), "Standard {Zähler}");
+        WriteTestFile(app.filePath("standard_DNF.tmpl"), "Nicht gefunden");
+        WriteTestFile(user.filePath("meine.tmpl"), "Meine {Zähler}");
         const QString storedPath = stored.isEmpty() ? QString() : user.filePath(stored);
         const StartupTemplate found = LoadTemplateAtStartup(TemplateKind::Found, storedPath, app.path());
         QCOMPARE(found.error, QString());

@@ -1,17 +1,11 @@
 #include "compose/textblocks.h"
+#include "testfiles.h"
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 QStringList names(const TextBlocks &blocks)
 {
@@ -59,7 +53,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, blocks);
         QTemporaryDir dir;
-        writeFile(dir.filePath("kopf.txt"), bytes);
+        WriteTestFile(dir.filePath("kopf.txt"), bytes);
         const TextBlocks loaded = LoadTextBlocks(TextBlockSide::Header, "Hallo", {dir.path()});
         QCOMPARE(loaded.error, QString());
         QCOMPARE(names(loaded), QStringList{"letzter Eintrag=Hallo"} + blocks);
@@ -85,12 +79,12 @@ private slots:
     void firstFolderThatHoldsTheFileWins()
     {
         QTemporaryDir working, settings, application;
-        writeFile(settings.filePath("fuss.txt"), "Benutzer\r\nvom Benutzer\r\n");
-        writeFile(application.filePath("fuss.txt"), "Programm\r\nvom Programm\r\n");
+        WriteTestFile(settings.filePath("fuss.txt"), "Benutzer\r\nvom Benutzer\r\n");
+        WriteTestFile(application.filePath("fuss.txt"), "Programm\r\nvom Programm\r\n");
         const QStringList folders{working.path(), settings.path(), application.path()};
         QCOMPARE(names(LoadTextBlocks(TextBlockSide::Footer, "", folders)).value(1),
                  QStringLiteral("Benutzer=vom Benutzer"));
-        writeFile(working.filePath("fuss.txt"), "Hier\r\nim Arbeitsordner\r\n");
+        WriteTestFile(working.filePath("fuss.txt"), "Hier\r\nim Arbeitsordner\r\n");
         QCOMPARE(names(LoadTextBlocks(TextBlockSide::Footer, "", folders)).value(1),
                  QStringLiteral("Hier=im Arbeitsordner"));
     }

@@ -1,5 +1,6 @@
 #include "records/composition.h"
 #include "records/fieldnoteslist.h"
+#include "testfiles.h"
 #include "timezones/localtime.h"
 
 #include <QStringEncoder>
@@ -10,12 +11,7 @@ namespace {
 
 TCache entry(const QString &code, const QString &type, bool marked, const QString &notes = QString())
 {
-    TCache e;
-    e.SetGCNummer(code);
-    e.SetDatumUTC("2016-09-25");
-    e.SetTime("10:15");
-    e.SetTyp(type);
-    e.SetAngewaehlt(marked);
+    TCache e = DeviceEntry(code, "2016-09-25", "10:15", type, marked);
     e.SetNotes(notes);
     return e;
 }

@@ -1,4 +1,5 @@
 #include "records/fieldnoteslist.h"
+#include "testfiles.h"
 #include "timezones/localtime.h"
 
 #include <QAbstractItemModelTester>
@@ -7,17 +8,6 @@
 #include <QTest>
 
 namespace {
-
-TCache entry(const QString &code, const QString &date, const QString &time, const QString &type, bool marked)
-{
-    TCache e;
-    e.SetGCNummer(code);
-    e.SetDatumUTC(date);
-    e.SetTime(time);
-    e.SetTyp(type);
-    e.SetAngewaehlt(marked);
-    return e;
-}
 
 // Entries written as "code type mark", for example "A Found it 1"; all on one day, in order.
 std::vector<TCache> entries(const QStringList &specs)
@@ -29,8 +19,9 @@ std::vector<TCache> entries(const QStringList &specs)
         const QString code = spec.left(firstBlank);
         const QString type = spec.mid(firstBlank + 1).chopped(2);
         const bool marked = spec.endsWith(QLatin1Char('1'));
-        list.push_back(entry(code, "2016-09-25",
-                             QStringLiteral("10:%1").arg(minute++, 2, 10, QLatin1Char('0')), type, marked));
+        list.push_back(DeviceEntry(code, "2016-09-25",
+                                   QStringLiteral("10:%1").arg(minute++, 2, 10, QLatin1Char('0')), type,
+                                   marked));
     }
     return list;
 }
@@ -97,10 +88,10 @@ private slots:
     void sortsByDeviceDateThenTime()
     {
         FieldNotesList list;
-        list.ReplaceEntries({entry("C", "2016-09-26", "08:00", "Found it", true),
-                             entry("A", "2016-09-25", "12:00", "Found it", true),
-                             entry("B", "2016-09-25", "13:00:30", "Found it", true),
-                             entry("D", "2016-09-26", "07:59", "Found it", true)});
+        list.ReplaceEntries({DeviceEntry("C", "2016-09-26", "08:00", "Found it", true),
+                             DeviceEntry("A", "2016-09-25", "12:00", "Found it", true),
+                             DeviceEntry("B", "2016-09-25", "13:00:30", "Found it", true),
+                             DeviceEntry("D", "2016-09-26", "07:59", "Found it", true)});
         QCOMPARE(codes(list), (QStringList{"A", "B", "D", "C"}));
     }
 
@@ -108,9 +99,9 @@ private slots:
     {
         // X and Y share a date and time, Z is a day earlier: the passes give Z, Y, X.
         FieldNotesList list;
-        list.ReplaceEntries({entry("X", "2016-09-26", "10:00", "Found it", true),
-                             entry("Y", "2016-09-26", "10:00", "Found it", true),
-                             entry("Z", "2016-09-25", "10:00", "Found it", true)});
+        list.ReplaceEntries({DeviceEntry("X", "2016-09-26", "10:00", "Found it", true),
+                             DeviceEntry("Y", "2016-09-26", "10:00", "Found it", true),
+                             DeviceEntry("Z", "2016-09-25", "10:00", "Found it", true)});
         QCOMPARE(codes(list), (QStringList{"Z", "Y", "X"}));
     }
 
@@ -137,7 +128,7 @@ private slots:
                                      ? QStringLiteral("2016-9-%1").arg(random.bounded(days))
                                      : QStringLiteral("2016-09-%1").arg(10 + random.bounded(days));
             const QString time = QStringLiteral("1%1:00").arg(random.bounded(times));
-            input.push_back(entry(QStringLiteral("GC%1").arg(k), date, time, "Found it", true));
+            input.push_back(DeviceEntry(QStringLiteral("GC%1").arg(k), date, time, "Found it", true));
         }
         std::vector<TCache> expected = input;
         referenceSort(expected);
@@ -156,8 +147,8 @@ private slots:
     {
         // At UTC+2 the first visit is already the next local day.
         FieldNotesList list;
-        list.ReplaceEntries({entry("LATE", "2016-12-31", "22:30", "Found it", true),
-                             entry("EARLY", "2017-01-01", "00:10", "Found it", true)});
+        list.ReplaceEntries({DeviceEntry("LATE", "2016-12-31", "22:30", "Found it", true),
+                             DeviceEntry("EARLY", "2017-01-01", "00:10", "Found it", true)});
         QCOMPARE(codes(list), (QStringList{"LATE", "EARLY"}));
         QCOMPARE(list.Entry(0).GetDatum(), QStringLiteral("2017-01-01"));
         QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("00:30"));
@@ -230,7 +221,7 @@ private slots:
     void rowShowsTheEntry()
     {
         FieldNotesList list;
-        list.ReplaceEntries({entry("GC1", "2016-12-31", "22:30", "found it", true)});
+        list.ReplaceEntries({DeviceEntry("GC1", "2016-12-31", "22:30", "found it", true)});
         list.Entry(0).SetNotes("Zeile 1\r\nZeile 2");
         list.EntryChanged(0);
         auto cell = [&list](int column, int role = Qt::DisplayRole) {
@@ -352,7 +343,7 @@ private slots:
         FieldNotesList list;
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         list.ReplaceEntries(entries({"A Found it 1", "B Write Note 0", "C Attended 1"}));
-        TCache added = entry("E", "2016-09-24", "09:00", "Found it", true);
+        TCache added = DeviceEntry("E", "2016-09-24", "09:00", "Found it", true);
         list.Append(added);
         list.SortCorrectAndFill();
         list.setData(list.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);

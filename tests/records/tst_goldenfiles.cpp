@@ -7,6 +7,7 @@
 #include "records/fieldnoteslist.h"
 #include "records/visitsfile.h"
 #include "records/workingfile.h"
+#include "testfiles.h"
 #include "timezones/localtime.h"
 
 #include <QDir>
@@ -18,15 +19,9 @@ namespace {
 
 const QString Golden = QStringLiteral(WENDRIX_TEST_FIXTURES "/golden");
 
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 QString open(FieldNotesList &list, const QString &path)
 {
-    if (DecodeVisitsFile(contentOf(path)).startsWith(u'\x02'))
+    if (DecodeVisitsFile(ContentOf(path)).startsWith(u'\x02'))
         return LoadWorkingFile(list, path);
     return ImportVisitsFile(list, path).error;
 }
@@ -67,20 +62,20 @@ private slots:
 
         QTemporaryDir out;
         QCOMPARE(SaveWorkingFile(list, out.filePath("GCTemp.txt")), QString());
-        QCOMPARE(contentOf(out.filePath("GCTemp.txt")), contentOf(in.filePath("expected-GCTemp.txt")));
+        QCOMPARE(ContentOf(out.filePath("GCTemp.txt")), ContentOf(in.filePath("expected-GCTemp.txt")));
         QCOMPARE(ExportUploadFile(list, {found.text, notFound.text}, out.filePath("GCUpload.txt")),
                  QString());
-        QCOMPARE(contentOf(out.filePath("GCUpload.txt")), contentOf(in.filePath("expected-GCUpload.txt")));
+        QCOMPARE(ContentOf(out.filePath("GCUpload.txt")), ContentOf(in.filePath("expected-GCUpload.txt")));
 
         // The working file written loads back to the same file and the same upload.
         FieldNotesList reopened;
         QCOMPARE(LoadWorkingFile(reopened, out.filePath("GCTemp.txt")), QString());
         QCOMPARE(SaveWorkingFile(reopened, out.filePath("again.txt")), QString());
-        QCOMPARE(contentOf(out.filePath("again.txt")), contentOf(in.filePath("expected-GCTemp.txt")));
+        QCOMPARE(ContentOf(out.filePath("again.txt")), ContentOf(in.filePath("expected-GCTemp.txt")));
         QCOMPARE(ExportUploadFile(reopened, {found.text, notFound.text}, out.filePath("again-upload.txt")),
                  QString());
-        QCOMPARE(contentOf(out.filePath("again-upload.txt")),
-                 contentOf(in.filePath("expected-GCUpload.txt")));
+        QCOMPARE(ContentOf(out.filePath("again-upload.txt")),
+                 ContentOf(in.filePath("expected-GCUpload.txt")));
     }
 };
 

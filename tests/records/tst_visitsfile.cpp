@@ -2,6 +2,7 @@
 #include "records/filemessages.h"
 #include "records/userfile.h"
 #include "records/visitsfile.h"
+#include "testfiles.h"
 #include "timezones/localtime.h"
 
 #include <QStringEncoder>
@@ -35,15 +36,6 @@ QList<QStringList> parsed(const QByteArray &bytes)
     for (const TCache &e : content.entries)
         result << fields(e);
     return result;
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
 }
 
 const QString TwoVisits = QStringLiteral("GC1A2B3,2016-09-25T10:15Z,Found it,\"Grüße, schöner Cache\"\r\n"
@@ -208,12 +200,12 @@ private slots:
     void importReplacesTheListSortedAndCorrected()
     {
         QTemporaryDir dir;
-        const QString path =
-            writeFile(dir, "geocache_visits.txt",
-                      encoded(QStringLiteral("GC2,2016-12-31T23:30Z,Found it,\"\"\r\n"
-                                             "GC1,2016-12-31T22:30Z,Attended,\"\"\r\n"
-                                             "GC3,2016-12-31T21:00Z,Needs Maintenance,\"Logbuch voll\"\r\n"),
-                              "UTF-16LE"));
+        const QString path = WriteTestFile(
+            dir.filePath("geocache_visits.txt"),
+            encoded(QStringLiteral("GC2,2016-12-31T23:30Z,Found it,\"\"\r\n"
+                                   "GC1,2016-12-31T22:30Z,Attended,\"\"\r\n"
+                                   "GC3,2016-12-31T21:00Z,Needs Maintenance,\"Logbuch voll\"\r\n"),
+                    "UTF-16LE"));
         FieldNotesList list;
         list.SetRunningNumber(100);
         list.ReplaceEntries({TCache()});
@@ -236,7 +228,8 @@ private slots:
     void importTellsAboutSkippedLines()
     {
         QTemporaryDir dir;
-        const QString path = writeFile(dir, "v.txt", "GC1,2016-09-25T10:15Z,Found it,\"\"\r\nMüll\r\n");
+        const QString path =
+            WriteTestFile(dir.filePath("v.txt"), "GC1,2016-09-25T10:15Z,Found it,\"\"\r\nMüll\r\n");
         FieldNotesList list;
         const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
         QVERIFY(outcome.error.isEmpty());
@@ -266,7 +259,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = bytes.isNull() ? dir.filePath(name) : writeFile(dir, name, bytes);
+        const QString path = bytes.isNull() ? dir.filePath(name) : WriteTestFile(dir.filePath(name), bytes);
         FieldNotesList list;
         list.ReplaceEntries({TCache()});
         list.Entry(0).SetGCNummer("GCHELD");
@@ -316,7 +309,7 @@ private slots:
             moment = moment.addSecs(3600 * 5 + 17 * 60);
         }
         QTemporaryDir dir;
-        const QString path = writeFile(dir, "geocache_visits.txt", encoded(text, "UTF-16LE"));
+        const QString path = WriteTestFile(dir.filePath("geocache_visits.txt"), encoded(text, "UTF-16LE"));
         FieldNotesList list;
         list.SetRunningNumber(1);
         const VisitsImportOutcome outcome = ImportVisitsFile(list, path);

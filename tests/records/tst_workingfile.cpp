@@ -1,6 +1,7 @@
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
 #include "records/workingfile.h"
+#include "testfiles.h"
 #include "timezones/localtime.h"
 
 #include <QStringEncoder>
@@ -8,17 +9,6 @@
 #include <QTest>
 
 namespace {
-
-TCache entry(const QString &code, const QString &date, const QString &time, const QString &type, bool marked)
-{
-    TCache e;
-    e.SetGCNummer(code);
-    e.SetDatumUTC(date);
-    e.SetTime(time);
-    e.SetTyp(type);
-    e.SetAngewaehlt(marked);
-    return e;
-}
 
 QString fieldsOf(const TCache &e)
 {
@@ -35,20 +25,6 @@ QStringList fieldsOf(const FieldNotesList &list)
     return result;
 }
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(name));
-    return file.fileName();
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestWorkingFile : public QObject
@@ -63,10 +39,10 @@ private slots:
     {
         FieldNotesList list;
         list.SetRunningNumber(-3);
-        TCache a = entry("GC1A2B3", "2016-09-25", "10:15", "Found it", true);
+        TCache a = DeviceEntry("GC1A2B3", "2016-09-25", "10:15", "Found it", true);
         a.SetKopf("Hallo");
         a.SetNotes("Zeile 1\r\n\r\nZeile 3");
-        TCache b = entry("GC4D5E6", "2016-09-25", "11:00", "Didn't find it", false);
+        TCache b = DeviceEntry("GC4D5E6", "2016-09-25", "11:00", "Didn't find it", false);
         b.SetFuss("Grüße");
         list.Append(a);
         list.Append(b);
@@ -83,7 +59,7 @@ private slots:
     void writesUtf8WhenTheCodePageCannotHoldIt()
     {
         FieldNotesList list;
-        TCache a = entry("GC1", "2016-09-25", "10:15", "Found it", true);
+        TCache a = DeviceEntry("GC1", "2016-09-25", "10:15", "Found it", true);
         a.SetNotes("Dziękuję – ł");
         list.Append(a);
         const QByteArray bytes = EncodeWorkingFile(BuildWorkingFile(list));
@@ -112,13 +88,13 @@ private slots:
         QTemporaryDir dir;
         FieldNotesList list;
         list.SetRunningNumber(1234);
-        TCache a = entry("GC1A2B3", "2016-12-31", "22:30", "Found it", true);
+        TCache a = DeviceEntry("GC1A2B3", "2016-12-31", "22:30", "Found it", true);
         a.SetKopf("Kopf,\r\nzweite Zeile");
         a.SetNotes(notes);
         a.SetFuss("Fuß " + notes);
         list.Append(a);
-        list.Append(entry("GCZZZZ", "2016-12-31", "23:59", "Owner Maintenance", true));
-        list.Append(entry("GC4D5E6", "2017-01-01", "08:00", "Write Note", false));
+        list.Append(DeviceEntry("GCZZZZ", "2016-12-31", "23:59", "Owner Maintenance", true));
+        list.Append(DeviceEntry("GC4D5E6", "2017-01-01", "08:00", "Write Note", false));
         list.SortCorrectAndFill();
         const QStringList before = fieldsOf(list);
 
@@ -133,7 +109,7 @@ private slots:
         QCOMPARE(loaded.Entry(0).GetKorrTime(), QStringLiteral("00:30"));
 
         QCOMPARE(SaveWorkingFile(loaded, dir.filePath("again.txt")), QString());
-        QCOMPARE(contentOf(dir.filePath("again.txt")), contentOf(path));
+        QCOMPARE(ContentOf(dir.filePath("again.txt")), ContentOf(path));
     }
 
     void lineBreaksComeBackAsCrLf()
@@ -238,10 +214,10 @@ private slots:
         QCOMPARE(ParseWorkingFile(bytes).error, QStringLiteral("Falsches Format !"));
 
         QTemporaryDir dir;
-        const QString path = writeFile(dir, "kaputt.txt", bytes);
+        const QString path = WriteTestFile(dir.filePath("kaputt.txt"), bytes);
         FieldNotesList list;
         list.SetRunningNumber(100);
-        list.ReplaceEntries({entry("GCHELD", "2016-09-25", "10:15", "Found it", true)});
+        list.ReplaceEntries({DeviceEntry("GCHELD", "2016-09-25", "10:15", "Found it", true)});
         list.SetCurrentFile("/home/user/GCTemp_alt.txt");
         list.SetModified(true);
         QCOMPARE(LoadWorkingFile(list, path), QStringLiteral("Falsches Format !"));
@@ -254,15 +230,14 @@ private slots:
     void loadingAppendsToTheOpenList()
     {
         QTemporaryDir dir;
-        const QString first = writeFile(dir, "a.txt",
-                                        "\x02"
-                                        "10\x03\r\n\x02GCB,2016-09-26,10:00,Found it,\x02\x03\x02\x03\x02\x03"
-                                        "1\r\n");
-        const QString second =
-            writeFile(dir, "b.txt",
-                      "\x02"
-                      "20\x03\r\n\x02GCA,2016-09-25,10:00,Attended,\x02\x03\x02\x03\x02\x03"
-                      "0\r\n");
+        const QString first = WriteTestFile(
+            dir.filePath("a.txt"), "\x02"
+                                   "10\x03\r\n\x02GCB,2016-09-26,10:00,Found it,\x02\x03\x02\x03\x02\x03"
+                                   "1\r\n");
+        const QString second = WriteTestFile(
+            dir.filePath("b.txt"), "\x02"
+                                   "20\x03\r\n\x02GCA,2016-09-25,10:00,Attended,\x02\x03\x02\x03\x02\x03"
+                                   "0\r\n");
         FieldNotesList list;
         QCOMPARE(LoadWorkingFile(list, first), QString());
         list.SetModified(true);
@@ -280,7 +255,7 @@ private slots:
     {
         QTemporaryDir dir;
         FieldNotesList list;
-        list.ReplaceEntries({entry("GC1", "2016-09-25", "10:15", "Found it", true)});
+        list.ReplaceEntries({DeviceEntry("GC1", "2016-09-25", "10:15", "Found it", true)});
         list.SetCurrentFile(dir.filePath("geocache_visits.txt"));
         list.SetModified(true);
         const QString target = dir.filePath("fehlt/GCTemp.txt");
@@ -313,7 +288,7 @@ private slots:
     {
         FieldNotesList list;
         QCOMPARE(ProposedFileName("GCTemp_", list), QStringLiteral("GCTemp___"));
-        list.ReplaceEntries({entry("GC1", "2016-09-25", "10:15", "Found it", true)});
+        list.ReplaceEntries({DeviceEntry("GC1", "2016-09-25", "10:15", "Found it", true)});
         QCOMPARE(ProposedFileName("GCTemp_", list), QStringLiteral("GCTemp_2016_09_25"));
         QCOMPARE(ProposedFileName("GCUpload_", list), QStringLiteral("GCUpload_2016_09_25"));
     }
@@ -322,8 +297,8 @@ private slots:
     {
         FieldNotesList list;
         list.SetRunningNumber(100);
-        list.ReplaceEntries({entry("GC1", "2016-09-25", "10:15", "Found it", true),
-                             entry("GC2", "2016-09-25", "10:16", "Found it", true)});
+        list.ReplaceEntries({DeviceEntry("GC1", "2016-09-25", "10:15", "Found it", true),
+                             DeviceEntry("GC2", "2016-09-25", "10:16", "Found it", true)});
         list.SetCurrentFile("/x/GCTemp.txt");
         list.SetOpen(true);
         list.SetModified(true);

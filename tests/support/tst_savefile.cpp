@@ -1,4 +1,5 @@
 #include "support/savefile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -10,19 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writePlain(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray bigContent(int size)
 {
@@ -75,9 +63,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("GCTemp.txt");
         QCOMPARE(WriteFileAtomically(path, "erste Fassung"), QString());
-        QCOMPARE(contentOf(path), QByteArray("erste Fassung"));
+        QCOMPARE(ContentOf(path), QByteArray("erste Fassung"));
         QCOMPARE(WriteFileAtomically(path, "zweite"), QString());
-        QCOMPARE(contentOf(path), QByteArray("zweite"));
+        QCOMPARE(ContentOf(path), QByteArray("zweite"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"GCTemp.txt"});
     }
 
@@ -88,10 +76,10 @@ private slots:
             QSKIP("mounting a small file system needs root");
         const QString path = disk.path() + "/GCTemp.txt";
         const QByteArray old = bigContent(20 * 1024);
-        writePlain(path, old);
+        WriteTestFile(path, old);
         QCOMPARE(WriteFileAtomically(path, bigContent(60 * 1024)),
                  QStringLiteral("Auf dem Datenträger ist nicht genug Platz."));
-        QCOMPARE(contentOf(path), old);
+        QCOMPARE(ContentOf(path), old);
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{"GCTemp.txt"});
     }
 
@@ -100,7 +88,7 @@ private slots:
         // A file size limit cuts the write short the way a full disk does, without root.
         QTemporaryDir dir;
         const QString path = dir.filePath("GCTemp.txt");
-        writePlain(path, "alt");
+        WriteTestFile(path, "alt");
         const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit previous{};
         getrlimit(RLIMIT_FSIZE, &previous);
@@ -111,7 +99,7 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
         QCOMPARE(reason, QStringLiteral("Die Datei wird zu groß."));
-        QCOMPARE(contentOf(path), QByteArray("alt"));
+        QCOMPARE(ContentOf(path), QByteArray("alt"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"GCTemp.txt"});
     }
 
@@ -122,16 +110,16 @@ private slots:
         QString folder = fallback.path();
         QString expected = QStringLiteral("Zugriff verweigert.");
         if (disk.mounted()) {
-            writePlain(disk.path() + "/GCTemp.txt", "alt");
+            WriteTestFile(disk.path() + "/GCTemp.txt", "alt");
             disk.remountReadOnly();
             folder = disk.path();
             expected = QStringLiteral("Der Datenträger ist schreibgeschützt.");
         } else {
-            writePlain(folder + "/GCTemp.txt", "alt");
+            WriteTestFile(folder + "/GCTemp.txt", "alt");
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
         QCOMPARE(WriteFileAtomically(folder + "/GCTemp.txt", "neu"), expected);
-        QCOMPARE(contentOf(folder + "/GCTemp.txt"), QByteArray("alt"));
+        QCOMPARE(ContentOf(folder + "/GCTemp.txt"), QByteArray("alt"));
         QFile::setPermissions(folder,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
