@@ -14,21 +14,20 @@ namespace {
 
 struct LogTypeRow
 {
-    const char *icon;
     const char *phrase;    // the words of the owner span that the cache link closes
     const char *extra;     // an image after the phrase, or nullptr
     const char *afterLink; // words after the cache link, or nullptr
 };
 
 constexpr std::array<LogTypeRow, LogTypeCount> LogTypeRows = {{
-    {"Smilies\\icon_smile_found.gif", "found ", nullptr, nullptr},
-    {"Smilies\\icon_sad.gif", "didn't find ", nullptr, nullptr},
-    {"Smilies\\icon_note.gif", "posted a note for ", nullptr, nullptr},
-    {"Smilies\\icon_remove.gif", "requested ", nullptr, " to be archieved"},
-    {"Smilies\\icon_needsmaint.gif", "reported ", nullptr, " needs maintenance"},
-    {"Smilies\\icon_rsvp.gif", "will attend ", "Smilies\\icon_event.gif ", nullptr},
-    {"Smilies\\icon_attended.gif", "attended ", "Smilies\\icon_event.gif ", nullptr},
-    {"Smilies\\icon_camera.gif", "took a webcam photo at ", "Smilies\\icon_webcam.gif ", nullptr},
+    {"found ", nullptr, nullptr},
+    {"didn't find ", nullptr, nullptr},
+    {"posted a note for ", nullptr, nullptr},
+    {"requested ", nullptr, " to be archieved"},
+    {"reported ", nullptr, " needs maintenance"},
+    {"will attend ", "Smilies\\icon_event.gif ", nullptr},
+    {"attended ", "Smilies\\icon_event.gif ", nullptr},
+    {"took a webcam photo at ", "Smilies\\icon_webcam.gif ", nullptr},
 }};
 
 // Two blanks between "span" and "class", as the site's pages have them.
@@ -144,7 +143,7 @@ PreviewPage BuildPreviewPage(const FieldNotesList &list, int index, const Templa
     const int type = LogTypeIndexExact(entry.GetTyp());
     const QString app = context.applicationFolder;
     QString heading =
-        imageTag(app, type == NoLogType ? QString() : QString::fromLatin1(LogTypeRows[type].icon)) +
+        imageTag(app, type == NoLogType ? QString() : LogTypeImageFile(type)) +
         QLatin1String(" <span><a class=\"linkowner\" href=\"") + context.siteUrl +
         QLatin1String("profile/?u=") + context.nickname + QLatin1String("\">") + context.nickname +
         QLatin1String("</a></span>");

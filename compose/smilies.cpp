@@ -61,6 +61,14 @@ const std::vector<PaletteSmilie> &SmiliePalette()
     return palette;
 }
 
+QString LogTypeImageFile(int logTypeIndex)
+{
+    static const char *const files[] = {"icon_smile_found.gif", "icon_sad.gif",         "icon_note.gif",
+                                        "icon_remove.gif",      "icon_needsmaint.gif",  "icon_rsvp.gif",
+                                        "icon_attended.gif",    "icon_camera.gif"};
+    return QStringLiteral("Smilies\\") + QLatin1String(files[logTypeIndex]);
+}
+
 QString ImagePath(const QString &applicationFolder, const QString &storedName)
 {
     QString relative = storedName;

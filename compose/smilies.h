@@ -26,5 +26,9 @@ struct PaletteSmilie
 };
 const std::vector<PaletteSmilie> &SmiliePalette();
 
+// The picture of a log type (index in log type order), as the list, the type box and the
+// preview show it: "Smilies\icon_smile_found.gif" for "Found it".
+QString LogTypeImageFile(int logTypeIndex);
+
 // The stored name ("Smilies\x.gif") as a path below the application folder.
 QString ImagePath(const QString &applicationFolder, const QString &storedName);

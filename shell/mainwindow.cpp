@@ -1,11 +1,775 @@
 #include "shell/mainwindow.h"
 
+#include "compose/templates.h"
 #include "records/fieldnoteslist.h"
+#include "records/logtypes.h"
+#include "shell/logtypeicons.h"
+#include "shell/recentfiles.h"
+#include "shell/scaling.h"
+#include "shell/settingsstore.h"
+#include "shell/statuspanels.h"
+#include "shell/userdialogs.h"
 
-TfrmWDXMain::TfrmWDXMain(QWidget *parent) : QMainWindow(parent), m_list(new FieldNotesList(this))
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont tahoma(int designedPixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(Scaled(designedPixels));
+    font.setBold(bold);
+    return font;
+}
+
+// Long hints are written "short|long": the short one is the tooltip, the long one the
+// status bar text.
+void setHint(QAction *action, const QString &hint)
+{
+    const qsizetype bar = hint.indexOf(u'|');
+    action->setToolTip(bar < 0 ? hint : hint.left(bar));
+    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QLatin1String(name), QApplication::style()->standardIcon(fallback));
+}
+
+QLineEdit *editField(const char *name, int designedWidth)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(QLatin1String(name));
+    field->setFixedWidth(Scaled(designedWidth));
+    field->setFont(tahoma(15));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, Qt::blue);
+    field->setPalette(palette);
+    return field;
+}
+
+QPushButton *button(const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_list(new FieldNotesList(this))
 {
     setObjectName(QStringLiteral("frmWDXMain"));
     setWindowTitle(QStringLiteral("Wendrix"));
-    // The designed client area is 1114 x 764 at 120 pixels per inch.
-    resize(1114 * 96 / 120, 764 * 96 / 120);
+    setFont(tahoma(18));
+    setMinimumSize(Scaled(734), Scaled(734));
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateListView();
+
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ListView1, 1);
+    layout->addWidget(CreateLowerArea());
+    setCentralWidget(central);
+
+    StatusBar1 = new StatusPanels;
+    statusBar()->addWidget(StatusBar1, 1);
+    statusBar()->setSizeGripEnabled(true);
+
+    connect(m_list, &FieldNotesList::countersChanged, this, &TfrmWDXMain::ShowCounters);
+    connect(m_list, &FieldNotesList::modifiedChanged, this, [this](bool modified) {
+        if (modified)
+            actSave->setEnabled(true);
+    });
+    connect(m_list, &FieldNotesList::currentFileChanged, this, &TfrmWDXMain::ShowCurrentFile);
+    connect(m_list, &FieldNotesList::rowChecked, this, [this](int row) {
+        ListView1->selectionModel()->select(ListView1->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (qobject_cast<QLineEdit *>(now) || qobject_cast<QPlainTextEdit *>(now))
+            m_editTarget = now;
+        else if (now)
+            m_editTarget = nullptr;
+        UpdateEditCommands();
+    });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmWDXMain::UpdateEditCommands);
+
+    // The creation sequence: settings, numbers, recent files, the empty list, the labels.
+    ApplySettings();
+    BuildRecentFileMenus();
+    lblSignedIn->setText(QStringLiteral("Du bist nicht eingeloggt!"));
+    ClearEditorPanel();
+    gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau "));
+    lblLocalTime->setText(QStringLiteral("Ortszeit"));
+    ShowCounters();
+
+    tmrDatumZeit = new QTimer(this);
+    tmrDatumZeit->setObjectName(QStringLiteral("tmrDatumZeit"));
+    tmrDatumZeit->setInterval(1000);
+    connect(tmrDatumZeit, &QTimer::timeout, this, &TfrmWDXMain::tmrDatumZeitTimer);
+    tmrDatumZeit->start();
+    StatusBar1->SetText(0, QStringLiteral("  ") +
+                               QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+
+    Update_Timer = new QTimer(this);
+    Update_Timer->setObjectName(QStringLiteral("Update_Timer"));
+    Update_Timer->setSingleShot(true);
+    Update_Timer->setInterval(1000);
+    // The version check needs an update server; without one nothing is looked for.
+    if (m_settings.IsOn(Setting::UpdateSuchen) && !m_settings.Text(Setting::UpdateURL).isEmpty())
+        Update_Timer->start();
+
+    SetListCommandsEnabled(false);
+    actSave->setEnabled(false);
+    m_list->SetModified(false);
+    UpdateEditCommands();
+}
+
+TfrmWDXMain::~TfrmWDXMain() = default;
+
+void TfrmWDXMain::CreateActions()
+{
+    auto action = [this](QAction *&target, const char *name, const QString &caption) {
+        target = new QAction(caption, this);
+        target->setObjectName(QLatin1String(name));
+        return target;
+    };
+    action(FileOpen1, "FileOpen1", QStringLiteral("Ö&ffnen..."));
+    FileOpen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    FileOpen1->setIcon(themeIcon("document-open", QStyle::SP_DialogOpenButton));
+    setHint(FileOpen1, QStringLiteral("Öffnen|Vorhandene Datei öffnen"));
+    connect(FileOpen1, &QAction::triggered, this, &TfrmWDXMain::FileOpen1Execute);
+
+    action(actSave, "actSave", QStringLiteral("&Speichern"));
+    actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    actSave->setIcon(themeIcon("document-save", QStyle::SP_DialogSaveButton));
+    setHint(actSave, QStringLiteral("Speichern"));
+    connect(actSave, &QAction::triggered, this, &TfrmWDXMain::actSaveExecute);
+
+    action(FileSaveAs1, "FileSaveAs1", QStringLiteral("Speichern &unter..."));
+    FileSaveAs1->setIcon(themeIcon("document-save-as", QStyle::SP_DriveFDIcon));
+    setHint(FileSaveAs1, QStringLiteral("Speichern unter|Aktive Datei unter einem neuen Namen speichern"));
+    connect(FileSaveAs1, &QAction::triggered, this, &TfrmWDXMain::FileSaveAs1Execute);
+
+    action(actClose, "actClose", QStringLiteral("S&chließen"));
+    actClose->setIcon(themeIcon("document-close", QStyle::SP_DialogCloseButton));
+    setHint(actClose, QStringLiteral("Datei schließen"));
+    connect(actClose, &QAction::triggered, this, &TfrmWDXMain::actCloseExecute);
+
+    action(actImportGCvisits, "actImportGCvisits", QStringLiteral("&Import GC_visits ..."));
+    actImportGCvisits->setIcon(themeIcon("document-import", QStyle::SP_ArrowDown));
+    setHint(actImportGCvisits, QStringLiteral("Importiere geocache_visits.txt"));
+    connect(actImportGCvisits, &QAction::triggered, this, &TfrmWDXMain::actImportGCvisitsExecute);
+
+    action(actExportUploadGC, "actExportUploadGC", QStringLiteral("&Export UploadGC ..."));
+    actExportUploadGC->setIcon(themeIcon("document-export", QStyle::SP_ArrowUp));
+    setHint(actExportUploadGC, QStringLiteral("Exportiere GCUploadNotes"));
+    connect(actExportUploadGC, &QAction::triggered, this, &TfrmWDXMain::actExportUploadGCExecute);
+
+    action(FileExit1, "FileExit1", QStringLiteral("&Beenden"));
+    FileExit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    FileExit1->setIcon(themeIcon("application-exit", QStyle::SP_TitleBarCloseButton));
+    setHint(FileExit1, QStringLiteral("Beenden|Anwendung beenden"));
+    connect(FileExit1, &QAction::triggered, this, &QWidget::close);
+
+    action(actAktualisieren, "tbtnAktualisieren", QStringLiteral("Neu sortieren"));
+    actAktualisieren->setIcon(themeIcon("view-refresh", QStyle::SP_BrowserReload));
+    setHint(actAktualisieren, QStringLiteral("Neu sortieren"));
+    connect(actAktualisieren, &QAction::triggered, this, &TfrmWDXMain::tbtnAktualisierenClick);
+
+    // Edit commands work on the text field that has the focus.
+    action(EditCut1, "EditCut1", QStringLiteral("&Ausschneiden"));
+    EditCut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    setHint(EditCut1, QStringLiteral("Ausschneiden|Markiertes Objekt in die Zwischenablage verschieben"));
+    action(EditCopy1, "EditCopy1", QStringLiteral("&Kopieren"));
+    EditCopy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    setHint(EditCopy1, QStringLiteral("Kopieren|Markiertes Objekt in die Zwischenablage kopieren"));
+    action(EditPaste1, "EditPaste1", QStringLiteral("&Einfügen"));
+    EditPaste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    setHint(EditPaste1, QStringLiteral("Einfügen|Inhalt der Zwischenablage einfügen"));
+    action(EditDelete1, "EditDelete1", QStringLiteral("&Löschen"));
+    EditDelete1->setShortcut(QKeySequence(Qt::Key_Delete));
+    setHint(EditDelete1, QStringLiteral("Löschen|Auswahl löschen"));
+    action(EditSelectAll1, "EditSelectAll1", QStringLiteral("Alles &markieren"));
+    EditSelectAll1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    setHint(EditSelectAll1, QStringLiteral("Alles markieren|Markiert das gesamte Dokument"));
+    for (QAction *edit : {EditCut1, EditCopy1, EditPaste1, EditDelete1, EditSelectAll1})
+        edit->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    auto onTarget = [this](auto lineEditCall, auto textEditCall) {
+        return [this, lineEditCall, textEditCall] {
+            if (auto *line = qobject_cast<QLineEdit *>(m_editTarget.data()))
+                lineEditCall(line);
+            else if (auto *text = qobject_cast<QPlainTextEdit *>(m_editTarget.data()))
+                textEditCall(text);
+            UpdateEditCommands();
+        };
+    };
+    connect(EditCut1, &QAction::triggered, this,
+            onTarget([](QLineEdit *e) { e->cut(); }, [](QPlainTextEdit *e) { e->cut(); }));
+    connect(EditCopy1, &QAction::triggered, this,
+            onTarget([](QLineEdit *e) { e->copy(); }, [](QPlainTextEdit *e) { e->copy(); }));
+    connect(EditPaste1, &QAction::triggered, this,
+            onTarget([](QLineEdit *e) { e->paste(); }, [](QPlainTextEdit *e) { e->paste(); }));
+    connect(EditDelete1, &QAction::triggered, this,
+            onTarget([](QLineEdit *e) { e->del(); },
+                     [](QPlainTextEdit *e) { e->textCursor().removeSelectedText(); }));
+    connect(EditSelectAll1, &QAction::triggered, this,
+            onTarget([](QLineEdit *e) { e->selectAll(); }, [](QPlainTextEdit *e) { e->selectAll(); }));
+
+    action(actEinstellungen, "actEinstellungen", QStringLiteral("&Einstellungen..."));
+    action(actLogin, "actLogin", QStringLiteral("&Einloggen..."));
+    actLogin->setIcon(themeIcon("network-connect", QStyle::SP_DialogYesButton));
+    setHint(actLogin, QStringLiteral("Einloggen"));
+    action(actLogout, "actLogout", QStringLiteral("&Ausloggen..."));
+    actLogout->setIcon(themeIcon("network-disconnect", QStyle::SP_DialogNoButton));
+    setHint(actLogout, QStringLiteral("Ausloggen"));
+    action(actZahlenGen, "actZahlenGen", QStringLiteral("&Zahlengenerator"));
+    action(actUpdate, "actUpdate", QStringLiteral("&Update..."));
+    action(actKirrowWebsite, "actKirrowWebsite", QStringLiteral("&KIRROW Website"));
+    action(actInfo, "actInfo", QStringLiteral("&Info"));
+    // Signing in needs the site issue's browser; the number generator never had a function.
+    actLogin->setEnabled(false);
+    actLogout->setEnabled(false);
+    actZahlenGen->setEnabled(false);
+    actKirrowWebsite->setEnabled(!m_settings.Text(Setting::MakerURL).isEmpty());
+}
+
+void TfrmWDXMain::CreateMenus()
+{
+    QMenuBar *bar = menuBar();
+    QFont menuFont(QStringLiteral("Segoe UI"));
+    menuFont.setStyleHint(QFont::SansSerif);
+    menuFont.setPixelSize(Scaled(15));
+    bar->setFont(menuFont);
+
+    QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
+    datei->setObjectName(QStringLiteral("mnuDatei"));
+    datei->addAction(FileOpen1);
+    mnuZuletztVerwendet = datei->addMenu(QStringLiteral("&Zuletzt verwendet"));
+    mnuZuletztVerwendet->setObjectName(QStringLiteral("mnuZuletztVerwendet"));
+    datei->addSeparator();
+    datei->addAction(actSave);
+    datei->addAction(FileSaveAs1);
+    datei->addAction(actClose);
+    datei->addSeparator();
+    datei->addAction(actImportGCvisits);
+    datei->addAction(actExportUploadGC);
+    datei->addSeparator();
+    datei->addAction(FileExit1);
+
+    QMenu *bearbeiten = bar->addMenu(QStringLiteral("Be&arbeiten"));
+    bearbeiten->setObjectName(QStringLiteral("mnuBearbeiten"));
+    bearbeiten->addActions({EditCut1, EditCopy1, EditPaste1, EditDelete1});
+    bearbeiten->addSeparator();
+    bearbeiten->addAction(EditSelectAll1);
+    connect(bearbeiten, &QMenu::aboutToShow, this, &TfrmWDXMain::UpdateEditCommands);
+
+    bar->addMenu(QStringLiteral("&Optionen"))->addAction(actEinstellungen);
+    QMenu *extras = bar->addMenu(QStringLiteral("&Extras"));
+    extras->addActions({actLogin, actLogout, actZahlenGen});
+    QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
+    hilfe->addAction(actUpdate);
+    hilfe->addSeparator();
+    hilfe->addAction(actKirrowWebsite);
+    hilfe->addSeparator();
+    hilfe->addAction(actInfo);
+
+    lblSignedIn = new QLabel;
+    lblSignedIn->setObjectName(QStringLiteral("lblSignedIn"));
+    lblSignedIn->setFont(tahoma(15, true));
+    lblSignedIn->setStyleSheet(QStringLiteral("color: rgb(225, 0, 0); padding-right: 6px;"));
+    lblSignedIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->setCornerWidget(lblSignedIn, Qt::TopRightCorner);
+}
+
+void TfrmWDXMain::CreateToolBar()
+{
+    QToolBar *tools = addToolBar(QStringLiteral("Werkzeuge"));
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->setMovable(false);
+    tools->setIconSize(QSize(16, 16));
+    auto add = [tools](QAction *action, const char *name, const QString &hint) {
+        tools->addAction(action);
+        QWidget *widget = tools->widgetForAction(action);
+        widget->setObjectName(QLatin1String(name));
+        widget->setToolTip(hint);
+    };
+    add(actImportGCvisits, "tbtnImportGC", QStringLiteral("Importiere geocache_visits.txt"));
+    add(actExportUploadGC, "tbtnExportGCUploadNotes", QStringLiteral("Exportiere GCUploadNotes"));
+    tools->addSeparator();
+
+    auto *open = new QToolButton;
+    open->setObjectName(QStringLiteral("ToolButton1"));
+    open->setDefaultAction(FileOpen1);
+    open->setToolTip(QStringLiteral("Öffnen"));
+    popMRU = new QMenu(open);
+    popMRU->setObjectName(QStringLiteral("popMRU"));
+    open->setMenu(popMRU);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
+    tools->addWidget(open);
+    add(actSave, "ToolButton4", QStringLiteral("Speichern"));
+    add(FileSaveAs1, "tbSaveAs", QStringLiteral("Speichern unter"));
+    add(actClose, "ToolButton7", QStringLiteral("Datei schließen"));
+    tools->addSeparator();
+    add(actAktualisieren, "tbtnAktualisieren_button", QStringLiteral("Neu sortieren"));
+    tools->addSeparator();
+    add(actLogin, "ToolButton5", QStringLiteral("Einloggen"));
+    add(actLogout, "ToolButton9", QStringLiteral("Ausloggen"));
+    tools->addSeparator();
+    add(FileExit1, "ToolButton3", QStringLiteral("Beenden"));
+
+    auto *spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tools->addWidget(spacer);
+    lblAnzLogCaches = new QLabel;
+    lblAnzLogCaches->setObjectName(QStringLiteral("lblAnzLogCaches"));
+    lblAnzLogCaches->setFont(tahoma(18));
+    lblAnzLogCaches->setStyleSheet(QStringLiteral("color: red;"));
+    lblAnzLogCaches->setToolTip(QStringLiteral("Anzahl logbarer Caches"));
+    tools->addWidget(lblAnzLogCaches);
+}
+
+void TfrmWDXMain::CreateListView()
+{
+    ListView1 = new QTableView;
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    auto *viewModel = new FieldNotesViewModel(this);
+    viewModel->setSourceModel(m_list);
+    ListView1->setModel(viewModel);
+    ListView1->setFont(tahoma(15));
+    ListView1->setShowGrid(true);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setWordWrap(false);
+    ListView1->setIconSize(QSize(16, 16));
+    ListView1->verticalHeader()->hide();
+    // One height for every row keeps a list of thousands of visits quick to show.
+    ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListView1->verticalHeader()->setDefaultSectionSize(std::max(20, ListView1->fontMetrics().height() + 6));
+    ListView1->horizontalHeader()->setMinimumSectionSize(Scaled(10));
+    ListView1->horizontalHeader()->setStretchLastSection(true);
+    ListView1->horizontalHeader()->setHighlightSections(false);
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmWDXMain::ListView1Click);
+    connect(ListView1, &QAbstractItemView::clicked, this, &TfrmWDXMain::ListView1Click);
+}
+
+QWidget *TfrmWDXMain::CreateLowerArea()
+{
+    auto *pnlMain = new QWidget;
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlMain->setFixedHeight(Scaled(383));
+    auto *layout = new QHBoxLayout(pnlMain);
+    layout->setContentsMargins(Scaled(4), Scaled(4), Scaled(4), Scaled(4));
+    layout->addWidget(CreateEditorPanel());
+    m_rightSide = new QStackedWidget;
+    m_rightSide->setObjectName(QStringLiteral("m_rightSide"));
+    m_rightSide->addWidget(CreateTextEditors());
+    m_rightSide->addWidget(CreateWebGroup());
+    layout->addWidget(m_rightSide, 1);
+    return pnlMain;
+}
+
+QWidget *TfrmWDXMain::CreateEditorPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlEditor"));
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(Scaled(4));
+    auto label = [](const QString &text) {
+        auto *l = new QLabel(text);
+        l->setFont(tahoma(15));
+        return l;
+    };
+
+    auto *lblGCNr = label(QStringLiteral("GCNummer:"));
+    lblGCNr->setObjectName(QStringLiteral("lblGCNr"));
+    edtGCNummer = editField("edtGCNummer", 127);
+    auto *plus = button("bbtnGCplus", QStringLiteral("GC+"));
+    auto *minus = button("bbtnGCminus", QStringLiteral("GC-"));
+    connect(plus, &QPushButton::clicked, this, &TfrmWDXMain::bbtnGCplusClick);
+    connect(minus, &QPushButton::clicked, this, &TfrmWDXMain::bbtnGCminusClick);
+    grid->addWidget(lblGCNr, 0, 0);
+    grid->addWidget(edtGCNummer, 0, 1);
+    auto *plusMinus = new QHBoxLayout;
+    plusMinus->addWidget(plus);
+    plusMinus->addWidget(minus);
+    grid->addLayout(plusMinus, 0, 2, 1, 3);
+
+    edtDatum = editField("edtDatum", 127);
+    auto *smilies = new QToolButton;
+    smilies->setObjectName(QStringLiteral("bbtnSmilies"));
+    smilies->setIcon(LogTypeIcon(int(LogType::FoundIt)));
+    smilies->setToolTip(QStringLiteral("Smilies"));
+    grid->addWidget(label(QStringLiteral("Datum:")), 1, 0);
+    grid->addWidget(edtDatum, 1, 1);
+    grid->addWidget(smilies, 1, 2);
+
+    edtZeit = editField("edtZeit", 127);
+    lblLocalTime = label(QString());
+    lblLocalTime->setObjectName(QStringLiteral("lblLocalTime"));
+    lblLocalTime->setStyleSheet(QStringLiteral("color: rgb(252, 78, 117);"));
+    grid->addWidget(label(QStringLiteral("Zeit:")), 2, 0);
+    grid->addWidget(edtZeit, 2, 1);
+    grid->addWidget(lblLocalTime, 2, 2, 1, 3);
+
+    cboxTyp = new QComboBox;
+    cboxTyp->setObjectName(QStringLiteral("cboxTyp"));
+    cboxTyp->setFixedWidth(Scaled(236));
+    cboxTyp->setFont(tahoma(15));
+    for (int i = 0; i < LogTypeCount; ++i)
+        cboxTyp->addItem(LogTypeIcon(i), LogTypeNames()[i]);
+    grid->addWidget(label(QStringLiteral("Typ:")), 3, 0);
+    grid->addWidget(cboxTyp, 3, 1, 1, 4);
+
+    edtLfdNummer = new QLineEdit;
+    edtLfdNummer->setObjectName(QStringLiteral("edtLfdNummer"));
+    edtLfdNummer->setFixedWidth(Scaled(97));
+    edtLfdNummer->setAlignment(Qt::AlignRight);
+    edtLfdNummer->setFont(tahoma(15, true));
+    edtLfdNummer->setStyleSheet(QStringLiteral("color: red;"));
+    auto *dash = label(QStringLiteral("-"));
+    dash->setFont(tahoma(15, true));
+    lblEndLfdNummer = label(QString());
+    lblEndLfdNummer->setObjectName(QStringLiteral("lblEndLfdNummer"));
+    lblEndLfdNummer->setFont(tahoma(15, true));
+    lblEndLfdNummer->setStyleSheet(QStringLiteral("color: green;"));
+    bbtnUpdate = button("bbtnUpdate", QStringLiteral("Update | Close"));
+    grid->addWidget(label(QStringLiteral("Nummer:")), 4, 0);
+    grid->addWidget(edtLfdNummer, 4, 1);
+    auto *numbers = new QHBoxLayout;
+    numbers->addWidget(dash);
+    numbers->addWidget(lblEndLfdNummer);
+    numbers->addStretch();
+    numbers->addWidget(bbtnUpdate);
+    grid->addLayout(numbers, 4, 2, 1, 3);
+
+    auto *notes = new QGroupBox(QStringLiteral(" Notes "));
+    notes->setObjectName(QStringLiteral("gboxNotes"));
+    auto *notesLayout = new QGridLayout(notes);
+    notesLayout->addWidget(button("bbtnTextbausteine", QStringLiteral("Textbausteine")), 0, 0);
+    notesLayout->addWidget(button("bbtnTemplates", QStringLiteral("Vorlagen")), 0, 1);
+    notesLayout->addWidget(button("bbtnWriteHeader", QStringLiteral("Kopf schreiben")), 1, 0);
+    notesLayout->addWidget(button("bbtnWriteFooter", QStringLiteral("Fuß schreiben")), 1, 1);
+
+    // Of the four view buttons exactly one is down: the text editors, the preview, the site.
+    m_viewButtons = new QButtonGroup(this);
+    auto viewButton = [this](const char *name, const QString &caption, const QIcon &icon) {
+        auto *b = new QToolButton;
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setIcon(icon);
+        b->setCheckable(true);
+        b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        m_viewButtons->addButton(b);
+        return b;
+    };
+    auto *sbtnGCAnsicht = viewButton("sbtnGCAnsicht", QString(),
+                                     themeIcon("accessories-text-editor", QStyle::SP_FileDialogDetailedView));
+    sbtnGCAnsicht->setToolTip(QStringLiteral("Kopf, Notes und Fuß bearbeiten"));
+    auto *sbtnHTML = viewButton("sbtnHTML", QStringLiteral("HTML"), QIcon());
+    sbtnHTML->setToolTip(QStringLiteral("Web-Vorschau des Logs"));
+    auto *sbtnWeb =
+        viewButton("sbtnWeb", QString(), themeIcon("internet-web-browser", QStyle::SP_ComputerIcon));
+    sbtnWeb->setToolTip(QStringLiteral("geocaching.com"));
+    sbtnUpFN = viewButton("sbtnUpFN", QStringLiteral("Upload Fieldnotes"), QIcon());
+    sbtnUpFN->setEnabled(false);
+    sbtnGCAnsicht->setChecked(true);
+    connect(sbtnGCAnsicht, &QToolButton::clicked, this, [this] { m_rightSide->setCurrentWidget(gboxRTF); });
+    connect(sbtnHTML, &QToolButton::clicked, this,
+            [this] { m_rightSide->setCurrentWidget(gboxWebVorschau); });
+    connect(sbtnWeb, &QToolButton::clicked, this, [this] { m_rightSide->setCurrentWidget(gboxWebVorschau); });
+    auto *views = new QHBoxLayout;
+    for (QAbstractButton *b : m_viewButtons->buttons())
+        views->addWidget(b);
+    views->addStretch();
+    notesLayout->addLayout(views, 2, 0, 1, 2);
+    auto *lblFieldnotes = new QLabel(QStringLiteral("Fieldnotes"));
+    lblFieldnotes->setObjectName(QStringLiteral("lblFieldnotes"));
+    lblFieldnotes->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    notesLayout->addWidget(lblFieldnotes, 3, 0);
+    grid->addWidget(notes, 5, 0, 1, 5);
+    grid->setRowStretch(6, 1);
+
+    setTabOrder(edtGCNummer, edtDatum);
+    setTabOrder(edtDatum, edtZeit);
+    setTabOrder(edtZeit, smilies);
+    setTabOrder(smilies, edtLfdNummer);
+    setTabOrder(edtLfdNummer, bbtnUpdate);
+    setTabOrder(bbtnUpdate, cboxTyp);
+    return panel;
+}
+
+QWidget *TfrmWDXMain::CreateTextEditors()
+{
+    gboxRTF = new QGroupBox;
+    gboxRTF->setObjectName(QStringLiteral("gboxRTF"));
+    auto *layout = new QVBoxLayout(gboxRTF);
+    auto editor = [layout](QPlainTextEdit *&target, const char *name, const QString &caption, int stretch) {
+        auto *group = new QGroupBox(caption);
+        auto *groupLayout = new QVBoxLayout(group);
+        groupLayout->setContentsMargins(Scaled(4), Scaled(2), Scaled(4), Scaled(4));
+        target = new QPlainTextEdit;
+        target->setObjectName(QLatin1String(name));
+        target->setFont(tahoma(15));
+        groupLayout->addWidget(target);
+        layout->addWidget(group, stretch);
+    };
+    editor(rtfKopf, "rtfKopf", QStringLiteral(" Kopf "), 1);
+    editor(rtfNotes, "rtfNotes", QStringLiteral(" Individuelle Notes: "), 2);
+    editor(rtfFuss, "rtfFuss", QStringLiteral(" Fuß "), 1);
+    for (QPlainTextEdit *text : {rtfKopf, rtfNotes, rtfFuss}) {
+        connect(text, &QPlainTextEdit::selectionChanged, this, &TfrmWDXMain::UpdateEditCommands);
+        connect(text, &QPlainTextEdit::textChanged, this, &TfrmWDXMain::UpdateEditCommands);
+    }
+    for (QLineEdit *field : {edtGCNummer, edtDatum, edtZeit, edtLfdNummer}) {
+        connect(field, &QLineEdit::selectionChanged, this, &TfrmWDXMain::UpdateEditCommands);
+        connect(field, &QLineEdit::textChanged, this, &TfrmWDXMain::UpdateEditCommands);
+    }
+    return gboxRTF;
+}
+
+QWidget *TfrmWDXMain::CreateWebGroup()
+{
+    gboxWebVorschau = new QGroupBox;
+    gboxWebVorschau->setObjectName(QStringLiteral("gboxWebVorschau"));
+    auto *layout = new QVBoxLayout(gboxWebVorschau);
+    auto *top = new QHBoxLayout;
+    top->addStretch();
+    auto *ignore = new QCheckBox(QStringLiteral("Ingnoriere Log"));
+    ignore->setObjectName(QStringLiteral("cboxIgnoreLogs"));
+    ignore->setChecked(true);
+    top->addWidget(ignore);
+    layout->addLayout(top);
+    // The embedded browser takes this place.
+    auto *browser = new QLabel;
+    browser->setObjectName(QStringLiteral("WebBrowser1"));
+    browser->setAlignment(Qt::AlignCenter);
+    browser->setFrameShape(QFrame::StyledPanel);
+    browser->setAutoFillBackground(true);
+    QPalette palette = browser->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    browser->setPalette(palette);
+    layout->addWidget(browser, 1);
+    return gboxWebVorschau;
+}
+
+void TfrmWDXMain::ApplySettings()
+{
+    move(m_settings.Integer(Setting::Left), m_settings.Integer(Setting::Top));
+    resize(m_settings.Integer(Setting::Width), m_settings.Integer(Setting::Height));
+    QHeaderView *header = ListView1->horizontalHeader();
+    const Setting widths[] = {Setting::LW_GCNummer, Setting::LW_GCDatum, Setting::LW_GCZeit,
+                              Setting::LW_GCTyp, Setting::LW_GCNotes};
+    for (int column = 0; column < FieldNotesList::ColumnCount; ++column) {
+        const int width = m_settings.Integer(widths[column]);
+        if (width >= 0)
+            header->resizeSection(column, std::max(width, Scaled(10)));
+    }
+    m_list->SetTypeFilter(m_settings.GetTypeFilter());
+    m_list->SetRunningNumber(m_settings.Integer(Setting::lfdNummer));
+    ShowEndNumber(m_list->EndNumber());
+}
+
+void TfrmWDXMain::SaveSettings()
+{
+    m_settings.SetInteger(Setting::Left, x());
+    m_settings.SetInteger(Setting::Top, y());
+    m_settings.SetInteger(Setting::Width, width());
+    m_settings.SetInteger(Setting::Height, height());
+    const Setting widths[] = {Setting::LW_GCNummer, Setting::LW_GCDatum, Setting::LW_GCZeit,
+                              Setting::LW_GCTyp, Setting::LW_GCNotes};
+    for (int column = 0; column < FieldNotesList::ColumnCount; ++column)
+        m_settings.SetInteger(widths[column], ListView1->horizontalHeader()->sectionSize(column));
+    m_settings.SetInteger(Setting::lfdNummer, m_list->RunningNumber());
+    m_settings.SetText(Setting::Template, m_templatePath);
+    m_settings.SetText(Setting::TemplateDNF, m_templateDNFPath);
+    const QString error = m_settings.SaveAtClose();
+    if (!error.isEmpty())
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
+}
+
+QStringList TfrmWDXMain::LoadTemplates()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const StartupTemplate found =
+        LoadTemplateAtStartup(TemplateKind::Found, m_settings.Text(Setting::Template), folder);
+    const StartupTemplate notFound =
+        LoadTemplateAtStartup(TemplateKind::NotFound, m_settings.Text(Setting::TemplateDNF), folder);
+    m_templates = {found.text, notFound.text};
+    m_templatePath = found.path;
+    m_templateDNFPath = notFound.path;
+    QStringList errors;
+    for (const QString &error : {found.error, notFound.error}) {
+        if (!error.isEmpty())
+            errors << error;
+    }
+    return errors;
+}
+
+void TfrmWDXMain::closeEvent(QCloseEvent *event)
+{
+    if (m_list->IsModified()) {
+        const auto answer =
+            UserDialogs::Ask(this, UserDialogs::Kind::Confirmation,
+                             QStringLiteral("Daten wurden geändert!\rMöchten Sie die Datei speichern ?"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes)
+            actSaveExecute();
+    }
+    SaveSettings();
+    event->accept();
+}
+
+void TfrmWDXMain::ListView1Click()
+{
+    ShowSelection();
+}
+
+void TfrmWDXMain::ShowSelection()
+{
+    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        ClearEditorPanel();
+        return;
+    }
+    int first = rows.first().row();
+    for (const QModelIndex &row : rows)
+        first = std::min(first, row.row());
+    const TCache &entry = m_list->Entry(first);
+    edtGCNummer->setText(entry.GetGCNummer());
+    edtDatum->setText(entry.GetDatum());
+    edtZeit->setText(entry.GetKorrTime());
+    const int type = LogTypeIndexExact(entry.GetTyp());
+    if (type != NoLogType)
+        cboxTyp->setCurrentIndex(type);
+    rtfNotes->setPlainText(entry.GetNotes());
+    rtfKopf->setPlainText(entry.GetKopf());
+    rtfFuss->setPlainText(entry.GetFuss());
+    EnableEditorPanel();
+}
+
+void TfrmWDXMain::SelectFirstRow()
+{
+    if (m_list->Count() > 0) {
+        ListView1->selectionModel()->select(ListView1->model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ListView1->setCurrentIndex(ListView1->model()->index(0, 0));
+    }
+    ShowSelection();
+}
+
+void TfrmWDXMain::ClearEditorPanel()
+{
+    for (QLineEdit *field : {edtGCNummer, edtDatum, edtZeit}) {
+        field->clear();
+        field->setEnabled(false);
+    }
+    cboxTyp->setCurrentIndex(-1);
+    cboxTyp->setEnabled(false);
+    for (QPlainTextEdit *text : {rtfKopf, rtfNotes, rtfFuss}) {
+        text->clear();
+        text->setEnabled(false);
+    }
+    bbtnUpdate->setEnabled(false);
+}
+
+void TfrmWDXMain::EnableEditorPanel()
+{
+    for (QWidget *widget : std::initializer_list<QWidget *>{edtGCNummer, edtDatum, edtZeit, cboxTyp, rtfKopf,
+                                                            rtfNotes, rtfFuss, bbtnUpdate})
+        widget->setEnabled(true);
+}
+
+void TfrmWDXMain::SetListCommandsEnabled(bool enabled)
+{
+    for (QAction *action : {FileSaveAs1, actClose, actExportUploadGC, actAktualisieren})
+        action->setEnabled(enabled);
+}
+
+void TfrmWDXMain::ShowCounters()
+{
+    lblAnzLogCaches->setText(QStringLiteral(" %1 ").arg(m_list->LoggableCount()));
+    ShowEndNumber(m_list->EndNumber());
+}
+
+void TfrmWDXMain::ShowEndNumber(int endNumber)
+{
+    edtLfdNummer->setText(QString::number(m_list->RunningNumber()));
+    lblEndLfdNummer->setText(QString::number(endNumber));
+}
+
+void TfrmWDXMain::ShowCurrentFile()
+{
+    StatusBar1->SetText(2, m_list->CurrentFile());
+}
+
+void TfrmWDXMain::SetModified()
+{
+    m_list->SetModified(true);
+    actSave->setEnabled(true);
+}
+
+void TfrmWDXMain::UpdateEditCommands()
+{
+    bool selection = false;
+    bool text = false;
+    bool writable = false;
+    if (auto *line = qobject_cast<QLineEdit *>(m_editTarget.data())) {
+        selection = line->hasSelectedText();
+        text = !line->text().isEmpty();
+        writable = !line->isReadOnly() && line->isEnabled();
+    } else if (auto *edit = qobject_cast<QPlainTextEdit *>(m_editTarget.data())) {
+        selection = edit->textCursor().hasSelection();
+        text = !edit->document()->isEmpty();
+        writable = !edit->isReadOnly() && edit->isEnabled();
+    }
+    const bool canPaste = writable && !QApplication::clipboard()->text().isEmpty();
+    EditCut1->setEnabled(selection && writable);
+    EditCopy1->setEnabled(selection);
+    EditDelete1->setEnabled(selection && writable);
+    EditPaste1->setEnabled(canPaste);
+    EditSelectAll1->setEnabled(text);
+}
+
+void TfrmWDXMain::tmrDatumZeitTimer()
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    StatusBar1->SetText(0, QStringLiteral("  ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+                               locale.toString(now.time(), QLocale::LongFormat));
 }

@@ -1,19 +1,157 @@
 #pragma once
 
+#include "records/composition.h"
+
 #include <QMainWindow>
+#include <QPointer>
 
 class FieldNotesList;
+class SettingsStore;
+class StatusPanels;
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+class QToolButton;
 
-// The one main window; it owns the field notes list for the whole run.
+// The one main window: the list of field notes, the editor panel, the text editors and
+// the web area, and every command on them. It owns the list for the whole run.
 class TfrmWDXMain final : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TfrmWDXMain(QWidget *parent = nullptr);
+    explicit TfrmWDXMain(SettingsStore &settings, QWidget *parent = nullptr);
+    ~TfrmWDXMain() override;
 
     FieldNotesList *List() const { return m_list; }
+    QTableView *ListView() const { return ListView1; }
+    StatusPanels *StatusBarPanels() const { return StatusBar1; }
+
+    // The two templates' files, loaded once at start-up; the German messages of those
+    // that could not be read.
+    QStringList LoadTemplates();
+    TemplateTexts Templates() const { return m_templates; }
+    QString LastUploadFile() const { return m_lastUploadFile; }
+
+    // The commands, as the menus, the toolbar and the buttons run them.
+    void actImportGCvisitsExecute();
+    void FileOpen1Execute();
+    bool actSaveExecute();     // true when a file was written
+    bool FileSaveAs1Execute(); // true when a file was written
+    bool actCloseExecute();    // false when the user cancelled
+    void actExportUploadGCExecute();
+    void bbtnGCplusClick();
+    void bbtnGCminusClick();
+    void tbtnAktualisierenClick();
+    void MRUClick(const QString &path);
+    void popMRUCLICK(const QString &path);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateListView();
+    QWidget *CreateLowerArea();
+    QWidget *CreateEditorPanel();
+    QWidget *CreateTextEditors();
+    QWidget *CreateWebGroup();
+    void ApplySettings();
+    void SaveSettings();
+
+    enum class SaveOutcome
+    {
+        Written,
+        Cancelled,
+        Failed
+    };
+    SaveOutcome Save();
+    SaveOutcome SaveAs();
+    // Asks whether to save unsaved changes; false when the command is to stop.
+    bool SaveChangesFirst(bool goOnWhenSaveAsCancelled);
+
+    void BuildRecentFileMenus();
+    void AddRecentFile(const QString &path);
+    void LoadWorkingFileAt(const QString &path);
+    SaveOutcome WriteWorkingFile(const QString &path);
+
+    void ListView1Click();
+    void ShowSelection();
+    void SelectFirstRow();
+    void ClearEditorPanel();
+    void EnableEditorPanel();
+    void SetListCommandsEnabled(bool enabled);
+    void ShowCounters();
+    void ShowEndNumber(int endNumber);
+    void ShowCurrentFile();
+    void SetModified();
+    void UpdateEditCommands();
+    void tmrDatumZeitTimer();
+
+    SettingsStore &m_settings;
     FieldNotesList *m_list;
+    TemplateTexts m_templates;
+    QString m_templatePath;
+    QString m_templateDNFPath;
+    QString m_lastUploadFile;
+
+    QAction *FileOpen1 = nullptr;
+    QAction *actSave = nullptr;
+    QAction *FileSaveAs1 = nullptr;
+    QAction *actClose = nullptr;
+    QAction *actImportGCvisits = nullptr;
+    QAction *actExportUploadGC = nullptr;
+    QAction *FileExit1 = nullptr;
+    QAction *EditCut1 = nullptr;
+    QAction *EditCopy1 = nullptr;
+    QAction *EditPaste1 = nullptr;
+    QAction *EditDelete1 = nullptr;
+    QAction *EditSelectAll1 = nullptr;
+    QAction *actEinstellungen = nullptr;
+    QAction *actLogin = nullptr;
+    QAction *actLogout = nullptr;
+    QAction *actZahlenGen = nullptr;
+    QAction *actUpdate = nullptr;
+    QAction *actKirrowWebsite = nullptr;
+    QAction *actInfo = nullptr;
+    QAction *actAktualisieren = nullptr;
+
+    QMenu *mnuZuletztVerwendet = nullptr;
+    QMenu *popMRU = nullptr;
+    QLabel *lblSignedIn = nullptr;
+    QLabel *lblAnzLogCaches = nullptr;
+    QTableView *ListView1 = nullptr;
+    StatusPanels *StatusBar1 = nullptr;
+
+    QLineEdit *edtGCNummer = nullptr;
+    QLineEdit *edtDatum = nullptr;
+    QLineEdit *edtZeit = nullptr;
+    QLabel *lblLocalTime = nullptr;
+    QComboBox *cboxTyp = nullptr;
+    QLineEdit *edtLfdNummer = nullptr;
+    QLabel *lblEndLfdNummer = nullptr;
+    QPushButton *bbtnUpdate = nullptr;
+    QPlainTextEdit *rtfKopf = nullptr;
+    QPlainTextEdit *rtfNotes = nullptr;
+    QPlainTextEdit *rtfFuss = nullptr;
+    QStackedWidget *m_rightSide = nullptr;
+    QGroupBox *gboxRTF = nullptr;
+    QGroupBox *gboxWebVorschau = nullptr;
+    QButtonGroup *m_viewButtons = nullptr;
+    QToolButton *sbtnUpFN = nullptr;
+
+    QTimer *tmrDatumZeit = nullptr;
+    QTimer *Update_Timer = nullptr;
+    QPointer<QWidget> m_editTarget;
 };

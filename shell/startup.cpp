@@ -1,15 +1,39 @@
 #include "shell/startup.h"
 
 #include "shell/mainwindow.h"
+#include "shell/settingslocation.h"
+#include "shell/settingsstore.h"
 #include "shell/singleinstance.h"
 #include "shell/splash.h"
+#include "shell/userdialogs.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
+#include <QTranslator>
 
 #include <exception>
 #include <memory>
+
+namespace {
+
+// Qt's own texts (standard buttons, file dialogs, context menus) in German, whatever the
+// system's language: the whole interface is German.
+void installGermanTranslations(QApplication &app)
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *name : {"qtbase_de", "qt_de"}) {
+        auto *translator = new QTranslator(&app);
+        if (translator->load(QLatin1String(name), folder))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+} // namespace
 
 int RunWendrix(QApplication &app)
 {
@@ -29,9 +53,20 @@ int RunWendrix(QApplication &app)
         QCoreApplication::processEvents();
     }
 
+    installGermanTranslations(app);
+    SettingsStore settings(QCoreApplication::applicationDirPath());
+    settings.Load();
+    {
+        // The store's key exists from the first start on, so that the values written at
+        // once (user name, password) are kept even before the first close.
+        const auto store = OpenSettings({});
+        if (!SettingsGroupExists(*store))
+            settings.SaveAtClose();
+    }
+
     std::unique_ptr<TfrmWDXMain> window;
     try {
-        window = std::make_unique<TfrmWDXMain>();
+        window = std::make_unique<TfrmWDXMain>(settings);
     } catch (const std::exception &error) {
         if (splash) {
             splash->SetInitializationDone(true);
@@ -48,8 +83,13 @@ int RunWendrix(QApplication &app)
         w->activateWindow();
     });
     window->show();
-    if (splash)
+    if (splash) {
+        // Without a window manager nothing keeps it above the main window.
+        splash->raise();
         splash->SetInitializationDone(true);
+    }
+    for (const QString &error : window->LoadTemplates())
+        UserDialogs::Tell(window.get(), UserDialogs::Kind::Error, error);
 
     const int exitCode = app.exec();
     delete splash;

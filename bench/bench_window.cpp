@@ -1,0 +1,138 @@
+// The main window: start-up until it is on screen (without the splash), the import of
+// 14,000 visits until the list is drawn, and scrolling through it.
+//
+//   xvfb-run -a bench_window     (or QT_QPA_PLATFORM=offscreen bench_window)
+//
+// Prints milliseconds; start-up counts from the process's start.
+
+#include "records/fieldnoteslist.h"
+#include "shell/mainwindow.h"
+#include "shell/settingsstore.h"
+#include "shell/userdialogs.h"
+#include "timezones/localtime.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QStringEncoder>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// Milliseconds since the process started, from the kernel's own record of it.
+double msSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().split(' ');
+    const double startTicks = fields.value(21).toDouble();
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (now.tv_sec + now.tv_nsec / 1e9 - startTicks / sysconf(_SC_CLK_TCK)) * 1000.0;
+}
+
+// Waits until the widget has painted once more.
+class PaintWatch final : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    void waitForPaint()
+    {
+        m_painted = false;
+        while (!m_painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    bool m_painted = false;
+};
+
+QByteArray deviceFile(int visits)
+{
+    QString text;
+    QDateTime moment(QDate(2012, 3, 1), QTime(9, 0), Qt::UTC);
+    for (int k = 0; k < visits; ++k) {
+        text += QStringLiteral("GC%1,%2Z,%3,\"%4\"\r\n")
+                    .arg(QString::number(0x10000 + k * 7, 36).toUpper(), moment.toString(u"yyyy-MM-ddThh:mm"),
+                         k % 4 == 3 ? QStringLiteral("Didn't find it") : QStringLiteral("Found it"),
+                         k % 2 ? QStringLiteral("Dose gut versteckt, TFTC") : QString());
+        moment = moment.addSecs(60 * 97);
+    }
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    return utf16.encode(text);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+
+    SettingsStore settings(QCoreApplication::applicationDirPath());
+    settings.Load();
+    TfrmWDXMain window(settings);
+    window.LoadTemplates();
+    PaintWatch shown(&window);
+    window.show();
+    shown.waitForPaint();
+    const double startup = msSinceProcessStart();
+
+    const QString path = dir.filePath(QStringLiteral("geocache_visits.txt"));
+    {
+        QFile file(path);
+        const QByteArray bytes = deviceFile(14000);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+    }
+    QTableView *view = window.ListView();
+    PaintWatch drawn(view->viewport());
+    QElapsedTimer timer;
+    {
+        UserDialogs::Script script;
+        script.ChooseFile(path);
+        timer.start();
+        window.actImportGCvisitsExecute();
+        drawn.waitForPaint();
+    }
+    const double import = timer.nsecsElapsed() / 1e6;
+    if (window.List()->Count() != 14000)
+        return 1;
+
+    // A page down at a time through the whole list, each step drawn.
+    QScrollBar *bar = view->verticalScrollBar();
+    int steps = 0;
+    double slowest = 0;
+    timer.restart();
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep(), ++steps) {
+        QElapsedTimer step;
+        step.start();
+        bar->setValue(value);
+        drawn.waitForPaint();
+        slowest = std::max(slowest, step.nsecsElapsed() / 1e6);
+    }
+    const double scrolling = timer.nsecsElapsed() / 1e6;
+
+    std::printf("start-up until the window is drawn: %.0f ms from the process's start\n", startup);
+    std::printf("import of 14,000 visits until the list is drawn: %.1f ms\n", import);
+    std::printf("scrolling: %d pages, %.2f ms a page on average, slowest %.2f ms\n", steps, scrolling / steps,
+                slowest);
+    return 0;
+}

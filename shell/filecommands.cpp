@@ -1,0 +1,272 @@
+// The main window's commands on files and on the list: import, open, save, save as,
+// close, export, recent files, add, remove and re-sort.
+
+#include "records/composition.h"
+#include "records/fieldnoteslist.h"
+#include "records/filemessages.h"
+#include "records/visitsfile.h"
+#include "records/workingfile.h"
+#include "shell/mainwindow.h"
+#include "shell/recentfiles.h"
+#include "shell/settingsstore.h"
+#include "shell/userdialogs.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QMenu>
+#include <QTableView>
+
+using UserDialogs::Kind;
+
+namespace {
+
+const QString WorkingFileFilter = QStringLiteral("GCTemp_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*");
+
+bool overwriteConfirmed(QWidget *parent, const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return UserDialogs::Ask(parent, Kind::Warning, OverwriteQuestion(),
+                            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;
+}
+
+} // namespace
+
+void TfrmWDXMain::actImportGCvisitsExecute()
+{
+    // Importing replaces the list: unsaved work is offered for saving first.
+    if (!SaveChangesFirst(false))
+        return;
+    const QString path = UserDialogs::ChooseFileToOpen(
+        this,
+        {m_settings.ActiveBaseFolder(), QStringLiteral("geocache_visits.txt"),
+         QStringLiteral("geocache_visits (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
+    if (path.isEmpty())
+        return;
+    const VisitsImportOutcome outcome = ImportVisitsFile(*m_list, path);
+    if (!outcome.error.isEmpty()) {
+        UserDialogs::Tell(this, Kind::Error, outcome.error);
+        return;
+    }
+    if (m_list->Count() > 0)
+        EnableEditorPanel();
+    ShowCurrentFile();
+    actSave->setEnabled(true);
+    SetListCommandsEnabled(true);
+    SelectFirstRow();
+    ShowEndNumber(m_list->EndNumber());
+    if (!outcome.information.isEmpty())
+        UserDialogs::Tell(this, Kind::Information, outcome.information);
+}
+
+void TfrmWDXMain::FileOpen1Execute()
+{
+    const QString path = UserDialogs::ChooseFileToOpen(
+        this, {m_settings.ActiveBaseFolder(), QString(), WorkingFileFilter, QString()});
+    if (path.isEmpty())
+        return;
+    AddRecentFile(path);
+    LoadWorkingFileAt(path);
+}
+
+void TfrmWDXMain::LoadWorkingFileAt(const QString &path)
+{
+    const QString error = LoadWorkingFile(*m_list, path);
+    if (!error.isEmpty()) {
+        UserDialogs::Tell(this, Kind::Error, error);
+        return;
+    }
+    if (m_list->Count() > 0)
+        EnableEditorPanel();
+    ShowCurrentFile();
+    actSave->setEnabled(false);
+    SetListCommandsEnabled(true);
+    ShowEndNumber(m_list->EndNumber());
+    SelectFirstRow();
+    ListView1->setFocus();
+}
+
+TfrmWDXMain::SaveOutcome TfrmWDXMain::WriteWorkingFile(const QString &path)
+{
+    const QString error = SaveWorkingFile(*m_list, path);
+    if (!error.isEmpty()) {
+        UserDialogs::Tell(this, Kind::Error, error);
+        return SaveOutcome::Failed;
+    }
+    AddRecentFile(path);
+    return SaveOutcome::Written;
+}
+
+TfrmWDXMain::SaveOutcome TfrmWDXMain::Save()
+{
+    if (SaveNeedsName(*m_list))
+        return SaveAs();
+    const SaveOutcome outcome = WriteWorkingFile(m_list->CurrentFile());
+    if (outcome == SaveOutcome::Written) {
+        actSave->setEnabled(false);
+        ListView1->setFocus();
+    }
+    return outcome;
+}
+
+TfrmWDXMain::SaveOutcome TfrmWDXMain::SaveAs()
+{
+    const bool saveWasEnabled = actSave->isEnabled();
+    actSave->setEnabled(false);
+    const QString path = UserDialogs::ChooseFileToSave(
+        this, {m_settings.ActiveBaseFolder(), ProposedFileName(QStringLiteral("GCTemp_"), *m_list),
+               WorkingFileFilter, QStringLiteral("txt")});
+    // Cancelled, or the file is not to be replaced: everything stays as it was.
+    SaveOutcome outcome = SaveOutcome::Cancelled;
+    if (!path.isEmpty() && overwriteConfirmed(this, path))
+        outcome = WriteWorkingFile(path);
+    if (outcome != SaveOutcome::Written) {
+        actSave->setEnabled(saveWasEnabled);
+        return outcome;
+    }
+    ListView1->setFocus();
+    return outcome;
+}
+
+bool TfrmWDXMain::actSaveExecute()
+{
+    return Save() == SaveOutcome::Written;
+}
+
+bool TfrmWDXMain::FileSaveAs1Execute()
+{
+    return SaveAs() == SaveOutcome::Written;
+}
+
+bool TfrmWDXMain::SaveChangesFirst(bool goOnWhenSaveAsCancelled)
+{
+    if (!m_list->IsModified())
+        return true;
+    const auto answer =
+        UserDialogs::Ask(this, Kind::Confirmation, SaveChangesQuestion(),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::No)
+        return true;
+    switch (Save()) {
+    case SaveOutcome::Written:
+        UserDialogs::Tell(this, Kind::Information, SavedMessage());
+        return true;
+    case SaveOutcome::Cancelled:
+        return goOnWhenSaveAsCancelled;
+    case SaveOutcome::Failed:
+        // Going on would lose the work that could not be saved.
+        return false;
+    }
+    return false;
+}
+
+bool TfrmWDXMain::actCloseExecute()
+{
+    if (!SaveChangesFirst(true))
+        return false;
+    ClearEditorPanel();
+    actSave->setEnabled(false);
+    SetListCommandsEnabled(false);
+    m_list->Close();
+    ShowCurrentFile();
+    ShowCounters();
+    gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau : "));
+    return true;
+}
+
+void TfrmWDXMain::actExportUploadGCExecute()
+{
+    const QString path = UserDialogs::ChooseFileToSave(
+        this, {QString(), ProposedFileName(QStringLiteral("GCUpload_"), *m_list),
+               QStringLiteral("GCUpload_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
+    if (path.isEmpty() || !overwriteConfirmed(this, path))
+        return;
+    const QString error = ExportUploadFile(*m_list, m_templates, path);
+    if (!error.isEmpty()) {
+        UserDialogs::Tell(this, Kind::Error, error);
+        return;
+    }
+    m_lastUploadFile = path;
+}
+
+void TfrmWDXMain::bbtnGCplusClick()
+{
+    UserDialogs::Tell(
+        this, Kind::Information,
+        QStringLiteral("Neue Feldnotizen von Hand anlegen kann Wendrix in dieser Version noch nicht."));
+}
+
+void TfrmWDXMain::bbtnGCminusClick()
+{
+    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    int row = rows.first().row();
+    for (const QModelIndex &index : rows)
+        row = std::min(row, index.row());
+    const QString code = m_list->Entry(row).GetGCNummer();
+    if (UserDialogs::Ask(this, Kind::Confirmation, code + QStringLiteral(" löschen ?"),
+                         QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Yes)
+        return;
+    m_list->RemoveEntry(row);
+    SetModified();
+    ShowCounters();
+    // After a removal the end number never shows less than the running number.
+    ShowEndNumber(m_list->RunningNumber() + std::max(0, m_list->CountedFinds()));
+}
+
+void TfrmWDXMain::tbtnAktualisierenClick()
+{
+    m_list->Sort();
+    m_list->Fill();
+    SelectFirstRow();
+    SetModified();
+}
+
+void TfrmWDXMain::BuildRecentFileMenus()
+{
+    mnuZuletztVerwendet->clear();
+    popMRU->clear();
+    const QStringList paths = RecentFiles();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString caption = RecentFileCaption(i, paths[i]);
+        const QString path = paths[i];
+        connect(mnuZuletztVerwendet->addAction(caption), &QAction::triggered, this,
+                [this, path] { MRUClick(path); });
+        connect(popMRU->addAction(caption), &QAction::triggered, this, [this, path] { popMRUCLICK(path); });
+    }
+}
+
+void TfrmWDXMain::AddRecentFile(const QString &path)
+{
+    ::AddRecentFile(path);
+    BuildRecentFileMenus();
+}
+
+void TfrmWDXMain::MRUClick(const QString &path)
+{
+    AddRecentFile(path);
+    LoadWorkingFileAt(path);
+}
+
+void TfrmWDXMain::popMRUCLICK(const QString &path)
+{
+    if (m_list->IsOpen()) {
+        if (path == m_list->CurrentFile())
+            return;
+        if (UserDialogs::Ask(
+                this, Kind::Confirmation,
+                QStringLiteral(
+                    "Eine Datei ist schon geöffnet!\r\n Diese Datei schließen und die gewählte öffnen ?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        // Cancelling the close's own question stops the whole command.
+        if (!actCloseExecute())
+            return;
+    }
+    AddRecentFile(path);
+    LoadWorkingFileAt(path);
+}

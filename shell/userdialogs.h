@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Every message box and file dialog of the program goes through here, so that tests can
+// script the answers and check the questions; no test ever waits on a modal dialog.
+namespace UserDialogs {
+
+enum class Kind
+{
+    Error,
+    Warning,
+    Information,
+    Confirmation
+};
+
+// "\r" in the text breaks the line, as the program's messages are written.
+QMessageBox::StandardButton Ask(QWidget *parent, Kind kind, const QString &text,
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton);
+void Tell(QWidget *parent, Kind kind, const QString &text);
+
+struct FileChoice
+{
+    QString folder;        // where the dialog starts; empty: the system's choice
+    QString fileName;      // proposed name
+    QString filter;        // "Name (*.txt)|*.txt|Alle Dateien (*.*)|*.*"
+    QString defaultSuffix; // added when the user types a name without one
+};
+
+// The chosen path, or empty when the user cancelled.
+QString ChooseFileToOpen(QWidget *parent, const FileChoice &choice);
+// Asks nothing about an existing file: the commands ask themselves.
+QString ChooseFileToSave(QWidget *parent, const FileChoice &choice);
+
+// "Name (*.txt)|*.txt|Alle Dateien (*.*)|*.*" as Qt writes filters.
+QString QtFilter(const QString &filter);
+
+struct Question
+{
+    Kind kind;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton;
+};
+
+// While a Script lives, dialogs take its answers in order instead of showing up, and
+// it records what was asked. A dialog without a scripted answer ends the test at once.
+class Script final
+{
+public:
+    Script();
+    ~Script();
+    Script(const Script &) = delete;
+    Script &operator=(const Script &) = delete;
+
+    void Answer(QMessageBox::StandardButton button);
+    // An empty path stands for a cancelled file dialog.
+    void ChooseFile(const QString &path);
+
+    QList<Question> questions;
+    QList<FileChoice> fileDialogs;
+    QList<QMessageBox::StandardButton> answers;
+    QStringList files;
+};
+
+} // namespace UserDialogs
