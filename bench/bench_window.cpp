@@ -46,8 +46,12 @@ public:
     void waitForPaint()
     {
         m_painted = false;
-        while (!m_painted)
+        QElapsedTimer patience;
+        patience.start();
+        while (!m_painted && patience.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!m_painted)
+            std::fprintf(stderr, "no paint within 10 s\n");
     }
 
 protected:
@@ -121,7 +125,7 @@ int main(int argc, char *argv[])
     int steps = 0;
     double slowest = 0;
     timer.restart();
-    for (int value = 0; value <= bar->maximum(); value += bar->pageStep(), ++steps) {
+    for (int value = bar->pageStep(); value <= bar->maximum(); value += bar->pageStep(), ++steps) {
         QElapsedTimer step;
         step.start();
         bar->setValue(value);

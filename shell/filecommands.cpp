@@ -40,7 +40,8 @@ void TfrmWDXMain::actImportGCvisitsExecute()
         return;
     const QString path = UserDialogs::ChooseFileToOpen(
         this,
-        {m_settings.ActiveBaseFolder(), QStringLiteral("geocache_visits.txt"),
+        {QStringLiteral("Import GC_visits"), m_settings.ActiveBaseFolder(),
+         QStringLiteral("geocache_visits.txt"),
          QStringLiteral("geocache_visits (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
     if (path.isEmpty())
         return;
@@ -62,8 +63,9 @@ void TfrmWDXMain::actImportGCvisitsExecute()
 
 void TfrmWDXMain::FileOpen1Execute()
 {
-    const QString path = UserDialogs::ChooseFileToOpen(
-        this, {m_settings.ActiveBaseFolder(), QString(), WorkingFileFilter, QString()});
+    const QString path =
+        UserDialogs::ChooseFileToOpen(this, {QStringLiteral("Öffnen"), m_settings.ActiveBaseFolder(),
+                                             QString(), WorkingFileFilter, QString()});
     if (path.isEmpty())
         return;
     AddRecentFile(path);
@@ -114,9 +116,10 @@ TfrmWDXMain::SaveOutcome TfrmWDXMain::SaveAs()
 {
     const bool saveWasEnabled = actSave->isEnabled();
     actSave->setEnabled(false);
-    const QString path = UserDialogs::ChooseFileToSave(
-        this, {m_settings.ActiveBaseFolder(), ProposedFileName(QStringLiteral("GCTemp_"), *m_list),
-               WorkingFileFilter, QStringLiteral("txt")});
+    const QString path =
+        UserDialogs::ChooseFileToSave(this, {QStringLiteral("Speichern unter"), m_settings.ActiveBaseFolder(),
+                                             ProposedFileName(QStringLiteral("GCTemp_"), *m_list),
+                                             WorkingFileFilter, QStringLiteral("txt")});
     // Cancelled, or the file is not to be replaced: everything stays as it was.
     SaveOutcome outcome = SaveOutcome::Cancelled;
     if (!path.isEmpty() && overwriteConfirmed(this, path))
@@ -180,8 +183,9 @@ bool TfrmWDXMain::actCloseExecute()
 void TfrmWDXMain::actExportUploadGCExecute()
 {
     const QString path = UserDialogs::ChooseFileToSave(
-        this, {QString(), ProposedFileName(QStringLiteral("GCUpload_"), *m_list),
-               QStringLiteral("GCUpload_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
+        this,
+        {QStringLiteral("Export UploadGC"), QString(), ProposedFileName(QStringLiteral("GCUpload_"), *m_list),
+         QStringLiteral("GCUpload_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
     if (path.isEmpty() || !overwriteConfirmed(this, path))
         return;
     const QString error = ExportUploadFile(*m_list, m_templates, path);
@@ -232,7 +236,8 @@ void TfrmWDXMain::BuildRecentFileMenus()
     popMRU->clear();
     const QStringList paths = RecentFiles();
     for (int i = 0; i < paths.size(); ++i) {
-        const QString caption = RecentFileCaption(i, paths[i]);
+        // A "&" of the path is shown as itself, not taken as a shortcut.
+        const QString caption = RecentFileCaption(i, QString(paths[i]).replace(u'&', QLatin1String("&&")));
         const QString path = paths[i];
         connect(mnuZuletztVerwendet->addAction(caption), &QAction::triggered, this,
                 [this, path] { MRUClick(path); });

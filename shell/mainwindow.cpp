@@ -464,6 +464,7 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     edtLfdNummer->setStyleSheet(QStringLiteral("color: red;"));
     auto *dash = label(QStringLiteral("-"));
     dash->setFont(tahoma(15, true));
+    dash->setContentsMargins(Scaled(6), 0, Scaled(6), 0);
     lblEndLfdNummer = label(QString());
     lblEndLfdNummer->setObjectName(QStringLiteral("lblEndLfdNummer"));
     lblEndLfdNummer->setFont(tahoma(15, true));
@@ -595,8 +596,20 @@ void TfrmWDXMain::ApplySettings()
     QHeaderView *header = ListView1->horizontalHeader();
     const Setting widths[] = {Setting::LW_GCNummer, Setting::LW_GCDatum, Setting::LW_GCZeit,
                               Setting::LW_GCTyp, Setting::LW_GCNotes};
+    // What the widest usual content of each column needs on a first run.
+    const QString samples[] = {QStringLiteral("GC1ABCDE"), QStringLiteral("2016-09-25"),
+                               QStringLiteral("00:00"), QStringLiteral("WebCam Photo taken")};
+    const QFontMetrics metrics(ListView1->font());
     for (int column = 0; column < FieldNotesList::ColumnCount; ++column) {
-        const int width = m_settings.Integer(widths[column]);
+        int width = m_settings.Integer(widths[column]);
+        if (width == FitContentsWidth) {
+            const int boxAndIcon =
+                column == FieldNotesList::ColGCNummer ? 2 * ListView1->iconSize().width() + 16 : 0;
+            const QString title = m_list->headerData(column, Qt::Horizontal).toString();
+            width = std::max(metrics.horizontalAdvance(samples[column]) + boxAndIcon,
+                             header->fontMetrics().horizontalAdvance(title)) +
+                    16;
+        }
         if (width >= 0)
             header->resizeSection(column, std::max(width, Scaled(10)));
     }
@@ -769,7 +782,10 @@ void TfrmWDXMain::UpdateEditCommands()
 void TfrmWDXMain::tmrDatumZeitTimer()
 {
     const QLocale locale = QLocale::system();
+    // The long time without the zone's name, as the date and time of a clock.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(u't');
     const QDateTime now = QDateTime::currentDateTime();
     StatusBar1->SetText(0, QStringLiteral("  ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
-                               locale.toString(now.time(), QLocale::LongFormat));
+                               locale.toString(now.time(), timeFormat.trimmed()));
 }

@@ -56,6 +56,8 @@ inline constexpr int SettingCount = static_cast<int>(Setting::UpdateURL) + 1;
 
 // "LW_GCNotes" holding this lets the notes column fill the rest of the list's width.
 inline constexpr int FillRemainingWidth = -1;
+// A first run's code, date, time and type columns: as wide as their contents need.
+inline constexpr int FitContentsWidth = -2;
 
 // The value's name in the store, "lfdNummer" for Setting::lfdNummer.
 QString SettingName(Setting setting);

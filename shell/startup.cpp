@@ -17,11 +17,7 @@
 #include <exception>
 #include <memory>
 
-namespace {
-
-// Qt's own texts (standard buttons, file dialogs, context menus) in German, whatever the
-// system's language: the whole interface is German.
-void installGermanTranslations(QApplication &app)
+void InstallGermanTranslations(QApplication &app)
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char *name : {"qtbase_de", "qt_de"}) {
@@ -32,8 +28,6 @@ void installGermanTranslations(QApplication &app)
             delete translator;
     }
 }
-
-} // namespace
 
 int RunWendrix(QApplication &app)
 {
@@ -53,7 +47,7 @@ int RunWendrix(QApplication &app)
         QCoreApplication::processEvents();
     }
 
-    installGermanTranslations(app);
+    InstallGermanTranslations(app);
     SettingsStore settings(QCoreApplication::applicationDirPath());
     settings.Load();
     {

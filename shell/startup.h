@@ -5,3 +5,7 @@ class QApplication;
 // The whole run of the window program: single instance, splash, main window, event loop.
 // Returns the process's exit code.
 int RunWendrix(QApplication &app);
+
+// Qt's own texts (standard buttons, file dialogs, context menus) in German, whatever the
+// system's language: the whole interface is German.
+void InstallGermanTranslations(QApplication &app);

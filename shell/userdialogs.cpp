@@ -90,7 +90,7 @@ QString ChooseFileToOpen(QWidget *parent, const FileChoice &choice)
 {
     if (activeScript)
         return scriptedFile(choice);
-    QFileDialog dialog(parent, QString(), choice.folder, QtFilter(choice.filter));
+    QFileDialog dialog(parent, choice.title, choice.folder, QtFilter(choice.filter));
     dialog.setOptions(dialogOptions());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -104,7 +104,7 @@ QString ChooseFileToSave(QWidget *parent, const FileChoice &choice)
 {
     if (activeScript)
         return scriptedFile(choice);
-    QFileDialog dialog(parent, QString(), choice.folder, QtFilter(choice.filter));
+    QFileDialog dialog(parent, choice.title, choice.folder, QtFilter(choice.filter));
     dialog.setOptions(dialogOptions() | QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -27,6 +27,7 @@ void Tell(QWidget *parent, Kind kind, const QString &text);
 
 struct FileChoice
 {
+    QString title;
     QString folder;        // where the dialog starts; empty: the system's choice
     QString fileName;      // proposed name
     QString filter;        // "Name (*.txt)|*.txt|Alle Dateien (*.*)|*.*"

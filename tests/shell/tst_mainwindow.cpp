@@ -3,6 +3,7 @@
 #include "shell/mainwindow.h"
 #include "shell/recentfiles.h"
 #include "shell/settingsstore.h"
+#include "shell/startup.h"
 #include "shell/statuspanels.h"
 #include "shell/userdialogs.h"
 #include "testfiles.h"
@@ -497,6 +498,20 @@ private slots:
         QVERIFY(!stored.contains("1.0/GCPW"));
         Window again;
         QCOMPARE(again.window->ListView()->horizontalHeader()->sectionSize(0), 90);
+    }
+
+    void qtsOwnTextsAreGerman()
+    {
+        InstallGermanTranslations(*qApp);
+        QMessageBox box(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Nein"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+        QLineEdit field;
+        QScopedPointer<QMenu> menu(field.createStandardContextMenu());
+        QCOMPARE(menu->actions().value(0)->text().remove(u'&').section(u'\t', 0, 0),
+                 QStringLiteral("Rückgängig"));
     }
 
     void editCommandsFollowTheFocusedField()

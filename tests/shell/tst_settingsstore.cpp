@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(store.Integer(Setting::lfdNummer), 0);
         for (const Setting s :
              {Setting::LW_GCNummer, Setting::LW_GCDatum, Setting::LW_GCZeit, Setting::LW_GCTyp})
-            QCOMPARE(store.Integer(s), 52);
+            QCOMPARE(store.Integer(s), FitContentsWidth);
         QCOMPARE(store.Integer(Setting::LW_GCNotes), FillRemainingWidth);
         QCOMPARE(store.Integer(Setting::W_SmilieAlphaBlend_Active), 255);
         QCOMPARE(store.Integer(Setting::W_SmilieAlphaBlend_DeActive), 160);
@@ -305,7 +305,7 @@ private slots:
         QTest::newRow("letters") << Setting::Left << QByteArray("abc") << 206;
         QTest::newRow("fraction") << Setting::lfdNummer << QByteArray("1.5") << 0;
         QTest::newRow("beyond 32 bits") << Setting::Width << QByteArray("4294967296") << 891;
-        QTest::newRow("empty") << Setting::LW_GCTyp << QByteArray("") << 52;
+        QTest::newRow("empty") << Setting::LW_GCTyp << QByteArray("") << FitContentsWidth;
         QTest::newRow("number and text") << Setting::W_SmilieAlphaBlend_DeActive << QByteArray("12px") << 160;
         QTest::newRow("negative number is a number") << Setting::Top << QByteArray("-40") << -40;
     }
