@@ -21,6 +21,7 @@ function(wendrix_add_test name)
         WENDRIX_NO_SPLASH=1
         QT_QPA_PLATFORMTHEME=
         LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:fast_unwind_on_malloc=0
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
         XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name})
     if(ARG_BROWSER)
         list(APPEND environment QTWEBENGINE_DISABLE_SANDBOX=1)

@@ -117,7 +117,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
         ListView1->selectionModel()->select(ListView1->model()->index(row, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (qobject_cast<QLineEdit *>(now) || qobject_cast<QPlainTextEdit *>(now))
             m_editTarget = now;
         else if (now)
@@ -157,7 +157,11 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     UpdateEditCommands();
 }
 
-TfrmWDXMain::~TfrmWDXMain() = default;
+TfrmWDXMain::~TfrmWDXMain()
+{
+    // Hiding the window while it goes away moves the focus; this window must not hear it.
+    disconnect(m_focusConnection);
+}
 
 void TfrmWDXMain::CreateActions()
 {

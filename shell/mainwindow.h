@@ -154,4 +154,5 @@ private:
     QTimer *tmrDatumZeit = nullptr;
     QTimer *Update_Timer = nullptr;
     QPointer<QWidget> m_editTarget;
+    QMetaObject::Connection m_focusConnection;
 };
