@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
@@ -126,6 +127,16 @@ private slots:
         QVERIFY(!child<QLineEdit>(*w, "edtGCNummer")->isEnabled());
         QVERIFY(w.window->StatusBarPanels()->Text(0).startsWith(QStringLiteral("  ")));
         QVERIFY(!w.list().IsModified());
+    }
+
+    void clockTicksEverySecond()
+    {
+        Window w;
+        const QString first = w.window->StatusBarPanels()->Text(0);
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->StatusBarPanels()->Text(0) != first, 2500);
+        const QString ticked = w.window->StatusBarPanels()->Text(0);
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->StatusBarPanels()->Text(0) != ticked, 1500);
+        QVERIFY2(QRegularExpression("^  \\S+ \\d\\d:\\d\\d:\\d\\d$").match(ticked).hasMatch(), qPrintable(ticked));
     }
 
     void importShowsTheVisits()
