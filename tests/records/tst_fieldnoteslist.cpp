@@ -10,15 +10,15 @@
 namespace {
 
 // Entries written as "code type mark", for example "A Found it 1"; all on one day, in order.
-std::vector<TCache> entries(const QStringList &specs)
+std::vector<TCache> entries(const QStringList &descriptions)
 {
     std::vector<TCache> list;
     int minute = 0;
-    for (const QString &spec : specs) {
-        const qsizetype firstBlank = spec.indexOf(QLatin1Char(' '));
-        const QString code = spec.left(firstBlank);
-        const QString type = spec.mid(firstBlank + 1).chopped(2);
-        const bool marked = spec.endsWith(QLatin1Char('1'));
+    for (const QString &line : descriptions) {
+        const qsizetype firstBlank = line.indexOf(QLatin1Char(' '));
+        const QString code = line.left(firstBlank);
+        const QString type = line.mid(firstBlank + 1).chopped(2);
+        const bool marked = line.endsWith(QLatin1Char('1'));
         list.push_back(DeviceEntry(code, "2016-09-25",
                                    QStringLiteral("10:%1").arg(minute++, 2, 10, QLatin1Char('0')), type,
                                    marked));
@@ -160,7 +160,7 @@ private slots:
 
     void fillTicksAndCounts_data()
     {
-        QTest::addColumn<QStringList>("specs");
+        QTest::addColumn<QStringList>("descriptions");
         QTest::addColumn<int>("switchedOff"); // -1: all on
         QTest::addColumn<QString>("ticks");
         QTest::addColumn<QString>("marks");
@@ -198,7 +198,7 @@ private slots:
     }
     void fillTicksAndCounts()
     {
-        QFETCH(QStringList, specs);
+        QFETCH(QStringList, descriptions);
         QFETCH(int, switchedOff);
         QFETCH(QString, ticks);
         QFETCH(QString, marks);
@@ -210,7 +210,7 @@ private slots:
             filter.setOn(switchedOff, false);
         list.SetTypeFilter(filter);
         list.SetRunningNumber(100);
-        list.ReplaceEntries(entries(specs));
+        list.ReplaceEntries(entries(descriptions));
         QCOMPARE(::ticks(list), ticks);
         QCOMPARE(::marks(list), marks);
         QCOMPARE(list.LoggableCount(), loggable);
