@@ -106,21 +106,6 @@ std::optional<Arguments> parse(const QStringList &args)
     return parsed;
 }
 
-// A device visits file or a working file, told apart by the working file's marker.
-QString openFieldNotes(FieldNotesList &list, const QString &path)
-{
-    QString error;
-    const QByteArray bytes = ReadUserFile(path, &error);
-    if (!error.isEmpty())
-        return error;
-    if (DecodeVisitsFile(bytes).startsWith(u'\x02'))
-        return LoadWorkingFile(list, path);
-    const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
-    if (outcome.error.isEmpty() && !outcome.information.isEmpty())
-        err() << outcome.information << Qt::endl;
-    return outcome.error;
-}
-
 std::optional<TemplateTexts> templates(const Arguments &args)
 {
     const QString app = QCoreApplication::applicationDirPath();
@@ -168,9 +153,11 @@ int run(const Arguments &args)
         return usage();
 
     FieldNotesList list;
-    const QString error = openFieldNotes(list, args.file);
-    if (!error.isEmpty())
-        return rejected(error);
+    const VisitsImportOutcome opened = OpenFieldNotesFile(list, args.file);
+    if (!opened.error.isEmpty())
+        return rejected(opened.error);
+    if (!opened.information.isEmpty())
+        err() << opened.information << Qt::endl;
     if (number)
         list.SetRunningNumber(*number);
 

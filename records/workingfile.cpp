@@ -3,6 +3,7 @@
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
 #include "records/userfile.h"
+#include "records/visitsfile.h"
 #include "support/fileerrors.h"
 #include "support/savefile.h"
 #include "support/textdecoding.h"
@@ -120,6 +121,17 @@ QString LoadWorkingFile(FieldNotesList &list, const QString &path)
     list.SetModified(false);
     list.SetOpen(true);
     return {};
+}
+
+VisitsImportOutcome OpenFieldNotesFile(FieldNotesList &list, const QString &path)
+{
+    QString error;
+    const QByteArray bytes = ReadUserFile(path, &error);
+    if (!error.isEmpty())
+        return {error, {}};
+    if (DecodeVisitsFile(bytes).startsWith(Stx))
+        return {LoadWorkingFile(list, path), {}};
+    return ImportVisitsFile(list, path);
 }
 
 bool SaveNeedsName(const FieldNotesList &list)

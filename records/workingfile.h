@@ -45,6 +45,11 @@ QString SaveWorkingFile(FieldNotesList &list, const QString &path);
 // fills; path becomes the current file, the list is open and unmodified.
 QString LoadWorkingFile(FieldNotesList &list, const QString &path);
 
+// A device visits file or a working file, told apart by the working file's marker: imported
+// or loaded accordingly. The outcome as the import gives it.
+struct VisitsImportOutcome;
+VisitsImportOutcome OpenFieldNotesFile(FieldNotesList &list, const QString &path);
+
 // Saving needs a name first: nothing open under a name, or the device file.
 bool SaveNeedsName(const FieldNotesList &list);
 

@@ -19,13 +19,6 @@ namespace {
 
 const QString Golden = QStringLiteral(WENDRIX_TEST_FIXTURES "/golden");
 
-QString open(FieldNotesList &list, const QString &path)
-{
-    if (DecodeVisitsFile(ContentOf(path)).startsWith(u'\x02'))
-        return LoadWorkingFile(list, path);
-    return ImportVisitsFile(list, path).error;
-}
-
 } // namespace
 
 class TestGoldenFiles : public QObject
@@ -53,7 +46,7 @@ private slots:
 
         FieldNotesList list;
         list.SetRunningNumber(settings.value("number", 0).toInt());
-        QCOMPARE(open(list, in.filePath("input.txt")), QString());
+        QCOMPARE(OpenFieldNotesFile(list, in.filePath("input.txt")).error, QString());
 
         const TemplateFileText found = ReadTemplateFile(in.filePath("found.tmpl"));
         const TemplateFileText notFound = ReadTemplateFile(in.filePath("notfound.tmpl"));
