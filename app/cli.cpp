@@ -4,7 +4,6 @@
 #include "compose/templates.h"
 #include "records/composition.h"
 #include "records/fieldnoteslist.h"
-#include "records/userfile.h"
 #include "records/visitsfile.h"
 #include "records/workingfile.h"
 #include "timezones/localtime.h"
