@@ -38,20 +38,16 @@ class TestRecentFiles : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestSettingsFile> m_file;
     QTemporaryDir m_userStore;
-    int m_copies = 0;
 
-    QString iniPath() const { return m_dir->filePath("Wendrix.ini"); }
+    QString iniPath() const { return m_file->Path(); }
     SettingsLocation location() const { return {iniPath()}; }
 
-    // A copy that no QSettings of this process has cached: what is really on disk.
+    // What is really on disk.
     std::unique_ptr<QSettings> onDisk()
     {
-        const QString copy = m_dir->filePath(QStringLiteral("copy%1.ini").arg(++m_copies));
-        if (!QFile::copy(iniPath(), copy))
-            qFatal("cannot copy %s", qPrintable(iniPath()));
-        return std::make_unique<QSettings>(copy, QSettings::IniFormat);
+        return std::make_unique<QSettings>(m_file->UncachedCopy(), QSettings::IniFormat);
     }
     // The stored values in name order, "0" first, whatever their names.
     QStringList storedValues()
@@ -76,7 +72,7 @@ private slots:
         // The user's own store, for the one test that uses it: never the real one.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userStore.path());
     }
-    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void init() { m_file = std::make_unique<TestSettingsFile>(); }
 
     void elevenFilesKeepTheTenMostRecent()
     {

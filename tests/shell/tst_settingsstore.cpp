@@ -73,24 +73,15 @@ class TestSettingsStore : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestSettingsFile> m_file;
     QTemporaryDir m_userStore;
-    int m_copies = 0;
 
-    QString iniPath() const { return m_dir->filePath("Wendrix.ini"); }
+    QString iniPath() const { return m_file->Path(); }
     SettingsLocation location() const { return {iniPath()}; }
     void writeIni(const QByteArray &text) { WriteTestFile(iniPath(), text); }
 
-    // QSettings keeps what it read or wrote per file for the whole process; a copy that no
-    // QSettings has seen yet shows what is really on disk.
-    QString freshCopyOf(const QString &file)
-    {
-        const QString copy = m_dir->filePath(QStringLiteral("copy%1.ini").arg(++m_copies));
-        if (!QFile::copy(file, copy))
-            qFatal("cannot copy %s", qPrintable(file));
-        return copy;
-    }
-    QString freshCopy() { return freshCopyOf(iniPath()); }
+    QString freshCopyOf(const QString &file) { return m_file->UncachedCopy(file); }
+    QString freshCopy() { return m_file->UncachedCopy(); }
     // What the store holds on disk, as text.
     QString storedText(const QString &name)
     {
@@ -104,7 +95,7 @@ private slots:
         // The user's own store, for the one test that uses it: never the real one.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userStore.path());
     }
-    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void init() { m_file = std::make_unique<TestSettingsFile>(); }
 
     void firstRunKeepsTheDefaults_data()
     {
