@@ -205,12 +205,9 @@ void TfrmWDXMain::bbtnGCplusClick()
 
 void TfrmWDXMain::bbtnGCminusClick()
 {
-    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
-    if (rows.isEmpty())
+    const int row = FirstSelectedRow();
+    if (row < 0)
         return;
-    int row = rows.first().row();
-    for (const QModelIndex &index : rows)
-        row = std::min(row, index.row());
     const QString code = m_list->Entry(row).GetGCNummer();
     if (UserDialogs::Ask(this, Kind::Confirmation, code + QStringLiteral(" löschen ?"),
                          QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Yes)

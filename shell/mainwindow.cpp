@@ -170,48 +170,38 @@ void TfrmWDXMain::CreateActions()
         target->setObjectName(QLatin1String(name));
         return target;
     };
-    action(FileOpen1, "FileOpen1", QStringLiteral("Ö&ffnen..."));
+    // The file and list commands: caption, hint, picture and what they run.
+    auto command = [&](QAction *&target, const char *name, const QString &caption, const QString &hint,
+                       const QIcon &icon, auto run) {
+        action(target, name, caption);
+        setHint(target, hint);
+        target->setIcon(icon);
+        connect(target, &QAction::triggered, this, run);
+    };
+    command(FileOpen1, "FileOpen1", QStringLiteral("Ö&ffnen..."),
+            QStringLiteral("Öffnen|Vorhandene Datei öffnen"),
+            themeIcon("document-open", QStyle::SP_DialogOpenButton), &TfrmWDXMain::FileOpen1Execute);
+    command(actSave, "actSave", QStringLiteral("&Speichern"), QStringLiteral("Speichern"),
+            themeIcon("document-save", QStyle::SP_DialogSaveButton), &TfrmWDXMain::actSaveExecute);
+    command(FileSaveAs1, "FileSaveAs1", QStringLiteral("Speichern &unter..."),
+            QStringLiteral("Speichern unter|Aktive Datei unter einem neuen Namen speichern"),
+            themeIcon("document-save-as", QStyle::SP_DriveFDIcon), &TfrmWDXMain::FileSaveAs1Execute);
+    command(actClose, "actClose", QStringLiteral("S&chließen"), QStringLiteral("Datei schließen"),
+            themeIcon("document-close", QStyle::SP_DialogCloseButton), &TfrmWDXMain::actCloseExecute);
+    command(actImportGCvisits, "actImportGCvisits", QStringLiteral("&Import GC_visits ..."),
+            QStringLiteral("Importiere geocache_visits.txt"),
+            themeIcon("document-import", QStyle::SP_ArrowDown), &TfrmWDXMain::actImportGCvisitsExecute);
+    command(actExportUploadGC, "actExportUploadGC", QStringLiteral("&Export UploadGC ..."),
+            QStringLiteral("Exportiere GCUploadNotes"), themeIcon("document-export", QStyle::SP_ArrowUp),
+            &TfrmWDXMain::actExportUploadGCExecute);
+    command(FileExit1, "FileExit1", QStringLiteral("&Beenden"), QStringLiteral("Beenden|Anwendung beenden"),
+            themeIcon("application-exit", QStyle::SP_TitleBarCloseButton), &QWidget::close);
+    command(actAktualisieren, "tbtnAktualisieren", QStringLiteral("Neu sortieren"),
+            QStringLiteral("Neu sortieren"), themeIcon("view-refresh", QStyle::SP_BrowserReload),
+            &TfrmWDXMain::tbtnAktualisierenClick);
     FileOpen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    FileOpen1->setIcon(themeIcon("document-open", QStyle::SP_DialogOpenButton));
-    setHint(FileOpen1, QStringLiteral("Öffnen|Vorhandene Datei öffnen"));
-    connect(FileOpen1, &QAction::triggered, this, &TfrmWDXMain::FileOpen1Execute);
-
-    action(actSave, "actSave", QStringLiteral("&Speichern"));
     actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    actSave->setIcon(themeIcon("document-save", QStyle::SP_DialogSaveButton));
-    setHint(actSave, QStringLiteral("Speichern"));
-    connect(actSave, &QAction::triggered, this, &TfrmWDXMain::actSaveExecute);
-
-    action(FileSaveAs1, "FileSaveAs1", QStringLiteral("Speichern &unter..."));
-    FileSaveAs1->setIcon(themeIcon("document-save-as", QStyle::SP_DriveFDIcon));
-    setHint(FileSaveAs1, QStringLiteral("Speichern unter|Aktive Datei unter einem neuen Namen speichern"));
-    connect(FileSaveAs1, &QAction::triggered, this, &TfrmWDXMain::FileSaveAs1Execute);
-
-    action(actClose, "actClose", QStringLiteral("S&chließen"));
-    actClose->setIcon(themeIcon("document-close", QStyle::SP_DialogCloseButton));
-    setHint(actClose, QStringLiteral("Datei schließen"));
-    connect(actClose, &QAction::triggered, this, &TfrmWDXMain::actCloseExecute);
-
-    action(actImportGCvisits, "actImportGCvisits", QStringLiteral("&Import GC_visits ..."));
-    actImportGCvisits->setIcon(themeIcon("document-import", QStyle::SP_ArrowDown));
-    setHint(actImportGCvisits, QStringLiteral("Importiere geocache_visits.txt"));
-    connect(actImportGCvisits, &QAction::triggered, this, &TfrmWDXMain::actImportGCvisitsExecute);
-
-    action(actExportUploadGC, "actExportUploadGC", QStringLiteral("&Export UploadGC ..."));
-    actExportUploadGC->setIcon(themeIcon("document-export", QStyle::SP_ArrowUp));
-    setHint(actExportUploadGC, QStringLiteral("Exportiere GCUploadNotes"));
-    connect(actExportUploadGC, &QAction::triggered, this, &TfrmWDXMain::actExportUploadGCExecute);
-
-    action(FileExit1, "FileExit1", QStringLiteral("&Beenden"));
     FileExit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    FileExit1->setIcon(themeIcon("application-exit", QStyle::SP_TitleBarCloseButton));
-    setHint(FileExit1, QStringLiteral("Beenden|Anwendung beenden"));
-    connect(FileExit1, &QAction::triggered, this, &QWidget::close);
-
-    action(actAktualisieren, "tbtnAktualisieren", QStringLiteral("Neu sortieren"));
-    actAktualisieren->setIcon(themeIcon("view-refresh", QStyle::SP_BrowserReload));
-    setHint(actAktualisieren, QStringLiteral("Neu sortieren"));
-    connect(actAktualisieren, &QAction::triggered, this, &TfrmWDXMain::tbtnAktualisierenClick);
 
     // Edit commands work on the text field that has the focus.
     action(EditCut1, "EditCut1", QStringLiteral("&Ausschneiden"));
@@ -677,16 +667,23 @@ void TfrmWDXMain::ListView1Click()
     ShowSelection();
 }
 
+int TfrmWDXMain::FirstSelectedRow() const
+{
+    // Rows come in the order they were selected; the panel always works on the topmost.
+    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
+    int first = -1;
+    for (const QModelIndex &row : rows)
+        first = first < 0 ? row.row() : std::min(first, row.row());
+    return first;
+}
+
 void TfrmWDXMain::ShowSelection()
 {
-    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
-    if (rows.isEmpty()) {
+    const int first = FirstSelectedRow();
+    if (first < 0) {
         ClearEditorPanel();
         return;
     }
-    int first = rows.first().row();
-    for (const QModelIndex &row : rows)
-        first = std::min(first, row.row());
     const TCache &entry = m_list->Entry(first);
     edtGCNummer->setText(entry.GetGCNummer());
     edtDatum->setText(entry.GetDatum());

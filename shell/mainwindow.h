@@ -87,6 +87,7 @@ private:
     SaveOutcome WriteWorkingFile(const QString &path);
 
     void ListView1Click();
+    int FirstSelectedRow() const; // -1 when none is selected
     void ShowSelection();
     void SelectFirstRow();
     void ClearEditorPanel();
