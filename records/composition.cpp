@@ -2,6 +2,7 @@
 
 #include "records/fieldnoteslist.h"
 #include "records/logtypes.h"
+#include "records/visitsfile.h"
 #include "support/fileerrors.h"
 #include "support/savefile.h"
 #include "support/windows1252.h"
@@ -84,6 +85,8 @@ QByteArray EncodeUploadFile(const QStringList &lines)
 
 QString ExportUploadFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path)
 {
+    if (const QString refusal = DeviceFileRefusal(list, path); !refusal.isEmpty())
+        return refusal;
     const QString reason =
         WriteFileAtomically(path, EncodeUploadFile(ComposeUploadLines(list, templates, false)));
     return reason.isEmpty() ? QString() : CannotCreateMessage(path, reason);

@@ -79,7 +79,7 @@ void FieldNotesList::Close()
     m_loggableCount = 0;
     m_countedFinds = 0;
     emit countersChanged();
-    SetCurrentFile(QString());
+    SetCurrentFile(QString(), CurrentFileKind::None);
     SetOpen(false);
     SetModified(false);
 }
@@ -244,6 +244,12 @@ void FieldNotesList::RemoveEntry(int row)
     SetModified(true);
 }
 
+int FieldNotesList::MarkedCount() const
+{
+    return int(std::count_if(m_entries.begin(), m_entries.end(),
+                             [](const TCache &entry) { return entry.GetAngewaehlt(); }));
+}
+
 void FieldNotesList::SetRunningNumber(int number)
 {
     m_runningNumber = number;
@@ -262,9 +268,10 @@ void FieldNotesList::SetModified(bool modified)
     emit modifiedChanged(modified);
 }
 
-void FieldNotesList::SetCurrentFile(const QString &path)
+void FieldNotesList::SetCurrentFile(const QString &path, CurrentFileKind kind)
 {
     m_currentFile = path;
+    m_currentKind = path.isEmpty() ? CurrentFileKind::None : kind;
     emit currentFileChanged(path);
 }
 

@@ -13,6 +13,15 @@
 // Each row has a tick box whose state the fill decides and which may differ from the
 // entry's upload mark: a type whose filter switch is off shows an empty box, whatever
 // the mark.
+// What the current file is: saving writes only to a working file of the program's own,
+// never to a device's visits file, whatever that file is called.
+enum class CurrentFileKind
+{
+    None,
+    WorkingFile,
+    DeviceFile
+};
+
 class FieldNotesList final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -70,6 +79,8 @@ public:
     int RunningNumber() const { return m_runningNumber; }
     void SetRunningNumber(int number);
     int LoggableCount() const { return m_loggableCount; }
+    // Entries marked for upload: the lines of the upload file.
+    int MarkedCount() const;
     int CountedFinds() const { return m_countedFinds; }
     void SetCountedFinds(int count);
     // The running number of the last counted find.
@@ -80,7 +91,9 @@ public:
     bool IsOpen() const { return m_open; }
     void SetOpen(bool open) { m_open = open; }
     QString CurrentFile() const { return m_currentFile; }
-    void SetCurrentFile(const QString &path);
+    CurrentFileKind CurrentKind() const { return m_currentKind; }
+    // An empty path is no file, whatever kind is given.
+    void SetCurrentFile(const QString &path, CurrentFileKind kind);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -108,4 +121,5 @@ private:
     bool m_modified = false;
     bool m_open = false;
     QString m_currentFile;
+    CurrentFileKind m_currentKind = CurrentFileKind::None;
 };

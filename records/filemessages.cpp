@@ -40,3 +40,16 @@ QString TooLargeMessage(const QString &path, qint64 bytes)
         .arg(QDir::toNativeSeparators(path))
         .arg(bytes / (1024 * 1024));
 }
+
+QString DeviceFileNotWrittenMessage(const QString &path)
+{
+    return QStringLiteral("Datei \"%1\" ist eine Feldnotiz-Datei des GPS-Geräts und wird nicht "
+                          "überschrieben.\rBitte einen anderen Dateinamen wählen.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString UploadFileWrittenMessage(const QString &path, int logs)
+{
+    const QString count = logs == 1 ? QStringLiteral("1 Log") : QStringLiteral("%1 Logs").arg(logs);
+    return QStringLiteral("Upload-Datei mit %1 geschrieben: %2").arg(count, QDir::toNativeSeparators(path));
+}

@@ -10,3 +10,5 @@ QString SavedMessage();
 QString SkippedLinesMessage(int count);
 QString NoFieldNotesMessage(const QString &path);
 QString TooLargeMessage(const QString &path, qint64 bytes);
+QString DeviceFileNotWrittenMessage(const QString &path);
+QString UploadFileWrittenMessage(const QString &path, int logs);

@@ -4,6 +4,9 @@
 #include "support/fileerrors.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
 
 QByteArray ReadUserFile(const QString &path, QString *error)
 {
@@ -27,4 +30,16 @@ QByteArray ReadUserFile(const QString &path, QString *error)
         return {};
     }
     return bytes;
+}
+
+bool IsSameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    std::error_code error;
+    const bool same = std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
+                                                  std::filesystem::path(b.toStdU16String()), error);
+    if (!error)
+        return same;
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }

@@ -7,6 +7,8 @@
 #include "support/textdecoding.h"
 #include "timezones/localtime.h"
 
+#include <QFileInfo>
+
 namespace {
 
 enum class Utf16
@@ -185,7 +187,18 @@ VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path)
     if (!content.error.isEmpty())
         return {content.error, {}};
     list.ReplaceEntries(std::move(content.entries));
-    list.SetCurrentFile(path);
+    list.SetCurrentFile(path, CurrentFileKind::DeviceFile);
     list.SetOpen(true);
+    // Whatever changes the list held were saved or given up before the import.
+    list.SetModified(false);
     return {{}, content.skippedLines > 0 ? SkippedLinesMessage(content.skippedLines) : QString()};
+}
+
+QString DeviceFileRefusal(const FieldNotesList &list, const QString &target)
+{
+    const bool deviceName =
+        QFileInfo(target).fileName().compare(QLatin1String("geocache_visits.txt"), Qt::CaseInsensitive) == 0;
+    const bool importedFile =
+        list.CurrentKind() == CurrentFileKind::DeviceFile && IsSameFile(target, list.CurrentFile());
+    return deviceName || importedFile ? DeviceFileNotWrittenMessage(target) : QString();
 }

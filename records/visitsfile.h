@@ -28,8 +28,8 @@ VisitsFileContent ParseVisitsFile(QByteArrayView bytes, const TypeFilter &filter
 VisitsFileContent ReadVisitsFile(const QString &path, const TypeFilter &filter);
 
 // The import command after the file was chosen. On success the list holds the file's
-// entries, sorted, corrected and filled, and the file is the current file; on failure
-// the list is untouched.
+// entries, sorted, corrected and filled, unmodified, and the file is the current file, a
+// device file; on failure the list is untouched.
 struct VisitsImportOutcome
 {
     QString error;       // to show as an error; the list was not touched
@@ -37,3 +37,8 @@ struct VisitsImportOutcome
 };
 
 VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path);
+
+// A device visits file is only ever read. The German message when target is one: the
+// list's imported device file (the same file under any name or letter case), or any file
+// named "geocache_visits.txt" in any letter case. Empty when writing there is fine.
+QString DeviceFileRefusal(const FieldNotesList &list, const QString &target);

@@ -99,10 +99,12 @@ WorkingFileContent ReadWorkingFile(const QString &path)
 
 QString SaveWorkingFile(FieldNotesList &list, const QString &path)
 {
+    if (const QString refusal = DeviceFileRefusal(list, path); !refusal.isEmpty())
+        return refusal;
     const QString reason = WriteFileAtomically(path, EncodeWorkingFile(BuildWorkingFile(list)));
     if (!reason.isEmpty())
         return CannotCreateMessage(path, reason);
-    list.SetCurrentFile(path);
+    list.SetCurrentFile(path, CurrentFileKind::WorkingFile);
     list.SetModified(false);
     return {};
 }
@@ -112,13 +114,15 @@ QString LoadWorkingFile(FieldNotesList &list, const QString &path)
     WorkingFileContent content = ReadWorkingFile(path);
     if (!content.error.isEmpty())
         return content.error;
+    const bool wasModified = list.IsModified();
     if (content.runningNumber)
         list.SetRunningNumber(*content.runningNumber);
     for (TCache &entry : content.entries)
         list.Append(std::move(entry));
     list.SortCorrectAndFill();
-    list.SetCurrentFile(path);
-    list.SetModified(false);
+    list.SetCurrentFile(path, CurrentFileKind::WorkingFile);
+    // Changes not yet saved are still in the list, merged with the file's entries.
+    list.SetModified(wasModified);
     list.SetOpen(true);
     return {};
 }
@@ -136,8 +140,7 @@ VisitsImportOutcome OpenFieldNotesFile(FieldNotesList &list, const QString &path
 
 bool SaveNeedsName(const FieldNotesList &list)
 {
-    const QString name = QFileInfo(list.CurrentFile()).fileName();
-    return name.isEmpty() || name == QLatin1String("geocache_visits.txt");
+    return list.CurrentKind() != CurrentFileKind::WorkingFile;
 }
 
 QString ProposedFileName(const QString &prefix, const FieldNotesList &list)

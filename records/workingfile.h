@@ -39,10 +39,12 @@ WorkingFileContent ReadWorkingFile(const QString &path);
 // The working file's commands. Each returns the German message to show on failure and
 // leaves the list as it was then; on success the list holds the result.
 
-// Writes the list to path and makes it the current file, no longer modified.
+// Writes the list to path and makes it the current working file, no longer modified.
+// Never writes over a device visits file.
 QString SaveWorkingFile(FieldNotesList &list, const QString &path);
 // Appends the file's entries to the list, takes its running number, sorts, corrects and
-// fills; path becomes the current file, the list is open and unmodified.
+// fills; path becomes the current working file and the list is open. Unsaved changes the
+// list held before stay unsaved.
 QString LoadWorkingFile(FieldNotesList &list, const QString &path);
 
 // A device visits file or a working file, told apart by the working file's marker: imported
@@ -50,7 +52,7 @@ QString LoadWorkingFile(FieldNotesList &list, const QString &path);
 struct VisitsImportOutcome;
 VisitsImportOutcome OpenFieldNotesFile(FieldNotesList &list, const QString &path);
 
-// Saving needs a name first: nothing open under a name, or the device file.
+// Saving needs a name first unless the current file is a working file.
 bool SaveNeedsName(const FieldNotesList &list);
 
 // "GCTemp_2016_09_25" for a first entry of 2016-09-25.

@@ -4,14 +4,17 @@
 #include "records/composition.h"
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
+#include "records/userfile.h"
 #include "records/visitsfile.h"
 #include "records/workingfile.h"
 #include "shell/mainwindow.h"
 #include "shell/recentfiles.h"
 #include "shell/settingsstore.h"
+#include "shell/statuspanels.h"
 #include "shell/userdialogs.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMenu>
@@ -66,10 +69,20 @@ void TfrmWDXMain::FileOpen1Execute()
     const QString path =
         UserDialogs::ChooseFileToOpen(this, {QStringLiteral("Öffnen"), m_settings.ActiveBaseFolder(),
                                              QString(), WorkingFileFilter, QString()});
-    if (path.isEmpty())
+    if (path.isEmpty() || IsOpenAlready(path))
         return;
     AddRecentFile(path);
     LoadWorkingFileAt(path);
+}
+
+bool TfrmWDXMain::IsOpenAlready(const QString &path)
+{
+    // Loading it again would add each of its entries a second time.
+    if (!IsSameFile(path, m_list->CurrentFile()))
+        return false;
+    StatusBar1->ShowMessage(QStringLiteral("Die Datei ist schon geöffnet: ") +
+                            QDir::toNativeSeparators(path));
+    return true;
 }
 
 void TfrmWDXMain::LoadWorkingFileAt(const QString &path)
@@ -122,8 +135,14 @@ TfrmWDXMain::SaveOutcome TfrmWDXMain::SaveAs()
                                              WorkingFileFilter, QStringLiteral("txt")});
     // Cancelled, or the file is not to be replaced: everything stays as it was.
     SaveOutcome outcome = SaveOutcome::Cancelled;
-    if (!path.isEmpty() && overwriteConfirmed(this, path))
-        outcome = WriteWorkingFile(path);
+    if (!path.isEmpty()) {
+        if (const QString refusal = DeviceFileRefusal(*m_list, path); !refusal.isEmpty()) {
+            UserDialogs::Tell(this, Kind::Error, refusal);
+            outcome = SaveOutcome::Failed;
+        } else if (overwriteConfirmed(this, path)) {
+            outcome = WriteWorkingFile(path);
+        }
+    }
     if (outcome != SaveOutcome::Written) {
         actSave->setEnabled(saveWasEnabled);
         return outcome;
@@ -186,7 +205,13 @@ void TfrmWDXMain::actExportUploadGCExecute()
         this,
         {QStringLiteral("Export UploadGC"), QString(), ProposedFileName(QStringLiteral("GCUpload_"), *m_list),
          QStringLiteral("GCUpload_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
-    if (path.isEmpty() || !overwriteConfirmed(this, path))
+    if (path.isEmpty())
+        return;
+    if (const QString refusal = DeviceFileRefusal(*m_list, path); !refusal.isEmpty()) {
+        UserDialogs::Tell(this, Kind::Error, refusal);
+        return;
+    }
+    if (!overwriteConfirmed(this, path))
         return;
     const QString error = ExportUploadFile(*m_list, m_templates, path);
     if (!error.isEmpty()) {
@@ -194,6 +219,7 @@ void TfrmWDXMain::actExportUploadGCExecute()
         return;
     }
     m_lastUploadFile = path;
+    StatusBar1->ShowMessage(UploadFileWrittenMessage(path, m_list->MarkedCount()));
 }
 
 void TfrmWDXMain::bbtnGCplusClick()
@@ -231,7 +257,7 @@ void TfrmWDXMain::BuildRecentFileMenus()
 {
     mnuZuletztVerwendet->clear();
     popMRU->clear();
-    const QStringList paths = RecentFiles();
+    const QStringList paths = RecentFiles(m_settings.Location());
     for (int i = 0; i < paths.size(); ++i) {
         // A "&" of the path is shown as itself, not taken as a shortcut.
         const QString caption = RecentFileCaption(i, QString(paths[i]).replace(u'&', QLatin1String("&&")));
@@ -244,12 +270,14 @@ void TfrmWDXMain::BuildRecentFileMenus()
 
 void TfrmWDXMain::AddRecentFile(const QString &path)
 {
-    ::AddRecentFile(path);
+    ::AddRecentFile(path, m_settings.Location());
     BuildRecentFileMenus();
 }
 
 void TfrmWDXMain::MRUClick(const QString &path)
 {
+    if (IsOpenAlready(path))
+        return;
     AddRecentFile(path);
     LoadWorkingFileAt(path);
 }
@@ -257,7 +285,7 @@ void TfrmWDXMain::MRUClick(const QString &path)
 void TfrmWDXMain::popMRUCLICK(const QString &path)
 {
     if (m_list->IsOpen()) {
-        if (path == m_list->CurrentFile())
+        if (IsOpenAlready(path))
             return;
         if (UserDialogs::Ask(
                 this, Kind::Confirmation,

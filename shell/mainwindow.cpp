@@ -2,6 +2,7 @@
 
 #include "compose/templates.h"
 #include "records/fieldnoteslist.h"
+#include "records/filemessages.h"
 #include "records/logtypes.h"
 #include "shell/logtypeicons.h"
 #include "shell/recentfiles.h"
@@ -141,7 +142,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     connect(tmrDatumZeit, &QTimer::timeout, this, &TfrmWDXMain::tmrDatumZeitTimer);
     tmrDatumZeit->start();
     StatusBar1->SetText(0, QStringLiteral("  ") +
-                               QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+                               QLocale::system().toString(m_clock().date(), QLocale::ShortFormat));
 
     Update_Timer = new QTimer(this);
     Update_Timer->setObjectName(QStringLiteral("Update_Timer"));
@@ -273,6 +274,8 @@ void TfrmWDXMain::CreateMenus()
     datei->addAction(FileOpen1);
     mnuZuletztVerwendet = datei->addMenu(QStringLiteral("&Zuletzt verwendet"));
     mnuZuletztVerwendet->setObjectName(QStringLiteral("mnuZuletztVerwendet"));
+    // Read afresh whenever it opens, so it never shows an old state.
+    connect(mnuZuletztVerwendet, &QMenu::aboutToShow, this, &TfrmWDXMain::BuildRecentFileMenus);
     datei->addSeparator();
     datei->addAction(actSave);
     datei->addAction(FileSaveAs1);
@@ -330,6 +333,7 @@ void TfrmWDXMain::CreateToolBar()
     open->setToolTip(QStringLiteral("Öffnen"));
     popMRU = new QMenu(open);
     popMRU->setObjectName(QStringLiteral("popMRU"));
+    connect(popMRU, &QMenu::aboutToShow, this, &TfrmWDXMain::BuildRecentFileMenus);
     open->setMenu(popMRU);
     open->setPopupMode(QToolButton::MenuButtonPopup);
     tools->addWidget(open);
@@ -594,7 +598,9 @@ void TfrmWDXMain::ApplySettings()
     const QString samples[] = {QStringLiteral("GC1ABCDE"), QStringLiteral("2016-09-25"),
                                QStringLiteral("00:00"), QStringLiteral("WebCam Photo taken")};
     const QFontMetrics metrics(ListView1->font());
-    for (int column = 0; column < FieldNotesList::ColumnCount; ++column) {
+    // The notes column always fills the rest: a stored width would make the list scroll
+    // sideways whenever it scrolls down.
+    for (int column = 0; column < FieldNotesList::ColNotes; ++column) {
         int width = m_settings.Integer(widths[column]);
         if (width == FitContentsWidth) {
             const int boxAndIcon =
@@ -619,9 +625,10 @@ void TfrmWDXMain::SaveSettings()
     m_settings.SetInteger(Setting::Width, width());
     m_settings.SetInteger(Setting::Height, height());
     const Setting widths[] = {Setting::LW_GCNummer, Setting::LW_GCDatum, Setting::LW_GCZeit,
-                              Setting::LW_GCTyp, Setting::LW_GCNotes};
-    for (int column = 0; column < FieldNotesList::ColumnCount; ++column)
+                              Setting::LW_GCTyp};
+    for (int column = 0; column < FieldNotesList::ColNotes; ++column)
         m_settings.SetInteger(widths[column], ListView1->horizontalHeader()->sectionSize(column));
+    m_settings.SetInteger(Setting::LW_GCNotes, FillRemainingWidth);
     m_settings.SetInteger(Setting::lfdNummer, m_list->RunningNumber());
     m_settings.SetText(Setting::Template, m_templatePath);
     m_settings.SetText(Setting::TemplateDNF, m_templateDNFPath);
@@ -651,15 +658,26 @@ QStringList TfrmWDXMain::LoadTemplates()
 void TfrmWDXMain::closeEvent(QCloseEvent *event)
 {
     if (m_list->IsModified()) {
-        const auto answer =
-            UserDialogs::Ask(this, UserDialogs::Kind::Confirmation,
-                             QStringLiteral("Daten wurden geändert!\rMöchten Sie die Datei speichern ?"),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes)
-            actSaveExecute();
+        const auto answer = UserDialogs::Ask(this, UserDialogs::Kind::Confirmation, SaveChangesQuestion(),
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        // The user wants the work kept: when it was not written, the window stays with it.
+        if (answer == QMessageBox::Yes && Save() != SaveOutcome::Written) {
+            event->ignore();
+            return;
+        }
     }
     SaveSettings();
     event->accept();
+}
+
+bool TfrmWDXMain::event(QEvent *event)
+{
+    // The main window's own handling would show the tip in place of the three panels.
+    if (event->type() == QEvent::StatusTip) {
+        StatusBar1->SetHint(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TfrmWDXMain::ListView1Click()
@@ -786,7 +804,7 @@ void TfrmWDXMain::tmrDatumZeitTimer()
     // The long time without the zone's name, as the date and time of a clock.
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(u't');
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_clock();
     StatusBar1->SetText(0, QStringLiteral("  ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
                                locale.toString(now.time(), timeFormat.trimmed()));
 }

@@ -2,8 +2,11 @@
 
 #include "records/composition.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <functional>
 
 class FieldNotesList;
 class SettingsStore;
@@ -42,6 +45,9 @@ public:
     TemplateTexts Templates() const { return m_templates; }
     QString LastUploadFile() const { return m_lastUploadFile; }
 
+    // Where the status bar's clock takes the time from; tests set a clock of their own.
+    void SetClock(std::function<QDateTime()> now) { m_clock = std::move(now); }
+
     // The commands, as the menus, the toolbar and the buttons run them.
     void actImportGCvisitsExecute();
     void FileOpen1Execute();
@@ -57,6 +63,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void CreateActions();
@@ -84,6 +91,8 @@ private:
     void BuildRecentFileMenus();
     void AddRecentFile(const QString &path);
     void LoadWorkingFileAt(const QString &path);
+    // Whether path is the current file; then it says so in the status bar.
+    bool IsOpenAlready(const QString &path);
     SaveOutcome WriteWorkingFile(const QString &path);
 
     void ListView1Click();
@@ -106,6 +115,7 @@ private:
     QString m_templatePath;
     QString m_templateDNFPath;
     QString m_lastUploadFile;
+    std::function<QDateTime()> m_clock = &QDateTime::currentDateTime;
 
     QAction *FileOpen1 = nullptr;
     QAction *actSave = nullptr;

@@ -3,7 +3,9 @@
 #include "support/passwordcipher.h"
 #include "support/windows1252.h"
 
+#include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <optional>
 
@@ -172,8 +174,14 @@ QString SettingName(Setting setting)
     return QLatin1String(rowOf(setting).name);
 }
 
-SettingsStore::SettingsStore(const QString &applicationFolder, SettingsLocation location)
-    : m_applicationFolder(applicationFolder), m_location(std::move(location))
+QString DefaultBaseFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+SettingsStore::SettingsStore(const QString &defaultBaseFolder, SettingsLocation location)
+    : m_defaultBaseFolder(defaultBaseFolder), m_location(std::move(location))
 {
     ResetToDefaults();
 }
@@ -199,7 +207,7 @@ void SettingsStore::Load()
     }
     for (const Setting folder : {Setting::TmpGCPfad, Setting::TmpGCPfad2}) {
         if (Text(folder).isEmpty())
-            SetText(folder, m_applicationFolder);
+            SetText(folder, m_defaultBaseFolder);
     }
 }
 

@@ -59,6 +59,11 @@ inline constexpr int FillRemainingWidth = -1;
 // A first run's code, date, time and type columns: as wide as their contents need.
 inline constexpr int FitContentsWidth = -2;
 
+// What a base folder that the stored settings leave empty stands for: the user's documents
+// folder, else the home folder. Never the program's own folder, which may be read-only
+// and is no place for the user's files.
+QString DefaultBaseFolder();
+
 // The value's name in the store, "lfdNummer" for Setting::lfdNummer.
 QString SettingName(Setting setting);
 
@@ -68,8 +73,8 @@ QString SettingName(Setting setting);
 class SettingsStore
 {
 public:
-    // applicationFolder stands in for a base folder the stored settings leave empty.
-    explicit SettingsStore(const QString &applicationFolder, SettingsLocation location = {});
+    // defaultBaseFolder stands in for a base folder the stored settings leave empty.
+    explicit SettingsStore(const QString &defaultBaseFolder, SettingsLocation location = {});
 
     // Load main settings: the values of the close pass and the configuration values; a
     // value that is absent or of another kind keeps its default. On a first run (no value
@@ -91,6 +96,9 @@ public:
     // else "TmpGCPfad2".
     QString ActiveBaseFolder() const;
 
+    // Where the settings and the recent files are kept.
+    const SettingsLocation &Location() const { return m_location; }
+
     // Save main settings, in the order of SaveOrder(). Returns the German message to show
     // when the store refused them, else an empty string.
     QString SaveAtClose() const;
@@ -108,7 +116,7 @@ public:
 private:
     void ResetToDefaults();
 
-    QString m_applicationFolder;
+    QString m_defaultBaseFolder;
     SettingsLocation m_location;
     // An int for integers and switches, a QString for texts.
     std::array<QVariant, SettingCount> m_values;

@@ -8,6 +8,7 @@
 #include "shell/userdialogs.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -29,6 +30,11 @@ void InstallGermanTranslations(QApplication &app)
     }
 }
 
+void UseIconThemeFallback()
+{
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+}
+
 int RunWendrix(QApplication &app)
 {
     QApplication::setOrganizationName(QStringLiteral("Orbel"));
@@ -48,7 +54,8 @@ int RunWendrix(QApplication &app)
     }
 
     InstallGermanTranslations(app);
-    SettingsStore settings(QCoreApplication::applicationDirPath());
+    UseIconThemeFallback();
+    SettingsStore settings(DefaultBaseFolder());
     settings.Load();
     {
         // The store's key exists from the first start on, so that the values written at

@@ -4,12 +4,26 @@
 
 #include <QPainter>
 #include <QStyleOption>
+#include <QTimer>
+
+namespace {
+
+constexpr int MessageMilliseconds = 15000;
+
+} // namespace
 
 StatusPanels::StatusPanels(QWidget *parent)
     : QWidget(parent), m_panels{{{Scaled(180), QColor(0, 0, 255), {}},
                                  {Scaled(350), QColor(0, 0, 0), {}},
-                                 {Scaled(50), QColor(128, 0, 128), {}}}}
+                                 {Scaled(50), QColor(128, 0, 128), {}}}},
+      m_messageTimer(new QTimer(this))
 {
+    m_messageTimer->setSingleShot(true);
+    m_messageTimer->setInterval(MessageMilliseconds);
+    connect(m_messageTimer, &QTimer::timeout, this, [this] {
+        m_message.clear();
+        update();
+    });
     setObjectName(QStringLiteral("StatusBar1"));
     setToolTip(QStringLiteral("Status"));
     QFont panelFont = font();
@@ -29,6 +43,21 @@ void StatusPanels::SetText(int panel, const QString &text)
 void StatusPanels::SetColour(int panel, const QColor &colour)
 {
     m_panels[panel].colour = colour;
+    update();
+}
+
+void StatusPanels::ShowMessage(const QString &text)
+{
+    m_message = text;
+    m_messageTimer->start();
+    update();
+}
+
+void StatusPanels::SetHint(const QString &text)
+{
+    if (m_hint == text)
+        return;
+    m_hint = text;
     update();
 }
 
@@ -53,6 +82,19 @@ void StatusPanels::paintEvent(QPaintEvent *)
         painter.drawText(area.adjusted(Scaled(10), 1, -2, 0),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          painter.fontMetrics().elidedText(panel.text, Qt::ElideMiddle, width - Scaled(12)));
-        left += width;
+        if (i + 1 < m_panels.size())
+            left += width;
     }
+
+    const QString note = m_hint.isEmpty() ? m_message : m_hint;
+    if (note.isEmpty())
+        return;
+    // In the last panel, right of the current file's text as far as room is left.
+    const int fileTextEnd = left + Scaled(10) + painter.fontMetrics().horizontalAdvance(m_panels.back().text);
+    const QRect area(QPoint(fileTextEnd + Scaled(20), 1), QPoint(width() - Scaled(8), height() - 1));
+    if (area.width() < Scaled(40))
+        return;
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(area, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(note, Qt::ElideMiddle, area.width()));
 }

@@ -6,8 +6,11 @@
 
 #include <array>
 
+class QTimer;
+
 // The status bar's three panels, drawn by the window itself: the date and time, the
-// version check's result and the current file, each in its own colour.
+// version check's result and the current file, each in its own colour. Hints and short
+// messages show right-aligned after the current file, never in place of a panel.
 class StatusPanels final : public QWidget
 {
     Q_OBJECT
@@ -18,6 +21,14 @@ public:
     void SetText(int panel, const QString &text);
     QString Text(int panel) const { return m_panels[panel].text; }
     void SetColour(int panel, const QColor &colour);
+
+    // What a command has done, shown for a few seconds.
+    void ShowMessage(const QString &text);
+    QString Message() const { return m_message; }
+    // The status tip of what the mouse is over; empty when it left. Shown instead of
+    // the message while there is one.
+    void SetHint(const QString &text);
+    QString Hint() const { return m_hint; }
 
     QSize sizeHint() const override;
 
@@ -32,4 +43,7 @@ private:
         QString text;
     };
     std::array<Panel, 3> m_panels;
+    QString m_message;
+    QString m_hint;
+    QTimer *m_messageTimer;
 };

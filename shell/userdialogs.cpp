@@ -1,5 +1,8 @@
 #include "shell/userdialogs.h"
 
+#include "shell/scaling.h"
+#include "shell/settingsstore.h"
+
 #include <QFileDialog>
 
 namespace UserDialogs {
@@ -86,32 +89,41 @@ QString QtFilter(const QString &filter)
     return descriptions.join(QLatin1String(";;"));
 }
 
-QString ChooseFileToOpen(QWidget *parent, const FileChoice &choice)
+namespace {
+
+QString chooseFile(QWidget *parent, const FileChoice &choice, QFileDialog::AcceptMode mode)
 {
     if (activeScript)
         return scriptedFile(choice);
-    QFileDialog dialog(parent, choice.title, choice.folder, QtFilter(choice.filter));
-    dialog.setOptions(dialogOptions());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // A first run has no base folder yet: the user's documents, not the working folder,
+    // which may be the program's own.
+    const QString folder = choice.folder.isEmpty() ? DefaultBaseFolder() : choice.folder;
+    QFileDialog dialog(parent, choice.title, folder, QtFilter(choice.filter));
+    QFileDialog::Options options = dialogOptions();
+    if (mode == QFileDialog::AcceptSave)
+        options |= QFileDialog::DontConfirmOverwrite;
+    dialog.setOptions(options);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setViewMode(QFileDialog::Detail);
     dialog.setDefaultSuffix(choice.defaultSuffix);
     if (!choice.fileName.isEmpty())
         dialog.selectFile(choice.fileName);
+    // Qt opens its dialog so small that the size and type columns are cut off.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(Scaled(1000), Scaled(600))));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+} // namespace
+
+QString ChooseFileToOpen(QWidget *parent, const FileChoice &choice)
+{
+    return chooseFile(parent, choice, QFileDialog::AcceptOpen);
 }
 
 QString ChooseFileToSave(QWidget *parent, const FileChoice &choice)
 {
-    if (activeScript)
-        return scriptedFile(choice);
-    QFileDialog dialog(parent, choice.title, choice.folder, QtFilter(choice.filter));
-    dialog.setOptions(dialogOptions() | QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(choice.defaultSuffix);
-    if (!choice.fileName.isEmpty())
-        dialog.selectFile(choice.fileName);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return chooseFile(parent, choice, QFileDialog::AcceptSave);
 }
 
 Script::Script()

@@ -28,7 +28,7 @@ void Tell(QWidget *parent, Kind kind, const QString &text);
 struct FileChoice
 {
     QString title;
-    QString folder;        // where the dialog starts; empty: the system's choice
+    QString folder;        // where the dialog starts; empty: the default base folder
     QString fileName;      // proposed name
     QString filter;        // "Name (*.txt)|*.txt|Alle Dateien (*.*)|*.*"
     QString defaultSuffix; // added when the user types a name without one

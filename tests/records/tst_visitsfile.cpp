@@ -263,12 +263,15 @@ private slots:
         FieldNotesList list;
         list.ReplaceEntries({TCache()});
         list.Entry(0).SetGCNummer("GCHELD");
-        list.SetCurrentFile("/home/user/GCTemp_alt.txt");
+        list.SetCurrentFile("/home/user/GCTemp_alt.txt", CurrentFileKind::WorkingFile);
+        list.SetModified(true);
         const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
         QCOMPARE(outcome.error, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
         QCOMPARE(list.Count(), 1);
         QCOMPARE(list.Entry(0).GetGCNummer(), QStringLiteral("GCHELD"));
         QCOMPARE(list.CurrentFile(), QStringLiteral("/home/user/GCTemp_alt.txt"));
+        QCOMPARE(list.CurrentKind(), CurrentFileKind::WorkingFile);
+        QVERIFY(list.IsModified());
     }
 
     void refusesAFolder()

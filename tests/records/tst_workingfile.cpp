@@ -1,9 +1,13 @@
+#include "records/composition.h"
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
+#include "records/visitsfile.h"
 #include "records/workingfile.h"
 #include "testfiles.h"
 #include "timezones/localtime.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,7 +222,7 @@ private slots:
         FieldNotesList list;
         list.SetRunningNumber(100);
         list.ReplaceEntries({DeviceEntry("GCHELD", "2016-09-25", "10:15", "Found it", true)});
-        list.SetCurrentFile("/home/user/GCTemp_alt.txt");
+        list.SetCurrentFile("/home/user/GCTemp_alt.txt", CurrentFileKind::WorkingFile);
         list.SetModified(true);
         QCOMPARE(LoadWorkingFile(list, path), QStringLiteral("Falsches Format !"));
         QCOMPARE(fieldsOf(list), QStringList{"GCHELD|2016-09-25|10:15|Found it||||1"});
@@ -227,8 +231,15 @@ private slots:
         QVERIFY(list.IsModified());
     }
 
+    void loadingAppendsToTheOpenList_data()
+    {
+        QTest::addColumn<bool>("unsavedChanges");
+        QTest::newRow("saved list") << false;
+        QTest::newRow("unsaved changes stay unsaved") << true;
+    }
     void loadingAppendsToTheOpenList()
     {
+        QFETCH(bool, unsavedChanges);
         QTemporaryDir dir;
         const QString first = WriteTestFile(
             dir.filePath("a.txt"), "\x02"
@@ -240,15 +251,16 @@ private slots:
                                    "0\r\n");
         FieldNotesList list;
         QCOMPARE(LoadWorkingFile(list, first), QString());
-        list.SetModified(true);
+        list.SetModified(unsavedChanges);
         QCOMPARE(LoadWorkingFile(list, second), QString());
         QCOMPARE(fieldsOf(list),
                  (QStringList{"GCA|2016-09-25|10:00|Attended||||1", "GCB|2016-09-26|10:00|Found it||||1"}));
         QCOMPARE(list.RunningNumber(), 20);
         QCOMPARE(list.EndNumber(), 21);
         QCOMPARE(list.CurrentFile(), second);
+        QCOMPARE(list.CurrentKind(), CurrentFileKind::WorkingFile);
         QVERIFY(list.IsOpen());
-        QVERIFY(!list.IsModified());
+        QCOMPARE(list.IsModified(), unsavedChanges);
     }
 
     void failedSaveKeepsTheList()
@@ -256,7 +268,7 @@ private slots:
         QTemporaryDir dir;
         FieldNotesList list;
         list.ReplaceEntries({DeviceEntry("GC1", "2016-09-25", "10:15", "Found it", true)});
-        list.SetCurrentFile(dir.filePath("geocache_visits.txt"));
+        list.SetCurrentFile(dir.filePath("geocache_visits.txt"), CurrentFileKind::DeviceFile);
         list.SetModified(true);
         const QString target = dir.filePath("fehlt/GCTemp.txt");
         QCOMPARE(SaveWorkingFile(list, target),
@@ -269,19 +281,63 @@ private slots:
     void saveAsksForANameFirst_data()
     {
         QTest::addColumn<QString>("currentFile");
+        QTest::addColumn<CurrentFileKind>("kind");
         QTest::addColumn<bool>("needsName");
-        QTest::newRow("nothing open") << "" << true;
-        QTest::newRow("imported device file") << "/media/GARMIN/geocache_visits.txt" << true;
-        QTest::newRow("device file named otherwise") << "/media/GARMIN/Geocache_visits.txt" << false;
-        QTest::newRow("working file") << "/home/user/GCTemp_2016_09_25.txt" << false;
+        QTest::newRow("nothing open") << "" << CurrentFileKind::WorkingFile << true;
+        QTest::newRow("imported device file")
+            << "/media/GARMIN/geocache_visits.txt" << CurrentFileKind::DeviceFile << true;
+        QTest::newRow("dated copy of a device file")
+            << "/home/user/visits_2016.txt" << CurrentFileKind::DeviceFile << true;
+        QTest::newRow("device file on FAT in capitals")
+            << "/media/GARMIN/GEOCACHE_VISITS.TXT" << CurrentFileKind::DeviceFile << true;
+        QTest::newRow("working file")
+            << "/home/user/GCTemp_2016_09_25.txt" << CurrentFileKind::WorkingFile << false;
     }
     void saveAsksForANameFirst()
     {
         QFETCH(QString, currentFile);
+        QFETCH(CurrentFileKind, kind);
         QFETCH(bool, needsName);
         FieldNotesList list;
-        list.SetCurrentFile(currentFile);
+        list.SetCurrentFile(currentFile, kind);
         QCOMPARE(SaveNeedsName(list), needsName);
+    }
+
+    void neverWritesOverADeviceFile_data()
+    {
+        QTest::addColumn<QString>("imported");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the imported file itself") << "visits_2016.txt"
+                                                  << "visits_2016.txt";
+        QTest::newRow("the imported file through a link") << "visits_2016.txt"
+                                                          << "link.txt";
+        QTest::newRow("any device file name") << ""
+                                              << "GEOCACHE_VISITS.TXT";
+    }
+    void neverWritesOverADeviceFile()
+    {
+        QFETCH(QString, imported);
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        const QByteArray device = "GC1,2016-09-25T10:15Z,Found it,\"\"\r\n";
+        FieldNotesList list;
+        if (!imported.isEmpty()) {
+            WriteTestFile(dir.filePath(imported), device);
+            QCOMPARE(ImportVisitsFile(list, dir.filePath(imported)).error, QString());
+        }
+        QFile::link(dir.filePath("visits_2016.txt"), dir.filePath("link.txt"));
+        if (!QFileInfo::exists(dir.filePath(target)))
+            WriteTestFile(dir.filePath(target), device);
+        const QString path = dir.filePath(target);
+        const QString refusal =
+            QStringLiteral("Datei \"%1\" ist eine Feldnotiz-Datei des GPS-Geräts und wird nicht "
+                           "überschrieben.\rBitte einen anderen Dateinamen wählen.")
+                .arg(path);
+        QCOMPARE(SaveWorkingFile(list, path), refusal);
+        QCOMPARE(ExportUploadFile(list, {}, path), refusal);
+        QCOMPARE(ContentOf(path), device);
+        QCOMPARE(list.CurrentKind(),
+                 imported.isEmpty() ? CurrentFileKind::None : CurrentFileKind::DeviceFile);
     }
 
     void proposesANameFromTheFirstDate()
@@ -299,7 +355,7 @@ private slots:
         list.SetRunningNumber(100);
         list.ReplaceEntries({DeviceEntry("GC1", "2016-09-25", "10:15", "Found it", true),
                              DeviceEntry("GC2", "2016-09-25", "10:16", "Found it", true)});
-        list.SetCurrentFile("/x/GCTemp.txt");
+        list.SetCurrentFile("/x/GCTemp.txt", CurrentFileKind::WorkingFile);
         list.SetOpen(true);
         list.SetModified(true);
         list.Close();
@@ -307,6 +363,7 @@ private slots:
         QCOMPARE(list.LoggableCount(), 0);
         QCOMPARE(list.EndNumber(), 100);
         QCOMPARE(list.CurrentFile(), QString());
+        QCOMPARE(list.CurrentKind(), CurrentFileKind::None);
         QVERIFY(!list.IsOpen());
         QVERIFY(!list.IsModified());
     }
