@@ -95,7 +95,8 @@ void TfrmWDXMain::LoadWorkingFileAt(const QString &path)
     if (m_list->Count() > 0)
         EnableEditorPanel();
     ShowCurrentFile();
-    actSave->setEnabled(false);
+    // Merged into unsaved changes, the list is still unsaved.
+    actSave->setEnabled(m_list->IsModified());
     SetListCommandsEnabled(true);
     ShowEndNumber(m_list->EndNumber());
     SelectFirstRow();

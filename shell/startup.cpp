@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include <exception>
@@ -32,7 +33,19 @@ void InstallGermanTranslations(QApplication &app)
 
 void UseIconThemeFallback()
 {
-    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    const QString theme = QStringLiteral("breeze");
+    // Without a desktop (an offscreen or bare X session) Qt looks in no system folder at all.
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList systemFolders = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    for (const QString &folder : systemFolders) {
+        if (!paths.contains(folder))
+            paths << folder;
+    }
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(theme);
 }
 
 int RunWendrix(QApplication &app)

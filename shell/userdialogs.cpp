@@ -4,6 +4,8 @@
 #include "shell/settingsstore.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace UserDialogs {
 namespace {
@@ -109,7 +111,14 @@ QString chooseFile(QWidget *parent, const FileChoice &choice, QFileDialog::Accep
     dialog.setDefaultSuffix(choice.defaultSuffix);
     if (!choice.fileName.isEmpty())
         dialog.selectFile(choice.fileName);
-    // Qt opens its dialog so small that the size and type columns are cut off.
+    // Qt opens its dialog with columns narrower than their German captions, and so small
+    // that widening them would push the date out of sight.
+    if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = files->header();
+        for (int column = 1; column < header->count(); ++column)
+            header->resizeSection(column,
+                                  std::max(header->sectionSize(column), header->sectionSizeHint(column)));
+    }
     dialog.resize(dialog.sizeHint().expandedTo(QSize(Scaled(1000), Scaled(600))));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }

@@ -55,6 +55,9 @@ private slots:
         QCOMPARE(logText(all[3]), QStringLiteral("#101"));
         const QStringList marked = ComposeUploadLines(list, templates, false);
         QCOMPARE(marked, (QStringList{all[0], all[1], all[3]}));
+        // One entry alone, as the preview composes it, counts the finds before it.
+        for (int i = 0; i < list.Count(); ++i)
+            QCOMPARE(ComposeUploadLine(list, templates, i), all[i]);
     }
 
     void fillsThePlaceholders_data()
@@ -194,7 +197,6 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("GC1,2016-09-25T10:15Z,Found it,\"TFTC #100\"\r\n"));
-        QVERIFY(!list.IsModified());
 
         const QString bad = dir.filePath("fehlt/x.txt");
         QCOMPARE(

@@ -281,39 +281,46 @@ private slots:
 
     void typeChangeKeepsCountersInStep_data()
     {
+        QTest::addColumn<QStringList>("others");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("loggable");
         QTest::addColumn<int>("counted");
         // Two further ticked finds: loggable 2 + the entry's own, counted 1 + the entry's own.
-        QTest::newRow("find to note") << "Found it"
+        const QStringList two = {"A Found it 1", "B Found it 1"};
+        QTest::newRow("find to note") << two << "Found it"
                                       << "Write Note" << 2 << 1;
-        QTest::newRow("note to find") << "Write Note"
+        QTest::newRow("note to find") << two << "Write Note"
                                       << "Attended" << 3 << 2;
-        QTest::newRow("find to find") << "Found it"
+        QTest::newRow("find to find") << two << "Found it"
                                       << "WebCam Photo taken" << 3 << 2;
-        QTest::newRow("note to note") << "Write Note"
+        QTest::newRow("note to note") << two << "Write Note"
                                       << "Didn't find it" << 2 << 1;
-        QTest::newRow("unknown type to note counts nothing") << "Owner Maintenance"
+        QTest::newRow("unknown type to note counts nothing") << two << "Owner Maintenance"
                                                              << "Write Note" << 2 << 1;
+        // A list of one entry counts no find, as the fill does.
+        QTest::newRow("note to find, the only entry") << QStringList() << "Write Note"
+                                                      << "Found it" << 1 << 0;
     }
     void typeChangeKeepsCountersInStep()
     {
+        QFETCH(QStringList, others);
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(int, loggable);
         QFETCH(int, counted);
         FieldNotesList list;
-        list.ReplaceEntries(entries({"A Found it 1", "B Found it 1", QStringLiteral("C %1 1").arg(from)}));
+        const int row = int(others.size());
+        list.ReplaceEntries(entries(others + QStringList{QStringLiteral("C %1 1").arg(from)}));
         // The entry's box is ticked either way.
-        if (!list.IsTicked(2))
-            list.ItemChecked(2, true);
+        if (!list.IsTicked(row))
+            list.ItemChecked(row, true);
         list.SetModified(false);
-        list.ChangeType(2, to);
-        QCOMPARE(list.Entry(2).GetTyp(), to);
+        list.ChangeType(row, to);
+        QCOMPARE(list.Entry(row).GetTyp(), to);
         QCOMPARE(list.LoggableCount(), loggable);
         QCOMPARE(list.CountedFinds(), counted);
-        QCOMPARE(list.index(2, 0).data(FieldNotesList::TypeIndexRole).toInt(), LogTypeIndexExact(to));
+        QCOMPARE(list.index(row, 0).data(FieldNotesList::TypeIndexRole).toInt(), LogTypeIndexExact(to));
         QVERIFY(list.IsModified());
     }
 

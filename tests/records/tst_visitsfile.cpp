@@ -209,6 +209,7 @@ private slots:
         FieldNotesList list;
         list.SetRunningNumber(100);
         list.ReplaceEntries({TCache()});
+        list.SetModified(true);
         const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
         QVERIFY(outcome.error.isEmpty());
         QVERIFY(outcome.information.isEmpty());
@@ -221,8 +222,31 @@ private slots:
         QCOMPARE(list.LoggableCount(), 2);
         QCOMPARE(list.EndNumber(), 101);
         QCOMPARE(list.CurrentFile(), path);
+        QCOMPARE(list.CurrentKind(), CurrentFileKind::DeviceFile);
         QVERIFY(list.IsOpen());
         QVERIFY(!list.IsModified());
+    }
+
+    // A device with no visits yet writes an empty file: that is an empty batch, no error.
+    void importsAFileWithoutLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("only a byte-order mark") << QByteArray("\xFF\xFE");
+        QTest::newRow("only blank lines") << QByteArray("\r\n\r\n");
+    }
+    void importsAFileWithoutLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = WriteTestFile(dir.filePath("geocache_visits.txt"), bytes);
+        FieldNotesList list;
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.information, QString());
+        QCOMPARE(list.Count(), 0);
+        QCOMPARE(list.CurrentFile(), path);
+        QVERIFY(list.IsOpen());
     }
 
     void importTellsAboutSkippedLines()

@@ -1,7 +1,7 @@
 #include "records/fieldnoteslist.h"
-#include "records/filemessages.h"
 #include "shell/mainwindow.h"
 #include "shell/recentfiles.h"
+#include "shell/settingslocation.h"
 #include "shell/settingsstore.h"
 #include "shell/startup.h"
 #include "shell/statuspanels.h"
@@ -15,14 +15,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QStringDecoder>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -32,6 +37,25 @@ using UserDialogs::Kind;
 namespace {
 
 const QString Visits = QStringLiteral(WENDRIX_SOURCE_DIR "/tests/app/fixtures/geocache_visits.txt");
+
+// The window's questions and messages, word for word as the user reads them.
+const QString SaveChangesText = QStringLiteral("Daten wurden geändert!\rMöchten Sie die Datei speichern ?");
+const QString SavedText = QStringLiteral("Datei wurde gespeichert !");
+const QString OverwriteText =
+    QStringLiteral("Die Datei existiert schon!\rMöchtest du die Datei überschreiben ?");
+const QString ReplaceOpenFileText =
+    QStringLiteral("Eine Datei ist schon geöffnet!\r\n Diese Datei schließen und die gewählte öffnen ?");
+const QString WrongFormatText = QStringLiteral("Falsches Format !");
+
+QString deviceFileRefusedText(const QString &path)
+{
+    return QStringLiteral("Datei \"%1\" ist eine Feldnotiz-Datei des GPS-Geräts und wird nicht "
+                          "überschrieben.\rBitte einen anderen Dateinamen wählen.")
+        .arg(path);
+}
+
+// Each test's own settings file: the developer's own settings are never touched.
+SettingsLocation testSettings;
 
 QAction *action(QWidget &window, const char *name)
 {
@@ -72,7 +96,7 @@ struct Window
     FieldNotesList &list() { return *window->List(); }
     TfrmWDXMain &operator*() { return *window; }
 
-    SettingsStore settings{QCoreApplication::applicationDirPath()};
+    SettingsStore settings{QStringLiteral("/nirgends/Dokumente"), testSettings};
     std::unique_ptr<TfrmWDXMain> window;
 };
 
@@ -98,14 +122,18 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { LocalTime::setUserZone(QTimeZone("Europe/Berlin")); }
+    void initTestCase()
+    {
+        LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+        UseIconThemeFallback();
+    }
 
     void init()
     {
-        // Every test starts as a first run.
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Orbel", "Wendrix").clear();
+        // Every test starts as a first run, in a folder of its own.
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
+        testSettings = {inFolder("settings/Wendrix.ini")};
     }
 
     void startsWithTheListCommandsDisabled()
@@ -129,14 +157,20 @@ private slots:
         QVERIFY(!w.list().IsModified());
     }
 
-    void clockTicksEverySecond()
+    void clockShowsDateAndTimeEverySecond()
     {
         Window w;
-        const QString first = w.window->StatusBarPanels()->Text(0);
-        QTRY_VERIFY_WITH_TIMEOUT(w.window->StatusBarPanels()->Text(0) != first, 2500);
-        const QString ticked = w.window->StatusBarPanels()->Text(0);
-        QTRY_VERIFY_WITH_TIMEOUT(w.window->StatusBarPanels()->Text(0) != ticked, 1500);
-        QVERIFY2(QRegularExpression("^  \\S+ \\d\\d:\\d\\d:\\d\\d$").match(ticked).hasMatch(), qPrintable(ticked));
+        QDateTime now(QDate(2026, 12, 12), QTime(18, 46, 33));
+        w.window->SetClock([&now] { return now; });
+        // The real one-second timer shows the set clock's time: no wall-clock window to miss.
+        QTRY_COMPARE_WITH_TIMEOUT(w.window->StatusBarPanels()->Text(0), QStringLiteral("  12.12.26 18:46:33"),
+                                  10000);
+        now = now.addSecs(1);
+        QTRY_COMPARE_WITH_TIMEOUT(w.window->StatusBarPanels()->Text(0), QStringLiteral("  12.12.26 18:46:34"),
+                                  10000);
+        auto *timer = w.window->findChild<QTimer *>(QStringLiteral("tmrDatumZeit"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
     }
 
     void importShowsTheVisits()
@@ -185,7 +219,7 @@ private slots:
         w.window->actImportGCvisitsExecute();
         QCOMPARE(script.questions.size(), 1);
         QCOMPARE(script.questions[0].kind, Kind::Error);
-        QCOMPARE(script.questions[0].text, QStringLiteral("Falsches Format !"));
+        QCOMPARE(script.questions[0].text, WrongFormatText);
         QCOMPARE(w.list().Count(), 5);
         QCOMPARE(w.list().CurrentFile(), Visits);
     }
@@ -210,7 +244,7 @@ private slots:
         script.Answer(QMessageBox::StandardButton(answer));
         script.ChooseFile(other);
         w.window->actImportGCvisitsExecute();
-        QCOMPARE(script.questions.value(0).text, SaveChangesQuestion());
+        QCOMPARE(script.questions.value(0).text, SaveChangesText);
         QCOMPARE(script.questions.value(0).buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QCOMPARE(script.questions.value(0).defaultButton, QMessageBox::Yes);
         QCOMPARE(w.list().Count(), imported ? 1 : 5);
@@ -251,7 +285,7 @@ private slots:
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(w.list().CurrentFile(), path);
         QVERIFY(!action(*w, "actSave")->isEnabled());
-        QCOMPARE(RecentFiles().value(0), path);
+        QCOMPARE(RecentFiles(testSettings).value(0), path);
 
         clickBox(w.window->ListView(), 0);
         UserDialogs::Script none; // a second save asks nothing
@@ -277,7 +311,7 @@ private slots:
         script.ChooseFile(existing);
         script.Answer(QMessageBox::StandardButton(answer));
         const bool written = w.window->FileSaveAs1Execute();
-        QCOMPARE(script.questions.value(0).text, OverwriteQuestion());
+        QCOMPARE(script.questions.value(0).text, OverwriteText);
         QCOMPARE(script.questions.value(0).kind, Kind::Warning);
         QCOMPARE(script.questions.value(0).defaultButton, QMessageBox::Cancel);
         QCOMPARE(written, answer == QMessageBox::Yes);
@@ -316,9 +350,9 @@ private slots:
         if (saved)
             script.Answer(QMessageBox::Ok);
         QCOMPARE(w.window->actCloseExecute(), closed);
-        QCOMPARE(script.questions.value(0).text, SaveChangesQuestion());
+        QCOMPARE(script.questions.value(0).text, SaveChangesText);
         if (saved)
-            QCOMPARE(script.questions.value(1).text, QStringLiteral("Datei wurde gespeichert !"));
+            QCOMPARE(script.questions.value(1).text, SavedText);
         QCOMPARE(ContentOf(path) != before, saved);
         QCOMPARE(w.list().Count(), closed ? 0 : 5);
         if (closed) {
@@ -371,7 +405,7 @@ private slots:
         QCOMPARE(text(*w, "edtGCNummer"), QStringLiteral("GC1"));
         QVERIFY(!action(*w, "actSave")->isEnabled());
         QVERIFY(action(*w, "actClose")->isEnabled());
-        QCOMPARE(RecentFiles().value(0), path);
+        QCOMPARE(RecentFiles(testSettings).value(0), path);
         QCOMPARE(child<QMenu>(*w, "mnuZuletztVerwendet")->actions().value(0)->text(), "&0 " + path);
     }
 
@@ -417,9 +451,7 @@ private slots:
         UserDialogs::Script script;
         script.Answer(QMessageBox::StandardButton(answer));
         w.window->popMRUCLICK(second);
-        QCOMPARE(script.questions.value(0).text,
-                 QStringLiteral(
-                     "Eine Datei ist schon geöffnet!\r\n Diese Datei schließen und die gewählte öffnen ?"));
+        QCOMPARE(script.questions.value(0).text, ReplaceOpenFileText);
         QCOMPARE(script.questions.value(0).defaultButton, QMessageBox::No);
         QCOMPARE(w.list().CurrentFile(), answer == QMessageBox::Yes ? second : first);
         QCOMPARE(w.list().Count(), 1);
@@ -479,6 +511,12 @@ private slots:
             QVERIFY(script.questions.isEmpty());
         }
         QCOMPARE(w.window->LastUploadFile(), path);
+        // Every entry but the "Didn't find it", which an import leaves unmarked.
+        const QString upload = QStringDecoder(QStringConverter::Utf16LE).decode(ContentOf(path).mid(2));
+        QCOMPARE(upload.count(QRegularExpression("^GC\\w+,\\d{4}-\\d\\d-\\d\\dT",
+                                                 QRegularExpression::MultilineOption)),
+                 4);
+        QCOMPARE(w.window->StatusBarPanels()->Message(), "Upload-Datei mit 4 Logs geschrieben: " + path);
         QVERIFY(ContentOf(path).startsWith("\xFF\xFE"));
         QVERIFY(!w.list().IsModified());
         UserDialogs::Script again;
@@ -486,7 +524,7 @@ private slots:
         again.Answer(QMessageBox::Cancel);
         WriteTestFile(path, "alt");
         w.window->actExportUploadGCExecute();
-        QCOMPARE(again.questions.value(0).text, OverwriteQuestion());
+        QCOMPARE(again.questions.value(0).text, OverwriteText);
         QCOMPARE(ContentOf(path), QByteArray("alt"));
     }
 
@@ -500,11 +538,12 @@ private slots:
             UserDialogs::Script script;
             script.Answer(QMessageBox::No);
             QVERIFY(w.window->close());
-            QCOMPARE(script.questions.value(0).text, SaveChangesQuestion());
+            QCOMPARE(script.questions.value(0).text, SaveChangesText);
             QCOMPARE(script.questions.value(0).buttons, QMessageBox::Yes | QMessageBox::No);
         }
-        QSettings stored(QSettings::NativeFormat, QSettings::UserScope, "Orbel", "Wendrix");
+        QSettings stored(testSettings.iniFile, QSettings::IniFormat);
         QCOMPARE(stored.value("1.0/LW_GCNummer").toInt(), 90);
+        QCOMPARE(stored.value("1.0/LW_GCNotes").toInt(), -1);
         QCOMPARE(stored.value("1.0/bFound").toString(), QStringLiteral("1"));
         QVERIFY(!stored.contains("1.0/GCPW"));
         Window again;
@@ -539,6 +578,433 @@ private slots:
         QVERIFY(action(*w, "EditCut1")->isEnabled());
         action(*w, "EditCopy1")->trigger();
         QVERIFY(action(*w, "EditPaste1")->isEnabled());
+    }
+
+    // Every command that may drop unsaved work, with every answer the user can give.
+    // The list was imported and saved once as a working file, then changed; "Speichern
+    // unter" rows were only imported, so saving needs a name.
+    void unsavedChangesAreAskedAbout_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("written");
+
+        const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
+        for (const char *command : {"import", "close", "quit", "drop-down"}) {
+            const bool quit = qstrcmp(command, "quit") == 0;
+            const bool close = qstrcmp(command, "close") == 0 || qstrcmp(command, "drop-down") == 0;
+            auto row = [command](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", command, what) << QString::fromLatin1(command);
+            };
+            row("nothing changed, nothing asked") << QString("unchanged") << 0 << true << false;
+            row("Ja saves and goes on") << QString("saved") << yes << true << true;
+            row("Ja, the save fails: stops, keeps the work")
+                << QString("save fails") << yes << false << false;
+            // Closing the list goes on after a cancelled Save As; import and quit stop.
+            row("Ja, Save As cancelled") << QString("save as") << yes << close << false;
+            row("Nein goes on without saving") << QString("saved") << no << true << false;
+            if (!quit)
+                row("Abbrechen stops") << QString("saved") << cancel << false << false;
+        }
+    }
+    void unsavedChangesAreAskedAbout()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, situation);
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, written);
+
+        QDir(m_folder->path()).mkdir("work");
+        const QString working = inFolder("work/GCTemp.txt");
+        const QString otherVisits =
+            WriteTestFile(inFolder("visits_2016.txt"), "GC9,2016-10-01T10:00Z,Found it,\"\"\r\n");
+        const QString otherWorking = WriteTestFile(
+            inFolder("GCTemp_b.txt"), "\x02"
+                                      "2\x03\r\n\x02GCB,2016-09-26,10:15,Found it,\x02\x03\x02\x03\x02\x03"
+                                      "1\r\n");
+        Window w;
+        import(w);
+        if (situation != "save as") {
+            UserDialogs::Script script;
+            script.ChooseFile(working);
+            QVERIFY(w.window->actSaveExecute());
+        }
+        const QString before = w.list().CurrentFile();
+        const QByteArray savedBytes = ContentOf(working);
+        if (situation != "unchanged")
+            clickBox(w.window->ListView(), 0);
+        if (situation == "save fails")
+            QVERIFY(QDir(inFolder("work")).removeRecursively());
+
+        UserDialogs::Script script;
+        if (command == "drop-down")
+            script.Answer(QMessageBox::Yes); // replace the open file
+        if (situation != "unchanged")
+            script.Answer(QMessageBox::StandardButton(answer));
+        if (answer == QMessageBox::Yes && situation == "save fails")
+            script.Answer(QMessageBox::Ok); // the error
+        if (answer == QMessageBox::Yes && situation == "saved" && command != "quit")
+            script.Answer(QMessageBox::Ok); // "Datei wurde gespeichert !"
+        if (answer == QMessageBox::Yes && situation == "save as")
+            script.ChooseFile(QString());
+        if (command == "import" && goesOn)
+            script.ChooseFile(otherVisits);
+
+        bool wentOn = false;
+        if (command == "import") {
+            w.window->actImportGCvisitsExecute();
+            wentOn = w.list().CurrentFile() == otherVisits;
+        } else if (command == "close") {
+            wentOn = w.window->actCloseExecute();
+            QCOMPARE(w.list().Count() == 0, wentOn);
+        } else if (command == "quit") {
+            wentOn = w.window->close();
+            QCOMPARE(w.window->isVisible(), !wentOn);
+        } else {
+            w.window->popMRUCLICK(otherWorking);
+            wentOn = w.list().CurrentFile() == otherWorking;
+        }
+
+        const int asked = command == "drop-down" ? 1 : 0;
+        if (situation == "unchanged") {
+            QCOMPARE(script.questions.size(), asked);
+        } else {
+            QCOMPARE(script.questions.value(asked).text, SaveChangesText);
+            QCOMPARE(script.questions.value(asked).kind, Kind::Confirmation);
+            QCOMPARE(script.questions.value(asked).defaultButton, QMessageBox::Yes);
+            QCOMPARE(script.questions.value(asked).buttons,
+                     command == "quit" ? QMessageBox::Yes | QMessageBox::No
+                                       : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        }
+        QVERIFY2(script.answers.isEmpty(), "a question was not asked");
+        QVERIFY2(script.files.isEmpty(), "a file dialog was not shown");
+        QCOMPARE(wentOn, goesOn);
+        if (situation != "save fails" && situation != "save as")
+            QCOMPARE(ContentOf(working) != savedBytes, written);
+        if (!goesOn) {
+            QCOMPARE(w.list().Count(), 5);
+            QCOMPARE(w.list().CurrentFile(), before);
+            QVERIFY(w.list().IsModified());
+            QVERIFY(action(*w, "actSave")->isEnabled());
+        } else if (command != "quit") {
+            QVERIFY(!w.list().IsModified());
+        }
+        QCOMPARE(ContentOf(Visits).size(), QFileInfo(Visits).size()); // the device file is read only
+    }
+
+    // The submenu loads the chosen file into the open list without a question; changes
+    // made before are still unsaved after it.
+    void recentFilesSubmenuMergesAndKeepsChangesUnsaved()
+    {
+        const QString other = WriteTestFile(
+            inFolder("GCTemp_b.txt"), "\x02"
+                                      "2\x03\r\n\x02GCB,2016-09-26,10:15,Found it,\x02\x03\x02\x03\x02\x03"
+                                      "1\r\n");
+        Window w;
+        import(w);
+        clickBox(w.window->ListView(), 0);
+        UserDialogs::Script none;
+        w.window->MRUClick(other);
+        QCOMPARE(w.list().Count(), 6);
+        QCOMPARE(w.list().CurrentFile(), other);
+        QVERIFY(w.list().IsModified());
+        QVERIFY(action(*w, "actSave")->isEnabled());
+    }
+
+    // Save after importing a device file, by Ctrl+S as a user does, always asks for a name:
+    // whatever the device file is called, it is never written.
+    void saveAfterImportNeverWritesTheDeviceFile_data()
+    {
+        QTest::addColumn<QString>("deviceName");
+        QTest::newRow("geocache_visits.txt") << "geocache_visits.txt";
+        QTest::newRow("dated copy") << "visits_2016.txt";
+        QTest::newRow("FAT device in capitals") << "GEOCACHE_VISITS.TXT";
+    }
+    void saveAfterImportNeverWritesTheDeviceFile()
+    {
+        QFETCH(QString, deviceName);
+        const QByteArray device = ContentOf(Visits);
+        const QString path = WriteTestFile(inFolder(deviceName), device);
+        Window w;
+        import(w, path);
+        clickBox(w.window->ListView(), 0);
+        const QString working = inFolder("GCTemp_2016_09_25.txt");
+        {
+            UserDialogs::Script script;
+            script.ChooseFile(working);
+            QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(script.fileDialogs.size(), 1);
+            QCOMPARE(script.fileDialogs[0].title, QStringLiteral("Speichern unter"));
+            QCOMPARE(script.fileDialogs[0].fileName, QStringLiteral("GCTemp_2016_09_25"));
+        }
+        QCOMPARE(ContentOf(path), device);
+        QVERIFY(ContentOf(working).contains("\x02GC1A2B3,2016-09-25,10:15,Found it,"));
+        QCOMPARE(w.list().CurrentFile(), working);
+        QCOMPARE(RecentFiles(testSettings), QStringList{working});
+
+        // Once saved, Ctrl+S writes to the working file without asking.
+        clickBox(w.window->ListView(), 0);
+        UserDialogs::Script none;
+        QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!w.list().IsModified());
+        QCOMPARE(ContentOf(path), device);
+    }
+
+    // Answering "Ja" to everything still leaves the device file as it was.
+    void saveAsOrExportOntoTheDeviceFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("save as") << "save as";
+        QTest::newRow("export") << "export";
+    }
+    void saveAsOrExportOntoTheDeviceFileIsRefused()
+    {
+        QFETCH(QString, command);
+        const QByteArray device = ContentOf(Visits);
+        const QString path = WriteTestFile(inFolder("visits_2016.txt"), device);
+        Window w;
+        import(w, path);
+        clickBox(w.window->ListView(), 0);
+        UserDialogs::Script script;
+        script.ChooseFile(path);
+        script.Answer(QMessageBox::Yes);
+        if (command == "save as")
+            QVERIFY(!w.window->FileSaveAs1Execute());
+        else
+            w.window->actExportUploadGCExecute();
+        QCOMPARE(script.questions.size(), 1);
+        QCOMPARE(script.questions[0].kind, Kind::Error);
+        QCOMPARE(script.questions[0].text, deviceFileRefusedText(path));
+        QCOMPARE(ContentOf(path), device);
+        QCOMPARE(w.list().CurrentFile(), path);
+        QVERIFY(w.list().IsModified());
+    }
+
+    // "Nein" drops the changes: the imported list is new and asks nothing at the next quit.
+    void noAtTheImportQuestionLeavesAnUnchangedList()
+    {
+        Window w;
+        import(w);
+        clickBox(w.window->ListView(), 0);
+        const QString other = WriteTestFile(inFolder("other.txt"), "GC9,2016-10-01T10:00Z,Found it,\"\"\r\n");
+        {
+            UserDialogs::Script script;
+            script.Answer(QMessageBox::No);
+            script.ChooseFile(other);
+            w.window->actImportGCvisitsExecute();
+        }
+        QCOMPARE(w.list().Count(), 1);
+        QVERIFY(!w.list().IsModified());
+        UserDialogs::Script none;
+        QVERIFY(w.window->close());
+    }
+
+    // Choosing the open file again loads nothing and asks nothing.
+    void choosingTheOpenFileAgainChangesNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("open") << "open";
+        QTest::newRow("recent files submenu") << "submenu";
+        QTest::newRow("recent files drop-down") << "drop-down";
+    }
+    void choosingTheOpenFileAgainChangesNothing()
+    {
+        QFETCH(QString, command);
+        const QString path = WriteTestFile(
+            inFolder("GCTemp_a.txt"), "\x02"
+                                      "1\x03\r\n\x02GCA,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03"
+                                      "1\r\n");
+        Window w;
+        w.window->MRUClick(path);
+        QCOMPARE(w.list().Count(), 1);
+        UserDialogs::Script script;
+        if (command == "open") {
+            script.ChooseFile(path);
+            w.window->FileOpen1Execute();
+        } else if (command == "submenu") {
+            w.window->MRUClick(path);
+        } else {
+            w.window->popMRUCLICK(path);
+        }
+        QVERIFY(script.questions.isEmpty());
+        QCOMPARE(w.list().Count(), 1);
+        QVERIFY(!w.list().IsModified());
+        QVERIFY(!action(*w, "actSave")->isEnabled());
+        QCOMPARE(w.window->StatusBarPanels()->Message(), "Die Datei ist schon geöffnet: " + path);
+    }
+
+    void recentFilesSubmenuShowsNewEntriesAfterOpeningEmpty()
+    {
+        Window w;
+        QMenu *submenu = child<QMenu>(*w, "mnuZuletztVerwendet");
+        QMenu *file = child<QMenu>(*w, "mnuDatei");
+        w.window->menuBar()->setActiveAction(file->menuAction());
+        QTRY_VERIFY(file->isVisible());
+        file->setActiveAction(submenu->menuAction());
+        QTest::keyClick(file, Qt::Key_Right);
+        QTRY_VERIFY(submenu->isVisible());
+        QVERIFY(submenu->actions().isEmpty());
+        QTest::keyClick(submenu, Qt::Key_Escape);
+        QTest::keyClick(file, Qt::Key_Escape);
+
+        import(w);
+        const QString path = inFolder("GCTemp_2016_09_25.txt");
+        {
+            UserDialogs::Script script;
+            script.ChooseFile(path);
+            QVERIFY(w.window->actSaveExecute());
+        }
+        w.window->menuBar()->setActiveAction(file->menuAction());
+        QTRY_VERIFY(file->isVisible());
+        file->setActiveAction(submenu->menuAction());
+        QTest::keyClick(file, Qt::Key_Right);
+        QTRY_VERIFY(submenu->isVisible());
+        QCOMPARE(submenu->actions().size(), 1);
+        QCOMPARE(submenu->actions()[0]->text(), "&0 " + path);
+        QVERIFY(submenu->actions()[0]->isVisible());
+        QTest::keyClick(submenu, Qt::Key_Escape);
+        QTest::keyClick(file, Qt::Key_Escape);
+    }
+
+    void dialogsStartInTheActiveBaseFolder_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("import") << "import";
+        QTest::newRow("open") << "open";
+        QTest::newRow("save as") << "save as";
+    }
+    void dialogsStartInTheActiveBaseFolder()
+    {
+        QFETCH(QString, command);
+        {
+            QSettings stored(testSettings.iniFile, QSettings::IniFormat);
+            stored.setValue("1.0/TmpGCPfad", "/media/gps");
+            stored.setValue("1.0/TmpGCPfad2", "/home/anna/Feldnotizen");
+            stored.setValue("1.0/xTmpGCPfad", 2);
+        }
+        Window w;
+        if (command == "save as")
+            import(w);
+        UserDialogs::Script script;
+        script.ChooseFile(QString());
+        if (command == "import")
+            w.window->actImportGCvisitsExecute();
+        else if (command == "open")
+            w.window->FileOpen1Execute();
+        else
+            w.window->FileSaveAs1Execute();
+        QCOMPARE(script.fileDialogs.value(0).folder, QStringLiteral("/home/anna/Feldnotizen"));
+    }
+
+    // Stored widths apply to the other columns; the notes column fills the rest, so the list
+    // never scrolls sideways, also after a restart.
+    void notesColumnFillsTheRest()
+    {
+        QByteArray many;
+        for (int i = 0; i < 200; ++i)
+            many += QStringLiteral("GC%1,2016-09-25T10:%2Z,Found it,\"Notiz\"\r\n")
+                        .arg(i + 100)
+                        .arg(i % 60, 2, 10, QLatin1Char('0'))
+                        .toLatin1();
+        const QString path = WriteTestFile(inFolder("visits.txt"), many);
+        for (int run = 0; run < 2; ++run) {
+            Window w;
+            import(w, path);
+            QTableView *view = w.window->ListView();
+            QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+            QVERIFY(!view->horizontalScrollBar()->isVisible());
+            QHeaderView *header = view->horizontalHeader();
+            QCOMPARE(header->sectionViewportPosition(FieldNotesList::ColNotes) +
+                         header->sectionSize(FieldNotesList::ColNotes),
+                     view->viewport()->width());
+            UserDialogs::Script none;
+            QVERIFY(w.window->close());
+        }
+    }
+
+    // Hints of what the mouse is over leave the clock, the check's result and the file shown.
+    void hintsLeaveTheStatusPanelsShown()
+    {
+        Window w;
+        import(w);
+        QWidget *button = child<QWidget>(*w, "tbtnImportGC");
+        QTest::mouseMove(button);
+        action(*w, "actImportGCvisits")->showStatusText(button);
+        QCOMPARE(w.window->StatusBarPanels()->Hint(), QStringLiteral("Importiere geocache_visits.txt"));
+        QVERIFY(w.window->StatusBarPanels()->isVisible());
+        QCOMPARE(w.window->statusBar()->currentMessage(), QString());
+        QCOMPARE(w.window->StatusBarPanels()->Text(2), Visits);
+    }
+
+    // Every toolbar command has a picture of its own that looks different when disabled.
+    void toolbarPicturesComeFromAnIconTheme()
+    {
+        Window w;
+        const QList<QPair<const char *, const char *>> pictures = {
+            {"actImportGCvisits", "document-import"}, {"actExportUploadGC", "document-export"},
+            {"FileOpen1", "document-open"},           {"actSave", "document-save"},
+            {"FileSaveAs1", "document-save-as"},      {"actClose", "document-close"},
+            {"tbtnAktualisieren", "view-refresh"},    {"actLogin", "network-connect"},
+            {"actLogout", "network-disconnect"},      {"FileExit1", "application-exit"}};
+        QList<QImage> seen;
+        for (const auto &[name, themeName] : pictures) {
+            const QIcon icon = action(*w, name)->icon();
+            QCOMPARE(icon.name(), QLatin1String(themeName));
+            const QImage normal = icon.pixmap(16, QIcon::Normal).toImage();
+            QVERIFY2(!normal.isNull(), name);
+            QVERIFY2(normal != icon.pixmap(16, QIcon::Disabled).toImage(), name);
+            QVERIFY2(!seen.contains(normal), name);
+            seen << normal;
+        }
+    }
+
+    // The messages of the file commands that the tests above do not provoke, word for word.
+    void messagesAreGerman_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("adding by hand") << "GC+" << int(Kind::Information)
+                                        << "Neue Feldnotizen von Hand anlegen kann Wendrix in dieser Version "
+                                           "noch nicht.";
+        QTest::newRow("one line skipped") << "skipped" << int(Kind::Information)
+                                          << "1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen.";
+        QTest::newRow("no field notes")
+            << "no field notes" << int(Kind::Error) << "Datei \"%1\" enthält keine Feldnotizen.";
+        QTest::newRow("missing file") << "missing" << int(Kind::Error)
+                                      << "Datei \"%1\" kann nicht gelesen werden. Die Datei existiert nicht.";
+        QTest::newRow("device file opened as working file")
+            << "open device file" << int(Kind::Error) << "Falsches Format !";
+    }
+    void messagesAreGerman()
+    {
+        QFETCH(QString, situation);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        Window w;
+        const QString path = inFolder("visits.txt");
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Ok);
+        if (situation == "GC+") {
+            QTest::mouseClick(child<QPushButton>(*w, "bbtnGCplus"), Qt::LeftButton);
+        } else if (situation == "open device file") {
+            script.ChooseFile(Visits);
+            w.window->FileOpen1Execute();
+        } else {
+            if (situation == "skipped")
+                WriteTestFile(path, "GC1,2016-09-25T10:15Z,Found it,\"\"\r\nkaputt\r\n");
+            else if (situation == "no field notes")
+                WriteTestFile(path, "Einkaufsliste\r\nMilch\r\n");
+            script.ChooseFile(path);
+            w.window->actImportGCvisitsExecute();
+        }
+        QCOMPARE(script.questions.size(), 1);
+        QCOMPARE(int(script.questions[0].kind), kind);
+        QCOMPARE(script.questions[0].text, text.contains("%1") ? text.arg(path) : text);
+        QCOMPARE(script.questions[0].buttons, QMessageBox::Ok);
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,7 +16,8 @@ Q_DECLARE_METATYPE(LogType)
 
 namespace {
 
-const QString AppFolder = "/opt/wendrix";
+// What the program passes in for a base folder left empty.
+const QString DefaultFolder = "/home/anna/Dokumente";
 
 // The close pass, in its order.
 const QStringList CloseNames = {
@@ -109,7 +111,7 @@ private slots:
         QFETCH(QByteArray, ini);
         if (!ini.isNull())
             writeIni(ini);
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         store.SetInteger(Setting::Left, 1);
         store.Load();
 
@@ -186,7 +188,7 @@ private slots:
             {Setting::Nickname, "Anna & Co"},
         };
         QCOMPARE(values.size(), CloseNames.size());
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         for (const auto &[setting, value] : values) {
             if (value.typeId() == QMetaType::Bool)
                 store.SetOn(setting, value.toBool());
@@ -197,7 +199,7 @@ private slots:
         }
         QCOMPARE(store.SaveAtClose(), QString());
 
-        SettingsStore loaded(AppFolder, {freshCopy()});
+        SettingsStore loaded(DefaultFolder, {freshCopy()});
         loaded.Load();
         for (const auto &[setting, value] : values) {
             const QVariant actual = value.typeId() == QMetaType::Bool  ? QVariant(loaded.IsOn(setting))
@@ -213,7 +215,7 @@ private slots:
     // configuration.
     void closePassWritesOnlyItsValues()
     {
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         QCOMPARE(store.SaveAtClose(), QString());
         QSettings raw(freshCopy(), QSettings::IniFormat);
         raw.beginGroup("1.0");
@@ -247,14 +249,14 @@ private slots:
         QFETCH(Setting, setting);
         TypeFilter onlyOneOff;
         onlyOneOff.setOn(int(type), false);
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         store.SetTypeFilter(onlyOneOff);
         QVERIFY(!store.IsOn(setting));
         QCOMPARE(store.SaveAtClose(), QString());
         QCOMPARE(storedText(SettingName(setting)), QStringLiteral("0"));
 
         writeIni("[1.0]\n" + SettingName(setting).toLatin1() + "=0\n");
-        SettingsStore loaded(AppFolder, {freshCopy()});
+        SettingsStore loaded(DefaultFolder, {freshCopy()});
         loaded.Load();
         QCOMPARE(loaded.GetTypeFilter(), onlyOneOff);
     }
@@ -281,7 +283,7 @@ private slots:
         QFETCH(bool, on);
         QFETCH(QString, written);
         writeIni("[1.0]\n" + SettingName(setting).toLatin1() + "=" + stored + "\n");
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         store.Load();
         QCOMPARE(store.IsOn(setting), on);
         QCOMPARE(store.SaveAtClose(), QString());
@@ -306,7 +308,7 @@ private slots:
         QFETCH(QByteArray, stored);
         QFETCH(int, expected);
         writeIni("[1.0]\n" + SettingName(setting).toLatin1() + "=" + stored + "\nHeight=500\n");
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         store.Load();
         QCOMPARE(store.Integer(setting), expected);
         // Reading goes on with the other values.
@@ -329,7 +331,7 @@ private slots:
         QFETCH(QByteArray, choice);
         QFETCH(QString, active);
         writeIni("[1.0]\nTmpGCPfad=/daten/eins\nTmpGCPfad2=/daten/zwei\n" + choice);
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         store.Load();
         QCOMPARE(store.ActiveBaseFolder(), active);
         // The dialog changes the choice during the run.
@@ -339,30 +341,38 @@ private slots:
         QCOMPARE(store.ActiveBaseFolder(), QStringLiteral("/daten/zwei"));
     }
 
-    void emptyFolderBecomesTheApplicationFolder_data()
+    void emptyFolderBecomesTheDefaultFolder_data()
     {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::newRow("first stored empty")
-            << QByteArray("[1.0]\nTmpGCPfad=\nTmpGCPfad2=/daten/zwei\n") << AppFolder << "/daten/zwei";
+            << QByteArray("[1.0]\nTmpGCPfad=\nTmpGCPfad2=/daten/zwei\n") << DefaultFolder << "/daten/zwei";
         QTest::newRow("second absent")
-            << QByteArray("[1.0]\nTmpGCPfad=/daten/eins\n") << "/daten/eins" << AppFolder;
+            << QByteArray("[1.0]\nTmpGCPfad=/daten/eins\n") << "/daten/eins" << DefaultFolder;
         QTest::newRow("both absent beside other values")
-            << QByteArray("[1.0]\nLeft=10\n") << AppFolder << AppFolder;
+            << QByteArray("[1.0]\nLeft=10\n") << DefaultFolder << DefaultFolder;
         QTest::newRow("only recent files in the group")
-            << QByteArray("[1.0]\nMRU\\0=/daten/a.txt\n") << AppFolder << AppFolder;
+            << QByteArray("[1.0]\nMRU\\0=/daten/a.txt\n") << DefaultFolder << DefaultFolder;
     }
-    void emptyFolderBecomesTheApplicationFolder()
+    void emptyFolderBecomesTheDefaultFolder()
     {
         QFETCH(QByteArray, ini);
         QFETCH(QString, first);
         QFETCH(QString, second);
         writeIni(ini);
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         store.Load();
         QCOMPARE(store.Text(Setting::TmpGCPfad), first);
         QCOMPARE(store.Text(Setting::TmpGCPfad2), second);
+    }
+
+    // The user's documents, never the program's own folder, which may be read-only.
+    void defaultFolderIsTheUsersDocuments()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(DefaultBaseFolder(), documents.isEmpty() ? QDir::homePath() : documents);
+        QVERIFY(DefaultBaseFolder() != QCoreApplication::applicationDirPath());
     }
 
     void keptTextGoesBackExactly_data()
@@ -393,13 +403,13 @@ private slots:
         QVERIFY(!before.isEmpty());
 
         const QString file = freshCopy();
-        SettingsStore store(AppFolder, {file});
+        SettingsStore store(DefaultFolder, {file});
         store.Load();
         QCOMPARE(store.Text(Setting::PfadTextBausteinKopf), text);
         QCOMPARE(store.Text(Setting::PfadTextBausteinFuss), text);
         QCOMPARE(store.SaveAtClose(), QString());
         QCOMPARE(lineOf(ContentOf(file)), before);
-        SettingsStore next(AppFolder, {freshCopyOf(file)});
+        SettingsStore next(DefaultFolder, {freshCopyOf(file)});
         next.Load();
         QCOMPARE(next.Text(Setting::PfadTextBausteinKopf), text);
     }
@@ -429,7 +439,7 @@ private slots:
         QFETCH(QString, address);
         writeIni("[1.0]\nLeft=1\n" +
                  (stored.isNull() ? QByteArray() : SettingName(setting).toLatin1() + "=" + stored));
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         store.Load();
         QCOMPARE(store.Text(setting), address);
     }
@@ -449,7 +459,7 @@ private slots:
         QFETCH(bool, writes);
         if (!ini.isNull())
             writeIni(ini);
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         store.Load();
         QCOMPARE(store.StoreUserName("Anna"), QString());
         QCOMPARE(store.StorePassword("Geheim", false), QString());
@@ -484,13 +494,13 @@ private slots:
         QFETCH(bool, cipher);
         QFETCH(QString, stored);
         writeIni("[1.0]\nLeft=1\n");
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         store.Load();
         QCOMPARE(store.StorePassword(plain, cipher), QString());
         QCOMPARE(storedText("GCPW"), stored);
         QCOMPARE(storedText("GCPWCipher"), QString(cipher ? "1" : "0"));
 
-        const SettingsStore next(AppFolder, {freshCopy()});
+        const SettingsStore next(DefaultFolder, {freshCopy()});
         bool cipherOn = !cipher;
         QCOMPARE(next.LoadPassword(&cipherOn), plain);
         QCOMPARE(cipherOn, cipher);
@@ -500,38 +510,38 @@ private slots:
     void closePassesKeepThePassword()
     {
         writeIni("[1.0]\nLeft=1\n");
-        SettingsStore first(AppFolder, location());
+        SettingsStore first(DefaultFolder, location());
         first.Load();
         QCOMPARE(first.StorePassword("Geheim1", true), QString());
         QCOMPARE(first.SaveAtClose(), QString());
         for (int run = 0; run < 2; ++run) {
-            SettingsStore later(AppFolder, location());
+            SettingsStore later(DefaultFolder, location());
             later.Load();
             QCOMPARE(later.SaveAtClose(), QString());
         }
         QCOMPARE(storedText("GCPW"), enciphered("Geheim1"));
         QCOMPARE(storedText("GCPWCipher"), QStringLiteral("1"));
-        QCOMPARE(SettingsStore(AppFolder, {freshCopy()}).LoadPassword(), QStringLiteral("Geheim1"));
+        QCOMPARE(SettingsStore(DefaultFolder, {freshCopy()}).LoadPassword(), QStringLiteral("Geheim1"));
     }
 
     void failedWriteNamesTheFirstValue()
     {
         // A folder where the file belongs stops even root from writing it.
         QVERIFY(QDir().mkpath(iniPath()));
-        SettingsStore store(AppFolder, location());
+        SettingsStore store(DefaultFolder, location());
         store.Load();
         QCOMPARE(store.SaveAtClose(), QStringLiteral("Fehler beim Setzen der Daten für 'Left'"));
     }
 
     void usesTheUserStoreOfOrbelWendrix()
     {
-        SettingsStore store(AppFolder);
+        SettingsStore store(DefaultFolder);
         store.SetInteger(Setting::Left, 42);
         QCOMPARE(store.SaveAtClose(), QString());
         const QString file = QDir(m_userStore.path()).filePath("Orbel/Wendrix.conf");
         QVERIFY(QFile::exists(file));
         QCOMPARE(QSettings(file, QSettings::IniFormat).value("1.0/Left").toInt(), 42);
-        SettingsStore loaded(AppFolder);
+        SettingsStore loaded(DefaultFolder);
         loaded.Load();
         QCOMPARE(loaded.Integer(Setting::Left), 42);
     }

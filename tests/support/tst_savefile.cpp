@@ -83,9 +83,19 @@ private slots:
         QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{"GCTemp.txt"});
     }
 
+    // A file size limit cuts the write short the way a full disk does, without root. Below
+    // Qt's write buffer the shortfall shows only when the buffer is flushed at commit.
+    void shortWriteIsNoSuccess_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("size");
+        QTest::newRow("within one buffer") << 1000 << 5000;
+        QTest::newRow("beyond the buffer") << 10000 << 50000;
+    }
     void shortWriteIsNoSuccess()
     {
-        // A file size limit cuts the write short the way a full disk does, without root.
+        QFETCH(int, limit);
+        QFETCH(int, size);
         QTemporaryDir dir;
         const QString path = dir.filePath("GCTemp.txt");
         WriteTestFile(path, "alt");
@@ -93,9 +103,9 @@ private slots:
         rlimit previous{};
         getrlimit(RLIMIT_FSIZE, &previous);
         rlimit limited = previous;
-        limited.rlim_cur = 10000;
+        limited.rlim_cur = rlim_t(limit);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const QString reason = WriteFileAtomically(path, bigContent(50000));
+        const QString reason = WriteFileAtomically(path, bigContent(size));
         setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
         QCOMPARE(reason, QStringLiteral("Die Datei wird zu groß."));

@@ -1,0 +1,85 @@
+#include "shell/startup.h"
+#include "shell/userdialogs.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+
+namespace {
+
+// Runs look at the dialog once it shows, then closes it the way a user cancels.
+void whenTheDialogShows(const std::function<void(QFileDialog *)> &look)
+{
+    QTimer::singleShot(0, [look] {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        look(dialog);
+        dialog->reject();
+    });
+}
+
+} // namespace
+
+class TestUserDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallGermanTranslations(*qApp); }
+
+    void fileDialogsShowEveryColumn_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void fileDialogsShowEveryColumn()
+    {
+        QFETCH(bool, save);
+        QTemporaryDir dir;
+        WriteTestFile(dir.filePath("geocache_visits_mit_einem_langen_Namen_2016_09_25.txt"), "GC1");
+        int columns = 0;
+        int hidden = -1;
+        QString folder;
+        whenTheDialogShows([&](QFileDialog *dialog) {
+            folder = dialog->directory().absolutePath();
+            auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            QVERIFY(tree);
+            QTRY_VERIFY(tree->model()->rowCount(tree->rootIndex()) > 0);
+            QHeaderView *header = tree->header();
+            columns = header->count();
+            hidden = 0;
+            for (int column = 0; column < header->count(); ++column) {
+                // The column lies inside the view, wide enough for its caption.
+                if (header->isSectionHidden(column) ||
+                    header->sectionSize(column) < header->sectionSizeHint(column) ||
+                    header->sectionViewportPosition(column) + header->sectionSize(column) >
+                        tree->viewport()->width())
+                    ++hidden;
+            }
+        });
+        const UserDialogs::FileChoice choice{QStringLiteral("Öffnen"), dir.path(), QString(),
+                                             QStringLiteral("Alle Dateien (*.*)|*.*"), QString()};
+        // The main window's large font and Qt's German texts, as the program shows the dialogs.
+        QWidget window;
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(14);
+        window.setFont(font);
+        const QString chosen = save ? UserDialogs::ChooseFileToSave(&window, choice)
+                                    : UserDialogs::ChooseFileToOpen(&window, choice);
+        QCOMPARE(chosen, QString());
+        QCOMPARE(folder, dir.path());
+        QCOMPARE(columns, 4); // name, size, type, date
+        QCOMPARE(hidden, 0);
+    }
+};
+
+QTEST_MAIN(TestUserDialogs)
+#include "tst_userdialogs.moc"
