@@ -14,7 +14,6 @@
 #include "shell/userdialogs.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMenu>
@@ -80,8 +79,7 @@ bool TfrmWDXMain::IsOpenAlready(const QString &path)
     // Loading it again would add each of its entries a second time.
     if (!IsSameFile(path, m_list->CurrentFile()))
         return false;
-    StatusBar1->ShowMessage(QStringLiteral("Die Datei ist schon geöffnet: ") +
-                            QDir::toNativeSeparators(path));
+    StatusBar1->ShowMessage(QStringLiteral("Die Datei ist schon geöffnet."));
     return true;
 }
 
@@ -259,6 +257,8 @@ void TfrmWDXMain::BuildRecentFileMenus()
     mnuZuletztVerwendet->clear();
     popMRU->clear();
     const QStringList paths = RecentFiles(m_settings.Location());
+    // Qt never shows an empty submenu again once it was opened while empty: it stays shut.
+    mnuZuletztVerwendet->menuAction()->setEnabled(!paths.isEmpty());
     for (int i = 0; i < paths.size(); ++i) {
         // A "&" of the path is shown as itself, not taken as a shortcut.
         const QString caption = RecentFileCaption(i, QString(paths[i]).replace(u'&', QLatin1String("&&")));

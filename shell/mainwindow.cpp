@@ -274,8 +274,6 @@ void TfrmWDXMain::CreateMenus()
     datei->addAction(FileOpen1);
     mnuZuletztVerwendet = datei->addMenu(QStringLiteral("&Zuletzt verwendet"));
     mnuZuletztVerwendet->setObjectName(QStringLiteral("mnuZuletztVerwendet"));
-    // Read afresh whenever it opens, so it never shows an old state.
-    connect(mnuZuletztVerwendet, &QMenu::aboutToShow, this, &TfrmWDXMain::BuildRecentFileMenus);
     datei->addSeparator();
     datei->addAction(actSave);
     datei->addAction(FileSaveAs1);
@@ -333,7 +331,6 @@ void TfrmWDXMain::CreateToolBar()
     open->setToolTip(QStringLiteral("Öffnen"));
     popMRU = new QMenu(open);
     popMRU->setObjectName(QStringLiteral("popMRU"));
-    connect(popMRU, &QMenu::aboutToShow, this, &TfrmWDXMain::BuildRecentFileMenus);
     open->setMenu(popMRU);
     open->setPopupMode(QToolButton::MenuButtonPopup);
     tools->addWidget(open);

@@ -177,7 +177,7 @@ QString SettingName(Setting setting)
 QString DefaultBaseFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 SettingsStore::SettingsStore(const QString &defaultBaseFolder, SettingsLocation location)

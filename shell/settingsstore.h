@@ -60,7 +60,7 @@ inline constexpr int FillRemainingWidth = -1;
 inline constexpr int FitContentsWidth = -2;
 
 // What a base folder that the stored settings leave empty stands for: the user's documents
-// folder, else the home folder. Never the program's own folder, which may be read-only
+// folder where there is one, else the home folder. Never the program's own folder, which may be read-only
 // and is no place for the user's files.
 QString DefaultBaseFolder();
 

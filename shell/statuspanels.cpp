@@ -69,32 +69,32 @@ QSize StatusPanels::sizeHint() const
 void StatusPanels::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QString note = m_hint.isEmpty() ? m_message : m_hint;
     int left = 0;
     for (size_t i = 0; i < m_panels.size(); ++i) {
         const Panel &panel = m_panels[i];
-        const int width =
-            i + 1 == m_panels.size() ? std::max(panel.width, this->width() - left) : panel.width;
+        const bool last = i + 1 == m_panels.size();
+        const int width = last ? std::max(panel.width, this->width() - left) : panel.width;
         const QRect area(left, 0, width, height());
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(area.adjusted(0, 0, -1, -1));
-        painter.setPen(panel.colour);
         // The text starts 10 pixels in, at the panel's top.
-        painter.drawText(area.adjusted(Scaled(10), 1, -2, 0),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         painter.fontMetrics().elidedText(panel.text, Qt::ElideMiddle, width - Scaled(12)));
-        if (i + 1 < m_panels.size())
-            left += width;
+        QRect textArea = area.adjusted(Scaled(10), 1, -Scaled(4), 0);
+        if (last && !note.isEmpty()) {
+            // A note shares the last panel with the current file, right-aligned, and gets
+            // at most three fifths of it, so that both stay readable.
+            const int noteWidth = std::min(metrics.horizontalAdvance(note), textArea.width() * 3 / 5);
+            const QRect noteArea(textArea.right() - noteWidth + 1, textArea.top(), noteWidth,
+                                 textArea.height());
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(noteArea, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                             metrics.elidedText(note, Qt::ElideMiddle, noteWidth));
+            textArea.setRight(noteArea.left() - Scaled(16));
+        }
+        painter.setPen(panel.colour);
+        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         metrics.elidedText(panel.text, Qt::ElideMiddle, textArea.width()));
+        left += width;
     }
-
-    const QString note = m_hint.isEmpty() ? m_message : m_hint;
-    if (note.isEmpty())
-        return;
-    // In the last panel, right of the current file's text as far as room is left.
-    const int fileTextEnd = left + Scaled(10) + painter.fontMetrics().horizontalAdvance(m_panels.back().text);
-    const QRect area(QPoint(fileTextEnd + Scaled(20), 1), QPoint(width() - Scaled(8), height() - 1));
-    if (area.width() < Scaled(40))
-        return;
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(area, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(note, Qt::ElideMiddle, area.width()));
 }

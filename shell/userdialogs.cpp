@@ -4,7 +4,9 @@
 #include "shell/settingsstore.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeView>
 
 namespace UserDialogs {
@@ -111,13 +113,21 @@ QString chooseFile(QWidget *parent, const FileChoice &choice, QFileDialog::Accep
     dialog.setDefaultSuffix(choice.defaultSuffix);
     if (!choice.fileName.isEmpty())
         dialog.selectFile(choice.fileName);
-    // Qt opens its dialog with columns narrower than their German captions, and so small
-    // that widening them would push the date out of sight.
+    // Qt opens its dialog with columns narrower than their German captions and the files'
+    // sizes and types; the name takes what is left.
     if (auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
-        QHeaderView *header = files->header();
-        for (int column = 1; column < header->count(); ++column)
-            header->resizeSection(column,
-                                  std::max(header->sectionSize(column), header->sectionSizeHint(column)));
+        auto fitColumns = [files] {
+            QHeaderView *header = files->header();
+            for (int column = 1; column < header->count(); ++column)
+                header->resizeSection(
+                    column, std::max({header->sectionSize(column), header->sectionSizeHint(column),
+                                      static_cast<QAbstractItemView *>(files)->sizeHintForColumn(column)}));
+        };
+        files->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        fitColumns();
+        if (auto *model = dialog.findChild<QFileSystemModel *>())
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, files,
+                             [files, fitColumns] { QTimer::singleShot(0, files, fitColumns); });
     }
     dialog.resize(dialog.sizeHint().expandedTo(QSize(Scaled(1000), Scaled(600))));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();

@@ -371,7 +371,7 @@ private slots:
     void defaultFolderIsTheUsersDocuments()
     {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QCOMPARE(DefaultBaseFolder(), documents.isEmpty() ? QDir::homePath() : documents);
+        QCOMPARE(DefaultBaseFolder(), QDir(documents).exists() ? documents : QDir::homePath());
         QVERIFY(DefaultBaseFolder() != QCoreApplication::applicationDirPath());
     }
 

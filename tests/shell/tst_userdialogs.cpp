@@ -55,15 +55,23 @@ private slots:
             QTRY_VERIFY(tree->model()->rowCount(tree->rootIndex()) > 0);
             QHeaderView *header = tree->header();
             columns = header->count();
-            hidden = 0;
-            for (int column = 0; column < header->count(); ++column) {
-                // The column lies inside the view, wide enough for its caption.
-                if (header->isSectionHidden(column) ||
-                    header->sectionSize(column) < header->sectionSizeHint(column) ||
-                    header->sectionViewportPosition(column) + header->sectionSize(column) >
-                        tree->viewport()->width())
-                    ++hidden;
-            }
+            // Each column lies inside the view, wide enough for its caption and, but for the
+            // name, which takes the room left, for its contents.
+            auto hiddenColumns = [tree, header] {
+                int count = 0;
+                for (int column = 0; column < header->count(); ++column) {
+                    const int contents =
+                        column == 0 ? 0 : static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(column);
+                    const int needed = std::max(header->sectionSizeHint(column), contents);
+                    if (header->isSectionHidden(column) || header->sectionSize(column) < needed ||
+                        header->sectionViewportPosition(column) + header->sectionSize(column) >
+                            tree->viewport()->width())
+                        ++count;
+                }
+                return count;
+            };
+            QTRY_COMPARE(hiddenColumns(), 0);
+            hidden = hiddenColumns();
         });
         const UserDialogs::FileChoice choice{QStringLiteral("Öffnen"), dir.path(), QString(),
                                              QStringLiteral("Alle Dateien (*.*)|*.*"), QString()};
