@@ -48,8 +48,8 @@ QString DeviceFileNotWrittenMessage(const QString &path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-QString UploadFileWrittenMessage(const QString &path, int logs)
+QString UploadFileWrittenMessage(int logs)
 {
     const QString count = logs == 1 ? QStringLiteral("1 Log") : QStringLiteral("%1 Logs").arg(logs);
-    return QStringLiteral("Upload-Datei mit %1 geschrieben: %2").arg(count, QDir::toNativeSeparators(path));
+    return QStringLiteral("%1 exportiert nach").arg(count);
 }

@@ -11,4 +11,5 @@ QString SkippedLinesMessage(int count);
 QString NoFieldNotesMessage(const QString &path);
 QString TooLargeMessage(const QString &path, qint64 bytes);
 QString DeviceFileNotWrittenMessage(const QString &path);
-QString UploadFileWrittenMessage(const QString &path, int logs);
+// Followed by the file's path.
+QString UploadFileWrittenMessage(int logs);

@@ -218,7 +218,7 @@ void TfrmWDXMain::actExportUploadGCExecute()
         return;
     }
     m_lastUploadFile = path;
-    StatusBar1->ShowMessage(UploadFileWrittenMessage(path, m_list->MarkedCount()));
+    StatusBar1->ShowMessage(UploadFileWrittenMessage(m_list->MarkedCount()), path);
 }
 
 void TfrmWDXMain::bbtnGCplusClick()

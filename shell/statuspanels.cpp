@@ -2,6 +2,7 @@
 
 #include "shell/scaling.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QStyleOption>
 #include <QTimer>
@@ -22,6 +23,7 @@ StatusPanels::StatusPanels(QWidget *parent)
     m_messageTimer->setInterval(MessageMilliseconds);
     connect(m_messageTimer, &QTimer::timeout, this, [this] {
         m_message.clear();
+        m_messagePath.clear();
         update();
     });
     setObjectName(QStringLiteral("StatusBar1"));
@@ -46,11 +48,17 @@ void StatusPanels::SetColour(int panel, const QColor &colour)
     update();
 }
 
-void StatusPanels::ShowMessage(const QString &text)
+void StatusPanels::ShowMessage(const QString &text, const QString &path)
 {
     m_message = text;
+    m_messagePath = QDir::toNativeSeparators(path);
     m_messageTimer->start();
     update();
+}
+
+QString StatusPanels::Message() const
+{
+    return m_messagePath.isEmpty() ? m_message : m_message + u' ' + m_messagePath;
 }
 
 void StatusPanels::SetHint(const QString &text)
@@ -70,7 +78,7 @@ void StatusPanels::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QFontMetrics metrics = painter.fontMetrics();
-    const QString note = m_hint.isEmpty() ? m_message : m_hint;
+    const QString note = m_hint.isEmpty() ? Message() : m_hint;
     int left = 0;
     for (size_t i = 0; i < m_panels.size(); ++i) {
         const Panel &panel = m_panels[i];
@@ -82,9 +90,10 @@ void StatusPanels::paintEvent(QPaintEvent *)
         // The text starts 10 pixels in, at the panel's top.
         QRect textArea = area.adjusted(Scaled(10), 1, -Scaled(4), 0);
         if (last && !note.isEmpty()) {
-            // A note shares the last panel with the current file, right-aligned, and gets
-            // at most three fifths of it, so that both stay readable.
-            const int noteWidth = std::min(metrics.horizontalAdvance(note), textArea.width() * 3 / 5);
+            // A note shares the last panel with the current file, right-aligned; a hint gets
+            // at most three fifths of it, a message, shown only for a while, four fifths.
+            const int share = m_hint.isEmpty() ? 4 : 3;
+            const int noteWidth = std::min(metrics.horizontalAdvance(note), textArea.width() * share / 5);
             const QRect noteArea(textArea.right() - noteWidth + 1, textArea.top(), noteWidth,
                                  textArea.height());
             painter.setPen(palette().color(QPalette::WindowText));

@@ -22,9 +22,10 @@ public:
     QString Text(int panel) const { return m_panels[panel].text; }
     void SetColour(int panel, const QColor &colour);
 
-    // What a command has done, shown for a few seconds.
-    void ShowMessage(const QString &text);
-    QString Message() const { return m_message; }
+    // What a command has done, shown for a few seconds. A path after the text is what
+    // gets shortened when room is short.
+    void ShowMessage(const QString &text, const QString &path = {});
+    QString Message() const;
     // The status tip of what the mouse is over; empty when it left. Shown instead of
     // the message while there is one.
     void SetHint(const QString &text);
@@ -44,6 +45,7 @@ private:
     };
     std::array<Panel, 3> m_panels;
     QString m_message;
+    QString m_messagePath;
     QString m_hint;
     QTimer *m_messageTimer;
 };

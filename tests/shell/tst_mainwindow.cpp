@@ -516,7 +516,7 @@ private slots:
         QCOMPARE(upload.count(QRegularExpression("^GC\\w+,\\d{4}-\\d\\d-\\d\\dT",
                                                  QRegularExpression::MultilineOption)),
                  4);
-        QCOMPARE(w.window->StatusBarPanels()->Message(), "Upload-Datei mit 4 Logs geschrieben: " + path);
+        QCOMPARE(w.window->StatusBarPanels()->Message(), "4 Logs exportiert nach " + path);
         QVERIFY(ContentOf(path).startsWith("\xFF\xFE"));
         QVERIFY(!w.list().IsModified());
         UserDialogs::Script again;
