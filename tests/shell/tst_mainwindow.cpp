@@ -621,10 +621,7 @@ private slots:
         const QString working = inFolder("work/GCTemp.txt");
         const QString otherVisits =
             WriteTestFile(inFolder("visits_2016.txt"), "GC9,2016-10-01T10:00Z,Found it,\"\"\r\n");
-        const QString otherWorking = WriteTestFile(
-            inFolder("GCTemp_b.txt"), "\x02"
-                                      "2\x03\r\n\x02GCB,2016-09-26,10:15,Found it,\x02\x03\x02\x03\x02\x03"
-                                      "1\r\n");
+        const QString otherWorking = workingFileWithOneFind("GCTemp_b.txt", "GCB");
         Window w;
         import(w);
         if (situation != "save as") {
@@ -699,10 +696,7 @@ private slots:
     // made before are still unsaved after it.
     void recentFilesSubmenuMergesAndKeepsChangesUnsaved()
     {
-        const QString other = WriteTestFile(
-            inFolder("GCTemp_b.txt"), "\x02"
-                                      "2\x03\r\n\x02GCB,2016-09-26,10:15,Found it,\x02\x03\x02\x03\x02\x03"
-                                      "1\r\n");
+        const QString other = workingFileWithOneFind("GCTemp_b.txt", "GCB");
         Window w;
         import(w);
         clickBox(w.window->ListView(), 0);
@@ -813,10 +807,7 @@ private slots:
     void choosingTheOpenFileAgainChangesNothing()
     {
         QFETCH(QString, command);
-        const QString path = WriteTestFile(
-            inFolder("GCTemp_a.txt"), "\x02"
-                                      "1\x03\r\n\x02GCA,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03"
-                                      "1\r\n");
+        const QString path = workingFileWithOneFind("GCTemp_a.txt", "GCA");
         Window w;
         w.window->MRUClick(path);
         QCOMPARE(w.list().Count(), 1);
@@ -895,9 +886,22 @@ private slots:
     }
 
     // Stored widths apply to the other columns; the notes column fills the rest, so the list
-    // never scrolls sideways, also after a restart.
+    // never scrolls sideways, whatever an earlier version stored for it.
+    void notesColumnFillsTheRest_data()
+    {
+        QTest::addColumn<QVariant>("storedNotesWidth");
+        QTest::newRow("first run") << QVariant();
+        QTest::newRow("stored as filling the rest") << QVariant(-1);
+        QTest::newRow("stored as the width without a scroll bar") << QVariant(760);
+        QTest::newRow("stored wider than the window") << QVariant(2000);
+    }
     void notesColumnFillsTheRest()
     {
+        QFETCH(QVariant, storedNotesWidth);
+        if (storedNotesWidth.isValid()) {
+            QSettings stored(testSettings.iniFile, QSettings::IniFormat);
+            stored.setValue("1.0/LW_GCNotes", storedNotesWidth);
+        }
         QByteArray many;
         for (int i = 0; i < 200; ++i)
             many += QStringLiteral("GC%1,2016-09-25T10:%2Z,Found it,\"Notiz\"\r\n")
@@ -905,19 +909,18 @@ private slots:
                         .arg(i % 60, 2, 10, QLatin1Char('0'))
                         .toLatin1();
         const QString path = WriteTestFile(inFolder("visits.txt"), many);
-        for (int run = 0; run < 2; ++run) {
-            Window w;
-            import(w, path);
-            QTableView *view = w.window->ListView();
-            QTRY_VERIFY(view->verticalScrollBar()->isVisible());
-            QVERIFY(!view->horizontalScrollBar()->isVisible());
-            QHeaderView *header = view->horizontalHeader();
-            QCOMPARE(header->sectionViewportPosition(FieldNotesList::ColNotes) +
-                         header->sectionSize(FieldNotesList::ColNotes),
-                     view->viewport()->width());
-            UserDialogs::Script none;
-            QVERIFY(w.window->close());
-        }
+        Window w;
+        import(w, path);
+        QTableView *view = w.window->ListView();
+        QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        QHeaderView *header = view->horizontalHeader();
+        QCOMPARE(header->sectionViewportPosition(FieldNotesList::ColNotes) +
+                     header->sectionSize(FieldNotesList::ColNotes),
+                 view->viewport()->width());
+        UserDialogs::Script none;
+        QVERIFY(w.window->close());
+        QCOMPARE(QSettings(testSettings.iniFile, QSettings::IniFormat).value("1.0/LW_GCNotes").toInt(), -1);
     }
 
     // Hints of what the mouse is over leave the clock, the check's result and the file shown.
@@ -1004,6 +1007,16 @@ private slots:
 
 private:
     QString inFolder(const QString &name) const { return m_folder->filePath(name); }
+
+    // A working file of one marked find with this code, running number 2.
+    QString workingFileWithOneFind(const QString &name, const QByteArray &code) const
+    {
+        return WriteTestFile(inFolder(name), "\x02"
+                                             "2\x03\r\n\x02" +
+                                                 code +
+                                                 ",2016-09-26,10:15,Found it,\x02\x03\x02\x03\x02\x03"
+                                                 "1\r\n");
+    }
 
     std::unique_ptr<QTemporaryDir> m_folder;
 };
