@@ -1,0 +1,145 @@
+#include "compose/smiliepalette.h"
+
+#include "compose/logtexteditor.h"
+#include "compose/smilies.h"
+#include "shell/scaling.h"
+#include "shell/settingsstore.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A smilie code in the palette; dragging it carries the code to an editor.
+class SmilieCodeLabel final : public QLabel
+{
+public:
+    explicit SmilieCodeLabel(const QString &code) : QLabel(code)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setStyleSheet(QStringLiteral("color: navy;"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_pressedAt = event->position().toPoint();
+        QLabel::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton) || m_pressedAt.isNull() ||
+            (event->position().toPoint() - m_pressedAt).manhattanLength() <
+                QApplication::startDragDistance()) {
+            QLabel::mouseMoveEvent(event);
+            return;
+        }
+        m_pressedAt = QPoint();
+        auto *drag = new QDrag(this);
+        drag->setMimeData(SmilieMimeData(text()));
+        drag->exec(Qt::CopyAction);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        m_pressedAt = QPoint();
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    QPoint m_pressedAt;
+};
+
+QString imageFileOf(const QString &code)
+{
+    for (const Smilie &smilie : SmiliesInConversionOrder()) {
+        if (smilie.code == code)
+            return smilie.imageFile;
+    }
+    return QString();
+}
+
+} // namespace
+
+TfrmSmilies::TfrmSmilies(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_settings(settings)
+{
+    setObjectName(QStringLiteral("frmSmilies"));
+    setWindowTitle(QStringLiteral("Smilies"));
+    setFont(QFont(QStringLiteral("Tahoma")));
+
+    auto *frame = new QGroupBox(QStringLiteral(" Smilies "));
+    frame->setObjectName(QStringLiteral("gboxSmilies"));
+    auto *grid = new QGridLayout(frame);
+    grid->setHorizontalSpacing(Scaled(6));
+    for (const PaletteSmilie &smilie : SmiliePalette()) {
+        const QString place = QStringLiteral("%1%2")
+                                  .arg(smilie.column == 0 ? QLatin1Char('L') : QLatin1Char('R'))
+                                  .arg(smilie.row + 1);
+        auto *picture = new QLabel;
+        picture->setObjectName(QStringLiteral("imgSmilie") + place);
+        picture->setPixmap(QPixmap(ImagePath(applicationFolder, imageFileOf(smilie.code)))
+                               .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        auto *label = new QLabel(smilie.label);
+        label->setObjectName(QStringLiteral("lblSmilie") + place);
+        auto *code = new SmilieCodeLabel(smilie.code);
+        code->setObjectName(QStringLiteral("lblCode") + place);
+
+        const int column = smilie.column * 4;
+        grid->addWidget(picture, smilie.row, column);
+        grid->addWidget(label, smilie.row, column + 1);
+        grid->addWidget(code, smilie.row, column + 2);
+        if (smilie.column == 0)
+            grid->setColumnMinimumWidth(column + 3, Scaled(12));
+    }
+
+    auto *ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("bbtnOK"));
+    connect(ok, &QPushButton::clicked, this, &QWidget::hide);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmSmilies::ShowPalette()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TfrmSmilies::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    else if (event->type() == QEvent::WindowDeactivate)
+        FormDeactivate();
+    return QWidget::event(event);
+}
+
+void TfrmSmilies::FormActivate()
+{
+    SetOpacity(m_settings.Integer(Setting::W_SmilieAlphaBlend_Active));
+}
+
+void TfrmSmilies::FormDeactivate()
+{
+    SetOpacity(m_settings.Integer(Setting::W_SmilieAlphaBlend_DeActive));
+}
+
+void TfrmSmilies::SetOpacity(int alpha)
+{
+    setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
+}

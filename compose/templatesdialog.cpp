@@ -1,0 +1,447 @@
+#include "compose/templatesdialog.h"
+
+#include "compose/logtexteditor.h"
+#include "compose/markup.h"
+#include "shell/scaling.h"
+#include "shell/settingsstore.h"
+#include "shell/userdialogs.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString PlaceholderMimeType = QStringLiteral("application/x-wendrix-placeholder");
+const QString TemplateFilter = QStringLiteral("Vorlagen (*.tmpl)|*.tmpl|Alle Dateien (*.*)|*.*");
+
+const QStringList &Placeholders()
+{
+    static const QStringList placeholders = {
+        QStringLiteral("{Kopf}"), QStringLiteral("{Individuell}"), QStringLiteral("{Zähler}"),
+        QStringLiteral("{Zeit}"), QStringLiteral("{Datum}"),       QStringLiteral("{Fuss}"),
+    };
+    return placeholders;
+}
+
+Setting PathSetting(TemplateKind kind)
+{
+    return kind == TemplateKind::Found ? Setting::Template : Setting::TemplateDNF;
+}
+
+// The placeholders, dragged by the one that was clicked.
+class PlaceholderList final : public QListWidget
+{
+public:
+    PlaceholderList()
+    {
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragOnly);
+        setDefaultDropAction(Qt::CopyAction);
+    }
+
+protected:
+    QStringList mimeTypes() const override { return {PlaceholderMimeType}; }
+
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        auto *mime = new QMimeData;
+        mime->setText(items.first()->text());
+        mime->setData(PlaceholderMimeType, items.first()->text().toUtf8());
+        return mime;
+    }
+};
+
+// A template editor takes only placeholders, and puts each on a line of its own at the
+// end, wherever it is dropped: placeholders mostly stand alone on their lines.
+class TemplateEditor final : public QPlainTextEdit
+{
+public:
+    TemplateEditor(const QColor &colour)
+    {
+        QFont bold(QStringLiteral("Tahoma"));
+        bold.setBold(true);
+        setFont(bold);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Text, colour);
+        setPalette(colours);
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override { acceptPlaceholder(event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { acceptPlaceholder(event); }
+
+    void dropEvent(QDropEvent *event) override
+    {
+        const QString placeholder = placeholderOf(event->mimeData());
+        if (placeholder.isEmpty()) {
+            event->ignore();
+            return;
+        }
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.beginEditBlock();
+        if (!cursor.block().text().isEmpty())
+            cursor.insertBlock();
+        cursor.insertText(placeholder);
+        cursor.endEditBlock();
+        event->acceptProposedAction();
+    }
+
+private:
+    static QString placeholderOf(const QMimeData *mime)
+    {
+        return mime && mime->hasFormat(PlaceholderMimeType)
+                   ? QString::fromUtf8(mime->data(PlaceholderMimeType))
+                   : QString();
+    }
+
+    static void acceptPlaceholder(QDropEvent *event)
+    {
+        if (placeholderOf(event->mimeData()).isEmpty())
+            event->ignore();
+        else
+            event->acceptProposedAction();
+    }
+};
+
+// Each row of the colour list: its swatch, then its name.
+class ColourDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool chosen = option.state & QStyle::State_Selected;
+        painter->save();
+        painter->fillRect(option.rect, option.palette.color(chosen ? QPalette::Highlight : QPalette::Base));
+        const int row = index.row();
+        if (row >= 0 && row < Markup::ColourCount) {
+            const QRect swatch(option.rect.left() + Scaled(2), option.rect.top() + Scaled(2), Scaled(16),
+                               Scaled(16));
+            painter->fillRect(swatch, QColor::fromRgb(Markup::Colours()[row].swatch));
+        }
+        painter->setPen(option.palette.color(chosen ? QPalette::HighlightedText : QPalette::Text));
+        const QRect name = option.rect.adjusted(Scaled(2) + option.rect.height(), 0, 0, 0);
+        painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QSize text = QStyledItemDelegate::sizeHint(option, index);
+        const int height = std::max(Scaled(20), option.fontMetrics.height() + Scaled(4));
+        return {text.width() + height + Scaled(4), height};
+    }
+};
+
+// Tells when its list closes, after a row chosen in it has become the current one.
+class ColourBox final : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    using QComboBox::QComboBox;
+
+    void hidePopup() override
+    {
+        const bool wasOpen = view()->isVisible();
+        QComboBox::hidePopup();
+        // The chosen row becomes current only after the list is hidden.
+        if (wasOpen)
+            QMetaObject::invokeMethod(this, &ColourBox::closedUp, Qt::QueuedConnection);
+    }
+
+signals:
+    void closedUp();
+};
+
+QIcon SwatchIcon(quint32 rgb)
+{
+    QPixmap swatch(Scaled(16), Scaled(16));
+    swatch.fill(QColor::fromRgb(rgb));
+    return QIcon(swatch);
+}
+
+} // namespace
+
+TfrmVorlagen::TfrmVorlagen(SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_settings(settings), m_applicationFolder(applicationFolder)
+{
+    setObjectName(QStringLiteral("frmVorlagen"));
+    setWindowTitle(QStringLiteral("Vorlagen"));
+    setFont(QFont(QStringLiteral("Tahoma")));
+
+    lblPfad = new QLabel;
+    lblPfad->setObjectName(QStringLiteral("lblPfad"));
+    lblPfad->setFrameShape(QFrame::Panel);
+    lblPfad->setFrameShadow(QFrame::Sunken);
+    lblPfad->setStyleSheet(QStringLiteral("color: purple;"));
+    lblPfad->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    rtfVorlagenFound = new TemplateEditor(QColor(0, 0, 128));
+    rtfVorlagenFound->setObjectName(QStringLiteral("rtfVorlagenFound"));
+    rtfVorlagenNotFound = new TemplateEditor(QColor(0, 128, 0));
+    rtfVorlagenNotFound->setObjectName(QStringLiteral("rtfVorlagenNotFound"));
+    rtfVorlagenNotFound->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rtfVorlagenNotFound->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(rtfVorlagenFound, QStringLiteral("Found´s"));
+    PageControl1->addTab(rtfVorlagenNotFound, QStringLiteral("Didn´t Find/Notes"));
+    PageControl1->setMinimumSize(Scaled(560), Scaled(420));
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmVorlagen::PageControl1Change);
+
+    auto *load = new QPushButton(QStringLiteral("Vorlage laden"));
+    load->setObjectName(QStringLiteral("bbtnVorlageLaden"));
+    connect(load, &QPushButton::clicked, this, &TfrmVorlagen::bbtnVorlageLadenClick);
+    auto *save = new QPushButton(QStringLiteral("Vorlage speichern"));
+    save->setObjectName(QStringLiteral("bbtnVorlagenSpeichern"));
+    connect(save, &QPushButton::clicked, this, &TfrmVorlagen::bbtnVorlagenSpeichernClick);
+    for (QPushButton *button : {load, save})
+        button->setAutoDefault(false);
+
+    lboxVorlagen = new PlaceholderList;
+    lboxVorlagen->setObjectName(QStringLiteral("lboxVorlagen"));
+    lboxVorlagen->addItems(Placeholders());
+    QFont navyBold = lboxVorlagen->font();
+    navyBold.setBold(true);
+    lboxVorlagen->setFont(navyBold);
+    lboxVorlagen->setStyleSheet(QStringLiteral("color: navy;"));
+
+    // The focus stays in the editor whose selection they change.
+    auto flatButton = [](const char *name, const QString &caption, bool italic) {
+        auto *button = new QToolButton;
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setBold(true);
+        font.setItalic(italic);
+        button->setFont(font);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(Scaled(28), Scaled(28));
+        return button;
+    };
+    auto *bold = flatButton("sbtnFett", QStringLiteral("B"), false);
+    connect(bold, &QToolButton::clicked, this, &TfrmVorlagen::sbtnFettClick);
+    auto *emphasis = flatButton("sbtnKursiv", QStringLiteral("I"), true);
+    connect(emphasis, &QToolButton::clicked, this, &TfrmVorlagen::sbtnKursivClick);
+
+    auto *colours = new ColourBox;
+    cboxFarben = colours;
+    cboxFarben->setObjectName(QStringLiteral("cboxFarben"));
+    cboxFarben->setItemDelegate(new ColourDelegate(cboxFarben));
+    cboxFarben->setMaxVisibleItems(12);
+    for (const Markup::Colour &colour : Markup::Colours())
+        cboxFarben->addItem(SwatchIcon(colour.swatch), colour.name);
+    connect(colours, &ColourBox::closedUp, this, &TfrmVorlagen::cboxFarbenCloseUp);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("bbtnOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *markup = new QHBoxLayout;
+    markup->addWidget(bold);
+    markup->addWidget(emphasis);
+    markup->addStretch();
+    auto *side = new QVBoxLayout;
+    side->addWidget(load);
+    side->addWidget(save);
+    side->addWidget(lboxVorlagen, 1);
+    side->addLayout(markup);
+    side->addWidget(cboxFarben);
+    side->addStretch();
+    side->addWidget(ok);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(PageControl1, 1);
+    body->addLayout(side);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblPfad);
+    layout->addLayout(body);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmVorlagen::setVisible(bool visible)
+{
+    // The middle of the desktop the first time; afterwards where the user left it.
+    if (visible && !m_placed) {
+        m_placed = true;
+        adjustSize();
+        if (QScreen *desktop = screen())
+            move(desktop->availableGeometry().center() - rect().center());
+    }
+    QDialog::setVisible(visible);
+}
+
+QStringList TfrmVorlagen::Load()
+{
+    QStringList errors;
+    QString foundLabel;
+    for (TemplateKind kind : {TemplateKind::Found, TemplateKind::NotFound}) {
+        const QString stored = m_settings.Text(PathSetting(kind));
+        const StartupTemplate loaded = LoadTemplateAtStartup(kind, stored, m_applicationFolder);
+        SetEditorText(*EditorOf(kind), loaded.text);
+        SetTemplatePath(kind, loaded.path);
+        if (!loaded.error.isEmpty())
+            errors << loaded.error;
+        if (kind == TemplateKind::Found)
+            foundLabel = loaded.path == stored ? loaded.path : DefaultTemplateName(kind);
+    }
+    cboxFarben->setCurrentIndex(0);
+    PageControl1->setCurrentIndex(0);
+    lblPfad->setText(foundLabel);
+    return errors;
+}
+
+TemplateTexts TfrmVorlagen::Templates() const
+{
+    return {EditorText(*rtfVorlagenFound), EditorText(*rtfVorlagenNotFound)};
+}
+
+QString TfrmVorlagen::TemplatePath(TemplateKind kind) const
+{
+    return m_settings.Text(PathSetting(kind));
+}
+
+TemplateKind TfrmVorlagen::ActiveKind() const
+{
+    return PageControl1->currentIndex() == 1 ? TemplateKind::NotFound : TemplateKind::Found;
+}
+
+QPlainTextEdit *TfrmVorlagen::EditorOf(TemplateKind kind) const
+{
+    return kind == TemplateKind::Found ? rtfVorlagenFound : rtfVorlagenNotFound;
+}
+
+QPlainTextEdit *TfrmVorlagen::ActiveEditor() const
+{
+    return EditorOf(ActiveKind());
+}
+
+void TfrmVorlagen::SetTemplatePath(TemplateKind kind, const QString &path)
+{
+    m_settings.SetText(PathSetting(kind), path);
+    if (kind == ActiveKind())
+        lblPfad->setText(path);
+}
+
+void TfrmVorlagen::PageControl1Change()
+{
+    lblPfad->setText(TemplatePath(ActiveKind()));
+}
+
+void TfrmVorlagen::bbtnVorlageLadenClick()
+{
+    // The dialog proposes the found template's file on either tab.
+    const QString proposed = TemplatePath(TemplateKind::Found);
+    UserDialogs::FileChoice choice;
+    choice.title = QStringLiteral("Vorlage laden");
+    choice.folder = proposed.isEmpty() ? QString() : QFileInfo(proposed).absolutePath();
+    choice.fileName = proposed;
+    choice.filter = TemplateFilter;
+    choice.defaultSuffix = QStringLiteral("tmpl");
+    const QString path = UserDialogs::ChooseFileToOpen(this, choice);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const TemplateFileText file = ReadTemplateFile(path);
+    if (!file.error.isEmpty()) {
+        // The template keeps its text and its file, so that a save cannot write the old
+        // text over the file the user wanted to read.
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, file.error);
+        return;
+    }
+    const TemplateKind kind = ActiveKind();
+    SetEditorText(*EditorOf(kind), file.text);
+    SetTemplatePath(kind, path);
+}
+
+void TfrmVorlagen::bbtnVorlagenSpeichernClick()
+{
+    const TemplateKind kind = ActiveKind();
+    const QFileInfo current(TemplatePath(kind));
+    UserDialogs::FileChoice choice;
+    choice.title = QStringLiteral("Vorlage speichern");
+    choice.folder = current.filePath().isEmpty() ? QString() : current.absolutePath();
+    choice.fileName = current.fileName();
+    choice.filter = TemplateFilter;
+    choice.defaultSuffix = QStringLiteral("tmpl");
+    const QString path = UserDialogs::ChooseFileToSave(this, choice);
+    if (path.isEmpty())
+        return;
+    const QString error = WriteTemplateFile(path, EditorText(*EditorOf(kind)));
+    if (!error.isEmpty()) {
+        // The template keeps the file it was read from, which still holds it.
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
+        return;
+    }
+    SetTemplatePath(kind, path);
+}
+
+void TfrmVorlagen::cboxFarbenCloseUp()
+{
+    const int index = cboxFarben->currentIndex();
+    ActiveEditor()->setFocus(Qt::OtherFocusReason);
+    ApplyToSelection([index](const QString &text) { return Markup::ApplyTemplateColour(text, index); });
+}
+
+void TfrmVorlagen::sbtnFettClick()
+{
+    if (!ActiveEditor()->textCursor().hasSelection())
+        return;
+    ApplyToSelection(&Markup::ToggleBold);
+}
+
+void TfrmVorlagen::sbtnKursivClick()
+{
+    if (!ActiveEditor()->textCursor().hasSelection())
+        return;
+    ApplyToSelection(&Markup::ToggleEmphasis);
+}
+
+void TfrmVorlagen::ApplyToSelection(const std::function<QString(const QString &)> &operation)
+{
+    QPlainTextEdit *editor = ActiveEditor();
+    QTextCursor cursor = editor->textCursor();
+    const int start = cursor.selectionStart();
+    // A selection that ends a line ends with one CR, which the markup operations keep
+    // outside the tags.
+    QString selected = cursor.selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\r');
+    selected.replace(QChar::LineSeparator, u'\r');
+    const QString result = operation(selected);
+    const bool lineEndKept = !selected.isEmpty() && selected.indexOf(u'\r') == selected.size() - 1;
+
+    QString inserted = result;
+    inserted.replace(u'\r', u'\n');
+    cursor.beginEditBlock();
+    cursor.insertText(inserted);
+    cursor.endEditBlock();
+    cursor.setPosition(start);
+    cursor.setPosition(start + int(result.size()) - (lineEndKept ? 1 : 0), QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+}
+
+#include "templatesdialog.moc"
