@@ -1,0 +1,122 @@
+#include "compose/smiliepalette.h"
+#include "shell/settingsstore.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+template <typename T> T *child(QWidget &window, const QString &name)
+{
+    auto *found = window.findChild<T *>(name);
+    if (!found)
+        qFatal("no widget %s", qPrintable(name));
+    return found;
+}
+
+struct Fixture
+{
+    Fixture()
+    {
+        palette = std::make_unique<TfrmSmilies>(settings, QStringLiteral(WENDRIX_SOURCE_DIR "/data"));
+        palette->move(0, 0);
+        palette->ShowPalette();
+        if (!QTest::qWaitForWindowExposed(palette.get()))
+            qFatal("the palette did not show");
+        other.setGeometry(palette->frameGeometry().right() + 50, 0, 300, 200);
+        other.show();
+        if (!QTest::qWaitForWindowExposed(&other))
+            qFatal("the other window did not show");
+    }
+
+    QTemporaryDir folder;
+    SettingsStore settings{folder.path(), SettingsLocation{folder.filePath("Wendrix.ini")}};
+    std::unique_ptr<TfrmSmilies> palette;
+    QWidget other; // the window that becomes active instead
+};
+
+} // namespace
+
+class TestSmiliePalette : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void placesLabelsAndCodes_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("code");
+        const QStringList left = {"smilie", "[:)]",   "big smilie", "[:D]", "cool",      "[8D]", "blush",
+                                  "[:I]",   "tongue", "[:P]",       "evil", "[}:)]",     "wink", "[;)]",
+                                  "clown",  "[:o)]",  "black eye",  "[B)]", "eightball", "[8]"};
+        const QStringList right = {"frown",   "[:(]", "shy",        "[8)]",   "shocked",  "[:O]",   "angry",
+                                   "[:(!]",   "dead", "[xx(]",      "sleepy", "[|)]",     "kisses", "[:X]",
+                                   "approve", "[^]",  "disapprove", "[V]",    "question", "[?]"};
+        for (int row = 0; row < 10; ++row) {
+            QTest::addRow("left %d", row + 1)
+                << QStringLiteral("L%1").arg(row + 1) << left[2 * row] << left[2 * row + 1];
+            QTest::addRow("right %d", row + 1)
+                << QStringLiteral("R%1").arg(row + 1) << right[2 * row] << right[2 * row + 1];
+        }
+    }
+    void placesLabelsAndCodes()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, label);
+        QFETCH(QString, code);
+        Fixture f;
+        QCOMPARE(child<QLabel>(*f.palette, "lblSmilie" + place)->text(), label);
+        auto *codeLabel = child<QLabel>(*f.palette, "lblCode" + place);
+        QCOMPARE(codeLabel->text(), code);
+        QCOMPARE(codeLabel->cursor().shape(), Qt::PointingHandCursor);
+        const QPixmap picture = child<QLabel>(*f.palette, "imgSmilie" + place)->pixmap();
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.size(), QSize(16, 16));
+    }
+
+    void window()
+    {
+        Fixture f;
+        QCOMPARE(f.palette->windowTitle(), "Smilies");
+        QVERIFY(f.palette->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(f.palette->windowType(), Qt::Tool);
+        QCOMPARE(child<QGroupBox>(*f.palette, "gboxSmilies")->title(), " Smilies ");
+        QTest::mouseClick(child<QPushButton>(*f.palette, "bbtnOK"), Qt::LeftButton);
+        QVERIFY(!f.palette->isVisible());
+        f.palette->ShowPalette();
+        QVERIFY(f.palette->isVisible());
+    }
+
+    void opacityFollowsActivation_data()
+    {
+        QTest::addColumn<int>("active");
+        QTest::addColumn<int>("inactive");
+        QTest::newRow("opaque, then translucent") << 255 << 100;
+        QTest::newRow("first-run values") << 255 << 160;
+        QTest::newRow("translucent while active too") << 200 << 50;
+    }
+    void opacityFollowsActivation()
+    {
+        QFETCH(int, active);
+        QFETCH(int, inactive);
+        Fixture f;
+        f.settings.SetInteger(Setting::W_SmilieAlphaBlend_Active, active);
+        f.settings.SetInteger(Setting::W_SmilieAlphaBlend_DeActive, inactive);
+        QApplication::setActiveWindow(f.palette.get());
+        QTRY_COMPARE(f.palette->windowOpacity(), active / 255.0);
+        QApplication::setActiveWindow(&f.other);
+        QTRY_COMPARE(f.palette->windowOpacity(), inactive / 255.0);
+        QApplication::setActiveWindow(f.palette.get());
+        QTRY_COMPARE(f.palette->windowOpacity(), active / 255.0);
+    }
+};
+
+QTEST_MAIN(TestSmiliePalette)
+#include "tst_smiliepalette.moc"
