@@ -265,7 +265,14 @@ void FieldNotesList::SetCountedFinds(int count)
 void FieldNotesList::SetModified(bool modified)
 {
     m_modified = modified;
+    m_entriesModified = modified;
     emit modifiedChanged(modified);
+}
+
+void FieldNotesList::SetRunningNumberModified()
+{
+    m_modified = true;
+    emit modifiedChanged(true);
 }
 
 void FieldNotesList::SetCurrentFile(const QString &path, CurrentFileKind kind)

@@ -88,6 +88,9 @@ public:
 
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified);
+    // Only the running number was changed: the entries are as saved.
+    void SetRunningNumberModified();
+    bool HasUnsavedEntryChanges() const { return m_entriesModified; }
     bool IsOpen() const { return m_open; }
     void SetOpen(bool open) { m_open = open; }
     QString CurrentFile() const { return m_currentFile; }
@@ -119,6 +122,7 @@ private:
     int m_loggableCount = 0;
     int m_countedFinds = 0;
     bool m_modified = false;
+    bool m_entriesModified = false;
     bool m_open = false;
     QString m_currentFile;
     CurrentFileKind m_currentKind = CurrentFileKind::None;

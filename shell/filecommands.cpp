@@ -1,13 +1,16 @@
 // The main window's commands on files and on the list: import, open, save, save as,
 // close, export, recent files, add, remove and re-sort.
 
+#include "compose/textblocksdialog.h"
 #include "records/composition.h"
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
 #include "records/userfile.h"
 #include "records/visitsfile.h"
 #include "records/workingfile.h"
+#include "shell/editorpanel.h"
 #include "shell/mainwindow.h"
+#include "shell/newfieldnotedialog.h"
 #include "shell/recentfiles.h"
 #include "shell/settingsstore.h"
 #include "shell/statuspanels.h"
@@ -37,6 +40,7 @@ bool overwriteConfirmed(QWidget *parent, const QString &path)
 
 void TfrmWDXMain::actImportGCvisitsExecute()
 {
+    CommitEdits();
     // Importing replaces the list: unsaved work is offered for saving first.
     if (!SaveChangesFirst(false))
         return;
@@ -114,6 +118,7 @@ TfrmWDXMain::SaveOutcome TfrmWDXMain::WriteWorkingFile(const QString &path)
 
 TfrmWDXMain::SaveOutcome TfrmWDXMain::Save()
 {
+    CommitEdits();
     if (SaveNeedsName(*m_list))
         return SaveAs();
     const SaveOutcome outcome = WriteWorkingFile(m_list->CurrentFile());
@@ -126,6 +131,7 @@ TfrmWDXMain::SaveOutcome TfrmWDXMain::Save()
 
 TfrmWDXMain::SaveOutcome TfrmWDXMain::SaveAs()
 {
+    CommitEdits();
     const bool saveWasEnabled = actSave->isEnabled();
     actSave->setEnabled(false);
     const QString path =
@@ -162,6 +168,7 @@ bool TfrmWDXMain::FileSaveAs1Execute()
 
 bool TfrmWDXMain::SaveChangesFirst(bool goOnWhenSaveAsCancelled)
 {
+    CommitEdits();
     if (!m_list->IsModified())
         return true;
     const auto answer =
@@ -200,6 +207,7 @@ bool TfrmWDXMain::actCloseExecute()
 
 void TfrmWDXMain::actExportUploadGCExecute()
 {
+    CommitEdits();
     const QString path = UserDialogs::ChooseFileToSave(
         this,
         {QStringLiteral("Export UploadGC"), QString(), ProposedFileName(QStringLiteral("GCUpload_"), *m_list),
@@ -212,7 +220,7 @@ void TfrmWDXMain::actExportUploadGCExecute()
     }
     if (!overwriteConfirmed(this, path))
         return;
-    const QString error = ExportUploadFile(*m_list, m_templates, path);
+    const QString error = ExportUploadFile(*m_list, Templates(), path);
     if (!error.isEmpty()) {
         UserDialogs::Tell(this, Kind::Error, error);
         return;
@@ -223,9 +231,67 @@ void TfrmWDXMain::actExportUploadGCExecute()
 
 void TfrmWDXMain::bbtnGCplusClick()
 {
-    UserDialogs::Tell(
-        this, Kind::Information,
-        QStringLiteral("Neue Feldnotizen von Hand anlegen kann Wendrix in dieser Version noch nicht."));
+    CommitEdits();
+    switch (m_newFieldNote->AddTo(*m_list, m_list->GetTypeFilter())) {
+    case TfrmNeuGC::Cancelled:
+        return;
+    case TfrmNeuGC::Ignored:
+        UserDialogs::Tell(this, Kind::Information, QStringLiteral("Cachedaten unvollständig !!!"));
+        return;
+    case TfrmNeuGC::Added:
+        break;
+    }
+    m_list->SortCorrectAndFill();
+    m_list->SetOpen(true);
+    if (m_list->Count() > 0)
+        EnableEditorPanel();
+    ShowCurrentFile();
+    actSave->setEnabled(true);
+    SetListCommandsEnabled(true);
+    ShowEndNumber(m_list->EndNumber());
+    SelectFirstRow();
+    SetModified();
+}
+
+void TfrmWDXMain::bbtnUpdateClick()
+{
+    CommitEdits();
+    // Changes to the entries would go with the list: they are offered for saving first.
+    if (m_list->HasUnsavedEntryChanges()) {
+        const auto answer =
+            UserDialogs::Ask(this, Kind::Confirmation, SaveChangesQuestion(),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Yes && Save() != SaveOutcome::Written)
+            return;
+    }
+    const int counted = m_list->CountedFinds();
+    m_list->SetRunningNumber(m_list->RunningNumber() + (counted <= 0 ? 1 : counted + 1));
+    ShowEndNumber(m_list->RunningNumber() + counted);
+    m_list->SetModified(false);
+    actCloseExecute();
+}
+
+void TfrmWDXMain::WriteIntoEveryEntry(void (TCache::*set)(const QString &), const QString &text)
+{
+    CommitEdits();
+    if (m_list->Count() == 0)
+        return;
+    for (int i = 0; i < m_list->Count(); ++i)
+        (m_list->Entry(i).*set)(text);
+    SelectFirstRow();
+    SetModified();
+}
+
+void TfrmWDXMain::bbtnWriteHeaderClick()
+{
+    WriteIntoEveryEntry(&TCache::SetKopf, m_textBlocksDialog->CurrentHeader());
+}
+
+void TfrmWDXMain::bbtnWriteFooterClick()
+{
+    WriteIntoEveryEntry(&TCache::SetFuss, m_textBlocksDialog->CurrentFooter());
 }
 
 void TfrmWDXMain::bbtnGCminusClick()
@@ -246,6 +312,7 @@ void TfrmWDXMain::bbtnGCminusClick()
 
 void TfrmWDXMain::tbtnAktualisierenClick()
 {
+    CommitEdits();
     m_list->Sort();
     m_list->Fill();
     SelectFirstRow();

@@ -1,10 +1,18 @@
 #include "shell/mainwindow.h"
 
+#include "compose/logtexteditor.h"
+#include "compose/smiliepalette.h"
 #include "compose/templates.h"
+#include "compose/templatesdialog.h"
+#include "compose/textblocksdialog.h"
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
 #include "records/logtypes.h"
+#include "shell/editorpanel.h"
+#include "shell/fonts.h"
 #include "shell/logtypeicons.h"
+#include "shell/newfieldnotedialog.h"
+#include "shell/noteseditors.h"
 #include "shell/recentfiles.h"
 #include "shell/scaling.h"
 #include "shell/settingsstore.h"
@@ -39,15 +47,6 @@
 
 namespace {
 
-QFont tahoma(int designedPixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(Scaled(designedPixels));
-    font.setBold(bold);
-    return font;
-}
-
 // Long hints are written "short|long": the short one is the tooltip, the long one the
 // status bar text.
 void setHint(QAction *action, const QString &hint)
@@ -60,18 +59,6 @@ void setHint(QAction *action, const QString &hint)
 QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
 {
     return QIcon::fromTheme(QLatin1String(name), QApplication::style()->standardIcon(fallback));
-}
-
-QLineEdit *editField(const char *name, int designedWidth)
-{
-    auto *field = new QLineEdit;
-    field->setObjectName(QLatin1String(name));
-    field->setFixedWidth(Scaled(designedWidth));
-    field->setFont(tahoma(15));
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, Qt::blue);
-    field->setPalette(palette);
-    return field;
 }
 
 QPushButton *button(const char *name, const QString &caption)
@@ -88,7 +75,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmWDXMain"));
     setWindowTitle(QStringLiteral("Wendrix"));
-    setFont(tahoma(18));
+    setFont(Tahoma(18));
     setMinimumSize(Scaled(734), Scaled(734));
 
     CreateActions();
@@ -127,13 +114,22 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmWDXMain::UpdateEditCommands);
 
+    m_newFieldNote = new TfrmNeuGC(this);
+    const QString applicationFolder = QCoreApplication::applicationDirPath();
+    m_templatesDialog = new TfrmVorlagen(m_settings, applicationFolder, this);
+    m_textBlocksDialog = new TfrmTextbausteine(m_settings, TextBlockFoldersFor(m_settings, applicationFolder),
+                                               applicationFolder, this);
+    m_smiliePalette = new TfrmSmilies(m_settings, applicationFolder, this);
+    connect(m_textBlocksDialog, &TfrmTextbausteine::smiliesRequested, m_smiliePalette,
+            &TfrmSmilies::ShowPalette);
+    connect(m_editorPanel, &EditorPanel::smiliesRequested, m_smiliePalette, &TfrmSmilies::ShowPalette);
+
     // The creation sequence: settings, numbers, recent files, the empty list, the labels.
     ApplySettings();
     BuildRecentFileMenus();
     lblSignedIn->setText(QStringLiteral("Du bist nicht eingeloggt!"));
     ClearEditorPanel();
     gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau "));
-    lblLocalTime->setText(QStringLiteral("Ortszeit"));
     ShowCounters();
 
     tmrDatumZeit = new QTimer(this);
@@ -303,7 +299,7 @@ void TfrmWDXMain::CreateMenus()
 
     lblSignedIn = new QLabel;
     lblSignedIn->setObjectName(QStringLiteral("lblSignedIn"));
-    lblSignedIn->setFont(tahoma(15, true));
+    lblSignedIn->setFont(Tahoma(15, true));
     lblSignedIn->setStyleSheet(QStringLiteral("color: rgb(225, 0, 0); padding-right: 6px;"));
     lblSignedIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->setCornerWidget(lblSignedIn, Qt::TopRightCorner);
@@ -350,7 +346,7 @@ void TfrmWDXMain::CreateToolBar()
     tools->addWidget(spacer);
     lblAnzLogCaches = new QLabel;
     lblAnzLogCaches->setObjectName(QStringLiteral("lblAnzLogCaches"));
-    lblAnzLogCaches->setFont(tahoma(18));
+    lblAnzLogCaches->setFont(Tahoma(18));
     lblAnzLogCaches->setStyleSheet(QStringLiteral("color: red;"));
     lblAnzLogCaches->setToolTip(QStringLiteral("Anzahl logbarer Caches"));
     tools->addWidget(lblAnzLogCaches);
@@ -363,7 +359,7 @@ void TfrmWDXMain::CreateListView()
     auto *viewModel = new FieldNotesViewModel(this);
     viewModel->setSourceModel(m_list);
     ListView1->setModel(viewModel);
-    ListView1->setFont(tahoma(15));
+    ListView1->setFont(Tahoma(15));
     ListView1->setShowGrid(true);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -400,88 +396,35 @@ QWidget *TfrmWDXMain::CreateLowerArea()
 
 QWidget *TfrmWDXMain::CreateEditorPanel()
 {
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnlEditor"));
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(Scaled(4));
-    auto label = [](const QString &text) {
-        auto *l = new QLabel(text);
-        l->setFont(tahoma(15));
-        return l;
-    };
-
-    auto *lblGCNr = label(QStringLiteral("GCNummer:"));
-    lblGCNr->setObjectName(QStringLiteral("lblGCNr"));
-    edtGCNummer = editField("edtGCNummer", 127);
-    auto *plus = button("bbtnGCplus", QStringLiteral("GC+"));
-    auto *minus = button("bbtnGCminus", QStringLiteral("GC-"));
-    connect(plus, &QPushButton::clicked, this, &TfrmWDXMain::bbtnGCplusClick);
-    connect(minus, &QPushButton::clicked, this, &TfrmWDXMain::bbtnGCminusClick);
-    grid->addWidget(lblGCNr, 0, 0);
-    grid->addWidget(edtGCNummer, 0, 1);
-    auto *plusMinus = new QHBoxLayout;
-    plusMinus->addWidget(plus);
-    plusMinus->addWidget(minus);
-    grid->addLayout(plusMinus, 0, 2, 1, 3);
-
-    edtDatum = editField("edtDatum", 127);
-    auto *smilies = new QToolButton;
-    smilies->setObjectName(QStringLiteral("bbtnSmilies"));
-    smilies->setIcon(LogTypeIcon(int(LogType::FoundIt)));
-    smilies->setToolTip(QStringLiteral("Smilies"));
-    grid->addWidget(label(QStringLiteral("Datum:")), 1, 0);
-    grid->addWidget(edtDatum, 1, 1);
-    grid->addWidget(smilies, 1, 2);
-
-    edtZeit = editField("edtZeit", 127);
-    lblLocalTime = label(QString());
-    lblLocalTime->setObjectName(QStringLiteral("lblLocalTime"));
-    lblLocalTime->setStyleSheet(QStringLiteral("color: rgb(252, 78, 117);"));
-    grid->addWidget(label(QStringLiteral("Zeit:")), 2, 0);
-    grid->addWidget(edtZeit, 2, 1);
-    grid->addWidget(lblLocalTime, 2, 2, 1, 3);
-
-    cboxTyp = new QComboBox;
-    cboxTyp->setObjectName(QStringLiteral("cboxTyp"));
-    cboxTyp->setFixedWidth(Scaled(236));
-    cboxTyp->setFont(tahoma(15));
-    for (int i = 0; i < LogTypeCount; ++i)
-        cboxTyp->addItem(LogTypeIcon(i), LogTypeNames()[i]);
-    grid->addWidget(label(QStringLiteral("Typ:")), 3, 0);
-    grid->addWidget(cboxTyp, 3, 1, 1, 4);
-
-    edtLfdNummer = new QLineEdit;
-    edtLfdNummer->setObjectName(QStringLiteral("edtLfdNummer"));
-    edtLfdNummer->setFixedWidth(Scaled(97));
-    edtLfdNummer->setAlignment(Qt::AlignRight);
-    edtLfdNummer->setFont(tahoma(15, true));
-    edtLfdNummer->setStyleSheet(QStringLiteral("color: red;"));
-    auto *dash = label(QStringLiteral("-"));
-    dash->setFont(tahoma(15, true));
-    dash->setContentsMargins(Scaled(6), 0, Scaled(6), 0);
-    lblEndLfdNummer = label(QString());
-    lblEndLfdNummer->setObjectName(QStringLiteral("lblEndLfdNummer"));
-    lblEndLfdNummer->setFont(tahoma(15, true));
-    lblEndLfdNummer->setStyleSheet(QStringLiteral("color: green;"));
-    bbtnUpdate = button("bbtnUpdate", QStringLiteral("Update | Close"));
-    grid->addWidget(label(QStringLiteral("Nummer:")), 4, 0);
-    grid->addWidget(edtLfdNummer, 4, 1);
-    auto *numbers = new QHBoxLayout;
-    numbers->addWidget(dash);
-    numbers->addWidget(lblEndLfdNummer);
-    numbers->addStretch();
-    numbers->addWidget(bbtnUpdate);
-    grid->addLayout(numbers, 4, 2, 1, 3);
+    auto *left = new QWidget;
+    auto *layout = new QVBoxLayout(left);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_editorPanel = new EditorPanel(*m_list);
+    connect(m_editorPanel, &EditorPanel::addRequested, this, &TfrmWDXMain::bbtnGCplusClick);
+    connect(m_editorPanel, &EditorPanel::removeRequested, this, &TfrmWDXMain::bbtnGCminusClick);
+    connect(m_editorPanel, &EditorPanel::updateCloseRequested, this, &TfrmWDXMain::bbtnUpdateClick);
+    connect(m_editorPanel, &EditorPanel::previewRequested, this, &TfrmWDXMain::RebuildPreview);
+    layout->addWidget(m_editorPanel);
 
     auto *notes = new QGroupBox(QStringLiteral(" Notes "));
     notes->setObjectName(QStringLiteral("gboxNotes"));
     auto *notesLayout = new QGridLayout(notes);
-    notesLayout->addWidget(button("bbtnTextbausteine", QStringLiteral("Textbausteine")), 0, 0);
-    notesLayout->addWidget(button("bbtnTemplates", QStringLiteral("Vorlagen")), 0, 1);
-    notesLayout->addWidget(button("bbtnWriteHeader", QStringLiteral("Kopf schreiben")), 1, 0);
-    notesLayout->addWidget(button("bbtnWriteFooter", QStringLiteral("Fuß schreiben")), 1, 1);
-
+    auto *writeHeader = button("bbtnWriteHeader", QStringLiteral("Kopf schreiben"));
+    auto *writeFooter = button("bbtnWriteFooter", QStringLiteral("Fuß schreiben"));
+    connect(writeHeader, &QPushButton::clicked, this, &TfrmWDXMain::bbtnWriteHeaderClick);
+    connect(writeFooter, &QPushButton::clicked, this, &TfrmWDXMain::bbtnWriteFooterClick);
+    auto *textBlocks = button("bbtnTextbausteine", QStringLiteral("Textbausteine"));
+    auto *templates = button("bbtnTemplates", QStringLiteral("Vorlagen"));
+    connect(textBlocks, &QPushButton::clicked, this, [this] {
+        m_textBlocksDialog->show();
+        m_textBlocksDialog->raise();
+        m_textBlocksDialog->activateWindow();
+    });
+    connect(templates, &QPushButton::clicked, this, [this] { m_templatesDialog->exec(); });
+    notesLayout->addWidget(textBlocks, 0, 0);
+    notesLayout->addWidget(templates, 0, 1);
+    notesLayout->addWidget(writeHeader, 1, 0);
+    notesLayout->addWidget(writeFooter, 1, 1);
     // Of the four view buttons exactly one is down: the text editors, the preview, the site.
     m_viewButtons = new QButtonGroup(this);
     auto viewButton = [this](const char *name, const QString &caption, const QIcon &icon) {
@@ -518,41 +461,22 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     lblFieldnotes->setObjectName(QStringLiteral("lblFieldnotes"));
     lblFieldnotes->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     notesLayout->addWidget(lblFieldnotes, 3, 0);
-    grid->addWidget(notes, 5, 0, 1, 5);
-    grid->setRowStretch(6, 1);
-
-    setTabOrder(edtGCNummer, edtDatum);
-    setTabOrder(edtDatum, edtZeit);
-    setTabOrder(edtZeit, smilies);
-    setTabOrder(smilies, edtLfdNummer);
-    setTabOrder(edtLfdNummer, bbtnUpdate);
-    setTabOrder(bbtnUpdate, cboxTyp);
-    return panel;
+    layout->addWidget(notes);
+    layout->addStretch();
+    return left;
 }
 
 QWidget *TfrmWDXMain::CreateTextEditors()
 {
-    gboxRTF = new QGroupBox;
-    gboxRTF->setObjectName(QStringLiteral("gboxRTF"));
-    auto *layout = new QVBoxLayout(gboxRTF);
-    auto editor = [layout](QPlainTextEdit *&target, const char *name, const QString &caption, int stretch) {
-        auto *group = new QGroupBox(caption);
-        auto *groupLayout = new QVBoxLayout(group);
-        groupLayout->setContentsMargins(Scaled(4), Scaled(2), Scaled(4), Scaled(4));
-        target = new QPlainTextEdit;
-        target->setObjectName(QLatin1String(name));
-        target->setFont(tahoma(15));
-        groupLayout->addWidget(target);
-        layout->addWidget(group, stretch);
-    };
-    editor(rtfKopf, "rtfKopf", QStringLiteral(" Kopf "), 1);
-    editor(rtfNotes, "rtfNotes", QStringLiteral(" Individuelle Notes: "), 2);
-    editor(rtfFuss, "rtfFuss", QStringLiteral(" Fuß "), 1);
-    for (QPlainTextEdit *text : {rtfKopf, rtfNotes, rtfFuss}) {
+    m_editors = new NotesEditors(*m_list);
+    gboxRTF = m_editors;
+    m_editors->SetEditActions({EditCut1, EditCopy1, EditPaste1, EditDelete1});
+    connect(m_editors, &NotesEditors::previewRequested, this, &TfrmWDXMain::RebuildPreview);
+    for (LogTextEditor *text : {m_editors->Header(), m_editors->Notes(), m_editors->Footer()}) {
         connect(text, &QPlainTextEdit::selectionChanged, this, &TfrmWDXMain::UpdateEditCommands);
         connect(text, &QPlainTextEdit::textChanged, this, &TfrmWDXMain::UpdateEditCommands);
     }
-    for (QLineEdit *field : {edtGCNummer, edtDatum, edtZeit, edtLfdNummer}) {
+    for (QLineEdit *field : m_editorPanel->findChildren<QLineEdit *>()) {
         connect(field, &QLineEdit::selectionChanged, this, &TfrmWDXMain::UpdateEditCommands);
         connect(field, &QLineEdit::textChanged, this, &TfrmWDXMain::UpdateEditCommands);
     }
@@ -627,8 +551,6 @@ void TfrmWDXMain::SaveSettings()
         m_settings.SetInteger(widths[column], ListView1->horizontalHeader()->sectionSize(column));
     m_settings.SetInteger(Setting::LW_GCNotes, FillRemainingWidth);
     m_settings.SetInteger(Setting::lfdNummer, m_list->RunningNumber());
-    m_settings.SetText(Setting::Template, m_templatePath);
-    m_settings.SetText(Setting::TemplateDNF, m_templateDNFPath);
     const QString error = m_settings.SaveAtClose();
     if (!error.isEmpty())
         UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
@@ -636,24 +558,17 @@ void TfrmWDXMain::SaveSettings()
 
 QStringList TfrmWDXMain::LoadTemplates()
 {
-    const QString folder = QCoreApplication::applicationDirPath();
-    const StartupTemplate found =
-        LoadTemplateAtStartup(TemplateKind::Found, m_settings.Text(Setting::Template), folder);
-    const StartupTemplate notFound =
-        LoadTemplateAtStartup(TemplateKind::NotFound, m_settings.Text(Setting::TemplateDNF), folder);
-    m_templates = {found.text, notFound.text};
-    m_templatePath = found.path;
-    m_templateDNFPath = notFound.path;
-    QStringList errors;
-    for (const QString &error : {found.error, notFound.error}) {
-        if (!error.isEmpty())
-            errors << error;
-    }
-    return errors;
+    return m_templatesDialog->Load() + m_textBlocksDialog->Load();
+}
+
+TemplateTexts TfrmWDXMain::Templates() const
+{
+    return m_templatesDialog->Templates();
 }
 
 void TfrmWDXMain::closeEvent(QCloseEvent *event)
 {
+    CommitEdits();
     if (m_list->IsModified()) {
         const auto answer = UserDialogs::Ask(this, UserDialogs::Kind::Confirmation, SaveChangesQuestion(),
                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
@@ -695,21 +610,10 @@ int TfrmWDXMain::FirstSelectedRow() const
 void TfrmWDXMain::ShowSelection()
 {
     const int first = FirstSelectedRow();
-    if (first < 0) {
-        ClearEditorPanel();
-        return;
-    }
-    const TCache &entry = m_list->Entry(first);
-    edtGCNummer->setText(entry.GetGCNummer());
-    edtDatum->setText(entry.GetDatum());
-    edtZeit->setText(entry.GetKorrTime());
-    const int type = LogTypeIndexExact(entry.GetTyp());
-    if (type != NoLogType)
-        cboxTyp->setCurrentIndex(type);
-    rtfNotes->setPlainText(entry.GetNotes());
-    rtfKopf->setPlainText(entry.GetKopf());
-    rtfFuss->setPlainText(entry.GetFuss());
-    EnableEditorPanel();
+    m_editorPanel->ShowEntry(first);
+    m_editors->ShowEntry(first);
+    if (first >= 0)
+        RebuildPreview();
 }
 
 void TfrmWDXMain::SelectFirstRow()
@@ -724,24 +628,24 @@ void TfrmWDXMain::SelectFirstRow()
 
 void TfrmWDXMain::ClearEditorPanel()
 {
-    for (QLineEdit *field : {edtGCNummer, edtDatum, edtZeit}) {
-        field->clear();
-        field->setEnabled(false);
-    }
-    cboxTyp->setCurrentIndex(-1);
-    cboxTyp->setEnabled(false);
-    for (QPlainTextEdit *text : {rtfKopf, rtfNotes, rtfFuss}) {
-        text->clear();
-        text->setEnabled(false);
-    }
-    bbtnUpdate->setEnabled(false);
+    m_editorPanel->Clear();
+    m_editors->ShowEntry(-1);
 }
 
 void TfrmWDXMain::EnableEditorPanel()
 {
-    for (QWidget *widget : std::initializer_list<QWidget *>{edtGCNummer, edtDatum, edtZeit, cboxTyp, rtfKopf,
-                                                            rtfNotes, rtfFuss, bbtnUpdate})
-        widget->setEnabled(true);
+    m_editorPanel->Enable();
+}
+
+void TfrmWDXMain::CommitEdits()
+{
+    m_editorPanel->CommitEdits();
+    m_editors->CommitEdits();
+}
+
+void TfrmWDXMain::RebuildPreview()
+{
+    // The page itself is shown by the web area; until it exists there is nothing to show.
 }
 
 void TfrmWDXMain::SetListCommandsEnabled(bool enabled)
@@ -758,8 +662,7 @@ void TfrmWDXMain::ShowCounters()
 
 void TfrmWDXMain::ShowEndNumber(int endNumber)
 {
-    edtLfdNummer->setText(QString::number(m_list->RunningNumber()));
-    lblEndLfdNummer->setText(QString::number(endNumber));
+    m_editorPanel->ShowEndNumber(endNumber);
 }
 
 void TfrmWDXMain::ShowCurrentFile()

@@ -8,18 +8,21 @@
 
 #include <functional>
 
+class EditorPanel;
 class FieldNotesList;
+class NotesEditors;
 class SettingsStore;
+class TCache;
+class TfrmNeuGC;
+class TfrmSmilies;
+class TfrmTextbausteine;
+class TfrmVorlagen;
 class StatusPanels;
 class QAction;
 class QButtonGroup;
-class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QTimer;
@@ -39,10 +42,10 @@ public:
     QTableView *ListView() const { return ListView1; }
     StatusPanels *StatusBarPanels() const { return StatusBar1; }
 
-    // The two templates' files, loaded once at start-up; the German messages of those
-    // that could not be read.
+    // The templates and the text blocks, loaded once at start-up; the German messages of
+    // the files that could not be read.
     QStringList LoadTemplates();
-    TemplateTexts Templates() const { return m_templates; }
+    TemplateTexts Templates() const;
     QString LastUploadFile() const { return m_lastUploadFile; }
 
     // Where the status bar's clock takes the time from; tests set a clock of their own.
@@ -57,6 +60,9 @@ public:
     void actExportUploadGCExecute();
     void bbtnGCplusClick();
     void bbtnGCminusClick();
+    void bbtnUpdateClick();
+    void bbtnWriteHeaderClick();
+    void bbtnWriteFooterClick();
     void tbtnAktualisierenClick();
     void MRUClick(const QString &path);
     void popMRUCLICK(const QString &path);
@@ -96,6 +102,10 @@ private:
     SaveOutcome WriteWorkingFile(const QString &path);
 
     void ListView1Click();
+    // Writes what the user is typing into the list, as leaving the field would.
+    void CommitEdits();
+    void RebuildPreview();
+    void WriteIntoEveryEntry(void (TCache::*set)(const QString &), const QString &text);
     int FirstSelectedRow() const; // -1 when none is selected
     void ShowSelection();
     void SelectFirstRow();
@@ -111,9 +121,9 @@ private:
 
     SettingsStore &m_settings;
     FieldNotesList *m_list;
-    TemplateTexts m_templates;
-    QString m_templatePath;
-    QString m_templateDNFPath;
+    TfrmVorlagen *m_templatesDialog = nullptr;
+    TfrmTextbausteine *m_textBlocksDialog = nullptr;
+    TfrmSmilies *m_smiliePalette = nullptr;
     QString m_lastUploadFile;
     std::function<QDateTime()> m_clock = &QDateTime::currentDateTime;
 
@@ -145,17 +155,9 @@ private:
     QTableView *ListView1 = nullptr;
     StatusPanels *StatusBar1 = nullptr;
 
-    QLineEdit *edtGCNummer = nullptr;
-    QLineEdit *edtDatum = nullptr;
-    QLineEdit *edtZeit = nullptr;
-    QLabel *lblLocalTime = nullptr;
-    QComboBox *cboxTyp = nullptr;
-    QLineEdit *edtLfdNummer = nullptr;
-    QLabel *lblEndLfdNummer = nullptr;
-    QPushButton *bbtnUpdate = nullptr;
-    QPlainTextEdit *rtfKopf = nullptr;
-    QPlainTextEdit *rtfNotes = nullptr;
-    QPlainTextEdit *rtfFuss = nullptr;
+    EditorPanel *m_editorPanel = nullptr;
+    NotesEditors *m_editors = nullptr;
+    TfrmNeuGC *m_newFieldNote = nullptr;
     QStackedWidget *m_rightSide = nullptr;
     QGroupBox *gboxRTF = nullptr;
     QGroupBox *gboxWebVorschau = nullptr;

@@ -8,6 +8,7 @@
 #include "shell/userdialogs.h"
 #include "testfiles.h"
 #include "timezones/localtime.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,8 +37,6 @@ using UserDialogs::Kind;
 
 namespace {
 
-const QString Visits = QStringLiteral(WENDRIX_SOURCE_DIR "/tests/app/fixtures/geocache_visits.txt");
-
 // The window's questions and messages, word for word as the user reads them.
 const QString SaveChangesText = QStringLiteral("Daten wurden geändert!\rMöchten Sie die Datei speichern ?");
 const QString SavedText = QStringLiteral("Datei wurde gespeichert !");
@@ -52,67 +51,6 @@ QString deviceFileRefusedText(const QString &path)
     return QStringLiteral("Datei \"%1\" ist eine Feldnotiz-Datei des GPS-Geräts und wird nicht "
                           "überschrieben.\rBitte einen anderen Dateinamen wählen.")
         .arg(path);
-}
-
-// Each test's own settings file: the developer's own settings are never touched.
-SettingsLocation testSettings;
-
-QAction *action(QWidget &window, const char *name)
-{
-    auto *found = window.findChild<QAction *>(QLatin1String(name));
-    if (!found)
-        qFatal("no action %s", name);
-    return found;
-}
-
-template <typename T> T *child(QWidget &window, const char *name)
-{
-    auto *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
-
-QString text(QWidget &window, const char *name)
-{
-    if (auto *label = window.findChild<QLabel *>(QLatin1String(name)))
-        return label->text();
-    return child<QLineEdit>(window, name)->text();
-}
-
-// The window as the program creates it, over the settings of this test's own folder.
-struct Window
-{
-    Window()
-    {
-        settings.Load();
-        window = std::make_unique<TfrmWDXMain>(settings);
-        window->LoadTemplates();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qFatal("the window did not show");
-    }
-
-    FieldNotesList &list() { return *window->List(); }
-    TfrmWDXMain &operator*() { return *window; }
-
-    SettingsStore settings{QStringLiteral("/nirgends/Dokumente"), testSettings};
-    std::unique_ptr<TfrmWDXMain> window;
-};
-
-void import(Window &w, const QString &path = Visits)
-{
-    UserDialogs::Script script;
-    script.ChooseFile(path);
-    w.window->actImportGCvisitsExecute();
-}
-
-// Ticks or clears the box of a row the way a user does: a click on it.
-void clickBox(QTableView *view, int row)
-{
-    const QRect cell = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(cell.left() + 10, cell.center().y()));
 }
 
 } // namespace
@@ -965,9 +903,6 @@ private slots:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("adding by hand") << "GC+" << int(Kind::Information)
-                                        << "Neue Feldnotizen von Hand anlegen kann Wendrix in dieser Version "
-                                           "noch nicht.";
         QTest::newRow("one line skipped") << "skipped" << int(Kind::Information)
                                           << "1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen.";
         QTest::newRow("no field notes")
@@ -986,9 +921,7 @@ private slots:
         const QString path = inFolder("visits.txt");
         UserDialogs::Script script;
         script.Answer(QMessageBox::Ok);
-        if (situation == "GC+") {
-            QTest::mouseClick(child<QPushButton>(*w, "bbtnGCplus"), Qt::LeftButton);
-        } else if (situation == "open device file") {
+        if (situation == "open device file") {
             script.ChooseFile(Visits);
             w.window->FileOpen1Execute();
         } else {

@@ -1,0 +1,359 @@
+#include "shell/editorpanel.h"
+
+#include "records/fieldnoteslist.h"
+#include "records/logtypes.h"
+#include "shell/focuscolour.h"
+#include "shell/fonts.h"
+#include "shell/inputrules.h"
+#include "shell/logtypebox.h"
+#include "shell/logtypeicons.h"
+#include "shell/userdialogs.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+QLineEdit *editField(const char *name, int designedWidth)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(QLatin1String(name));
+    field->setFixedWidth(Scaled(designedWidth));
+    field->setFont(Tahoma(15));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, Qt::blue);
+    field->setPalette(palette);
+    ShowFocusColour(field, FieldFocusColour);
+    return field;
+}
+
+QLabel *label(const QString &text)
+{
+    auto *l = new QLabel(text);
+    l->setFont(Tahoma(15));
+    return l;
+}
+
+QPushButton *button(const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+// A whole number within 32 bits, an optional sign and digits; nothing else.
+std::optional<int> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || text.trimmed() != text || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
+
+QString notAnIntegerMessage(const QString &text)
+{
+    return QStringLiteral("''%1'' ist kein gültiger Integer-Wert").arg(text);
+}
+
+} // namespace
+
+EditorPanel::EditorPanel(FieldNotesList &list, QWidget *parent) : QWidget(parent), m_list(list)
+{
+    setObjectName(QStringLiteral("pnlEditor"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(Scaled(4));
+
+    m_codeLabel = label(QStringLiteral("GCNummer:"));
+    m_codeLabel->setObjectName(QStringLiteral("lblGCNr"));
+    edtGCNummer = editField("edtGCNummer", 127);
+    auto *plus = button("bbtnGCplus", QStringLiteral("GC+"));
+    auto *minus = button("bbtnGCminus", QStringLiteral("GC-"));
+    connect(plus, &QPushButton::clicked, this, &EditorPanel::addRequested);
+    connect(minus, &QPushButton::clicked, this, &EditorPanel::removeRequested);
+    grid->addWidget(m_codeLabel, 0, 0);
+    grid->addWidget(edtGCNummer, 0, 1);
+    auto *plusMinus = new QHBoxLayout;
+    plusMinus->addWidget(plus);
+    plusMinus->addWidget(minus);
+    grid->addLayout(plusMinus, 0, 2, 1, 3);
+
+    edtDatum = editField("edtDatum", 127);
+    m_smilies = new QToolButton;
+    m_smilies->setObjectName(QStringLiteral("bbtnSmilies"));
+    m_smilies->setIcon(LogTypeIcon(int(LogType::FoundIt)));
+    m_smilies->setToolTip(QStringLiteral("Smilies"));
+    connect(m_smilies, &QToolButton::clicked, this, &EditorPanel::smiliesRequested);
+    grid->addWidget(label(QStringLiteral("Datum:")), 1, 0);
+    grid->addWidget(edtDatum, 1, 1);
+    grid->addWidget(m_smilies, 1, 2);
+
+    edtZeit = editField("edtZeit", 127);
+    lblLocalTime = label(QStringLiteral("Ortszeit"));
+    lblLocalTime->setObjectName(QStringLiteral("lblLocalTime"));
+    lblLocalTime->setStyleSheet(QStringLiteral("color: rgb(252, 78, 117);"));
+    grid->addWidget(label(QStringLiteral("Zeit:")), 2, 0);
+    grid->addWidget(edtZeit, 2, 1);
+    grid->addWidget(lblLocalTime, 2, 2, 1, 3);
+
+    cboxTyp = new LogTypeBox;
+    cboxTyp->setFixedWidth(Scaled(236));
+    cboxTyp->setFont(Tahoma(15));
+    ShowFocusColour(cboxTyp, FieldFocusColour);
+    connect(cboxTyp, &LogTypeBox::popupClosed, this, &EditorPanel::applyTypeChoice);
+    grid->addWidget(label(QStringLiteral("Typ:")), 3, 0);
+    grid->addWidget(cboxTyp, 3, 1, 1, 4);
+
+    edtLfdNummer = new QLineEdit;
+    edtLfdNummer->setObjectName(QStringLiteral("edtLfdNummer"));
+    edtLfdNummer->setFixedWidth(Scaled(97));
+    edtLfdNummer->setAlignment(Qt::AlignRight);
+    edtLfdNummer->setFont(Tahoma(15, true));
+    QPalette red = edtLfdNummer->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    edtLfdNummer->setPalette(red);
+    ShowFocusColour(edtLfdNummer, FieldFocusColour);
+    // Typing a number is a change of the batch, which the working file keeps.
+    connect(edtLfdNummer, &QLineEdit::textEdited, this, [this] { m_list.SetRunningNumberModified(); });
+    auto *dash = label(QStringLiteral("-"));
+    dash->setFont(Tahoma(15, true));
+    dash->setContentsMargins(Scaled(6), 0, Scaled(6), 0);
+    lblEndLfdNummer = label(QString());
+    lblEndLfdNummer->setObjectName(QStringLiteral("lblEndLfdNummer"));
+    lblEndLfdNummer->setFont(Tahoma(15, true));
+    lblEndLfdNummer->setStyleSheet(QStringLiteral("color: green;"));
+    bbtnUpdate = button("bbtnUpdate", QStringLiteral("Update | Close"));
+    connect(bbtnUpdate, &QPushButton::clicked, this, &EditorPanel::updateCloseRequested);
+    grid->addWidget(label(QStringLiteral("Nummer:")), 4, 0);
+    grid->addWidget(edtLfdNummer, 4, 1);
+    auto *numbers = new QHBoxLayout;
+    numbers->addWidget(dash);
+    numbers->addWidget(lblEndLfdNummer);
+    numbers->addStretch();
+    numbers->addWidget(bbtnUpdate);
+    grid->addLayout(numbers, 4, 2, 1, 3);
+
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{edtGCNummer, edtDatum, edtZeit, edtLfdNummer, cboxTyp})
+        field->installEventFilter(this);
+
+    setTabOrder(edtGCNummer, edtDatum);
+    setTabOrder(edtDatum, edtZeit);
+    setTabOrder(edtZeit, m_smilies);
+    setTabOrder(m_smilies, edtLfdNummer);
+    setTabOrder(edtLfdNummer, bbtnUpdate);
+    setTabOrder(bbtnUpdate, cboxTyp);
+    Clear();
+}
+
+EditorPanel::~EditorPanel()
+{
+    // Going away takes the focus from a field: no leave rule may run on a half-gone panel.
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{edtGCNummer, edtDatum, edtZeit, edtLfdNummer, cboxTyp})
+        field->removeEventFilter(this);
+}
+
+void EditorPanel::ShowEntry(int row)
+{
+    if (row < 0 || row >= m_list.Count()) {
+        Clear();
+        return;
+    }
+    m_row = row;
+    const TCache &entry = m_list.Entry(row);
+    edtGCNummer->setText(entry.GetGCNummer());
+    edtDatum->setText(entry.GetDatum());
+    edtZeit->setText(entry.GetKorrTime());
+    // A type the box does not know leaves it showing what it showed.
+    const int type = LogTypeIndexExact(entry.GetTyp());
+    if (type != NoLogType)
+        cboxTyp->setCurrentIndex(type);
+    Enable();
+    // A field that has the focus compares with what it shows now, not with the last entry.
+    if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
+        m_remembered = field->text();
+}
+
+void EditorPanel::Clear()
+{
+    m_row = -1;
+    for (QLineEdit *field : {edtGCNummer, edtDatum, edtZeit}) {
+        field->clear();
+        field->setEnabled(false);
+    }
+    cboxTyp->setCurrentIndex(-1);
+    cboxTyp->setEnabled(false);
+    bbtnUpdate->setEnabled(false);
+}
+
+void EditorPanel::Enable()
+{
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{edtGCNummer, edtDatum, edtZeit, cboxTyp, bbtnUpdate})
+        widget->setEnabled(true);
+}
+
+void EditorPanel::ShowEndNumber(int endNumber)
+{
+    edtLfdNummer->setText(QString::number(m_list.RunningNumber()));
+    lblEndLfdNummer->setText(QString::number(endNumber));
+}
+
+void EditorPanel::CommitEdits()
+{
+    auto *field = qobject_cast<QLineEdit *>(focusWidget());
+    if (!field)
+        return;
+    leaveField(field);
+    m_remembered = field->text();
+}
+
+bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    // Only a move from field to field counts: a drop-down list, a message box or another
+    // program taking the focus for a while is no leaving.
+    auto movedWithinTheWindow = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    };
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (field && movedWithinTheWindow()) {
+            if (field == edtLfdNummer)
+                enterRunningNumber();
+            m_remembered = field->text();
+        }
+        break;
+    case QEvent::FocusOut:
+        if (field && movedWithinTheWindow())
+            leaveField(field);
+        break;
+    case QEvent::KeyPress: {
+        if (!field)
+            break;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (key == Qt::Key_Escape && field == edtLfdNummer) {
+            field->setText(m_remembered);
+            focusNextChild();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditorPanel::leaveField(QLineEdit *field)
+{
+    if (field == edtGCNummer)
+        leaveCode();
+    else if (field == edtDatum)
+        leaveDate();
+    else if (field == edtZeit)
+        leaveTime();
+    else if (field == edtLfdNummer)
+        leaveRunningNumber();
+}
+
+void EditorPanel::leaveCode()
+{
+    edtGCNummer->setText(edtGCNummer->text().toUpper());
+    m_remembered = m_remembered.toUpper();
+    if (edtGCNummer->text() == m_remembered || m_row < 0)
+        return;
+    m_list.Entry(m_row).SetGCNummer(edtGCNummer->text());
+    m_list.EntryChanged(m_row);
+    setModified();
+}
+
+void EditorPanel::leaveDate()
+{
+    if (edtDatum->text() == m_remembered || m_row < 0)
+        return;
+    m_list.Entry(m_row).SetDatum(edtDatum->text());
+    m_list.EntryChanged(m_row);
+    setModified();
+}
+
+void EditorPanel::leaveTime()
+{
+    if (edtZeit->text() == m_remembered || m_row < 0)
+        return;
+    const QString time = CompleteTime(edtZeit->text());
+    edtZeit->setText(time);
+    TCache &entry = m_list.Entry(m_row);
+    if (!entry.SetKorrTime(time)) {
+        // The field shows again what the entry keeps.
+        edtZeit->setText(entry.GetKorrTime());
+        m_remembered = edtZeit->text();
+        UserDialogs::Tell(this, UserDialogs::Kind::Error,
+                          QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(time));
+        return;
+    }
+    edtZeit->setText(entry.GetKorrTime());
+    m_list.EntryChanged(m_row);
+    setModified();
+}
+
+void EditorPanel::enterRunningNumber()
+{
+    const std::optional<int> end = wholeNumber(lblEndLfdNummer->text());
+    const std::optional<int> running = wholeNumber(edtLfdNummer->text());
+    if (!running) {
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, notAnIntegerMessage(edtLfdNummer->text()));
+        return;
+    }
+    m_numberDifference = end.value_or(*running) - *running;
+}
+
+void EditorPanel::leaveRunningNumber()
+{
+    if (edtLfdNummer->text() == m_remembered)
+        return;
+    if (edtLfdNummer->text().isEmpty())
+        edtLfdNummer->setText(QStringLiteral("0"));
+    const std::optional<int> number = wholeNumber(edtLfdNummer->text());
+    if (!number) {
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, notAnIntegerMessage(edtLfdNummer->text()));
+        return;
+    }
+    m_list.SetRunningNumber(*number);
+    m_list.SetCountedFinds(m_numberDifference);
+    lblEndLfdNummer->setText(QString::number(qint64(*number) + m_numberDifference));
+}
+
+void EditorPanel::applyTypeChoice()
+{
+    if (m_row < 0)
+        return;
+    const QString chosen = cboxTyp->currentIndex() < 0 ? QString() : cboxTyp->currentText();
+    if (chosen == m_list.Entry(m_row).GetTyp())
+        return;
+    m_list.ChangeType(m_row, chosen);
+    focusNextChild();
+    emit previewRequested();
+}
+
+void EditorPanel::setModified()
+{
+    m_list.SetModified(true);
+}

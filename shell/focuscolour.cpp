@@ -1,0 +1,41 @@
+#include "shell/focuscolour.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+class FocusColourFilter final : public QObject
+{
+public:
+    FocusColourFilter(QWidget *field, const QColor &colour) : QObject(field), m_colour(colour)
+    {
+        paint(field, Qt::white);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            paint(static_cast<QWidget *>(watched), m_colour);
+        else if (event->type() == QEvent::FocusOut)
+            paint(static_cast<QWidget *>(watched), Qt::white);
+        return false;
+    }
+
+private:
+    static void paint(QWidget *field, const QColor &colour)
+    {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, colour);
+        field->setPalette(palette);
+    }
+
+    QColor m_colour;
+};
+
+} // namespace
+
+void ShowFocusColour(QWidget *field, const QColor &colour)
+{
+    field->installEventFilter(new FocusColourFilter(field, colour));
+}

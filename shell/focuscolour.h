@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QColor>
+
+class QWidget;
+
+// The field the user types in stands out: its background takes colour while it has the
+// keyboard focus and is white otherwise.
+void ShowFocusColour(QWidget *field, const QColor &colour);
+
+inline const QColor FieldFocusColour{255, 255, 0};
+inline const QColor EditorFocusColour{255, 255, 200};

@@ -1,0 +1,174 @@
+#include "shell/newfieldnotedialog.h"
+
+#include "records/fieldnoteslist.h"
+#include "shell/focuscolour.h"
+#include "shell/fonts.h"
+#include "shell/inputrules.h"
+#include "shell/logtypebox.h"
+#include "shell/userdialogs.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+QLineEdit *field(const char *name)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(QLatin1String(name));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, Qt::blue);
+    edit->setPalette(palette);
+    ShowFocusColour(edit, FieldFocusColour);
+    return edit;
+}
+
+QLabel *hint(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("color: grey;"));
+    return label;
+}
+
+} // namespace
+
+TfrmNeuGC::TfrmNeuGC(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmNeuGC"));
+    setWindowTitle(QStringLiteral("Neuer Cache hinzufügen"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(Tahoma(15));
+
+    auto *group = new QGroupBox(QStringLiteral(" Cachedaten "));
+    auto *grid = new QGridLayout(group);
+    edtGCNummer = field("edtGCNummer");
+    edtDatum = field("edtDatum");
+    edtZeit = field("edtZeit");
+    cboxTyp = new LogTypeBox;
+    ShowFocusColour(cboxTyp, FieldFocusColour);
+    auto *reset = new QToolButton;
+    reset->setObjectName(QStringLiteral("sbtnReset"));
+    reset->setText(QStringLiteral("R"));
+    reset->setStyleSheet(QStringLiteral("color: red;"));
+    QFont resetFont = Tahoma(20);
+    reset->setFont(resetFont);
+    reset->setFocusPolicy(Qt::NoFocus);
+    connect(reset, &QToolButton::clicked, this, &TfrmNeuGC::sbtnResetClick);
+
+    grid->addWidget(new QLabel(QStringLiteral("GCNummer:")), 0, 0);
+    grid->addWidget(edtGCNummer, 0, 1);
+    grid->addWidget(reset, 0, 2, Qt::AlignRight);
+    grid->addWidget(new QLabel(QStringLiteral("Datum:")), 1, 0);
+    grid->addWidget(edtDatum, 1, 1);
+    grid->addWidget(hint(QStringLiteral("(2012-01-01)")), 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Zeit:")), 2, 0);
+    grid->addWidget(edtZeit, 2, 1);
+    grid->addWidget(hint(QStringLiteral("(12:12)")), 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Typ:")), 3, 0);
+    grid->addWidget(cboxTyp, 3, 1, 1, 2);
+
+    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
+    cancel->setObjectName(QStringLiteral("bbtnCancel"));
+    cancel->setStyleSheet(QStringLiteral("color: red;"));
+    cancel->setAutoDefault(false);
+    auto *ok = new QPushButton(QStringLiteral("Übernehmen"));
+    ok->setObjectName(QStringLiteral("bbtnOK"));
+    ok->setStyleSheet(QStringLiteral("color: green;"));
+    ok->setDefault(true);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &TfrmNeuGC::bbtnOKClick);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    setFixedSize(QSize(Scaled(415), Scaled(289)).expandedTo(sizeHint()));
+
+    for (QLineEdit *edit : {edtGCNummer, edtDatum, edtZeit})
+        edit->installEventFilter(this);
+}
+
+TfrmNeuGC::Result TfrmNeuGC::AddTo(FieldNotesList &list, const TypeFilter &filter)
+{
+    m_list = &list;
+    m_filter = filter;
+    edtGCNummer->setFocus();
+    const int result = exec();
+    m_list = nullptr;
+    return Result(result);
+}
+
+void TfrmNeuGC::sbtnResetClick()
+{
+    for (QLineEdit *edit : {edtGCNummer, edtDatum, edtZeit})
+        edit->clear();
+    cboxTyp->setCurrentIndex(-1);
+}
+
+bool TfrmNeuGC::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving for another field; a message box or another program taking the focus is none.
+    if (event->type() == QEvent::FocusOut && !m_telling) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            leaveField(static_cast<QLineEdit *>(watched));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmNeuGC::leaveField(QLineEdit *edit)
+{
+    if (edit == edtGCNummer) {
+        edtGCNummer->setText(edtGCNummer->text().toUpper());
+    } else if (edit == edtZeit) {
+        edtZeit->setText(CompleteNewNoteTime(edtZeit->text()));
+    } else if (edit == edtDatum) {
+        const std::optional<QString> date = CompleteNewNoteDate(edtDatum->text());
+        if (!date) {
+            m_telling = true;
+            UserDialogs::Tell(this, UserDialogs::Kind::Warning,
+                              QStringLiteral("Kein Datum / Falsches Datumsformat !!!"));
+            m_telling = false;
+            edtDatum->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        edtDatum->setText(*date);
+    }
+    return true;
+}
+
+void TfrmNeuGC::bbtnOKClick()
+{
+    // Confirmed with Enter, the field being typed in is formatted as if it had been left.
+    if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()); edit && !leaveField(edit))
+        return;
+    if (edtGCNummer->text().isEmpty() || !m_list) {
+        done(Ignored);
+        return;
+    }
+    TCache entry;
+    const QString type = cboxTyp->currentIndex() < 0 ? QString() : cboxTyp->currentText();
+    if (!entry.AddCache(edtGCNummer->text(), edtDatum->text(), edtZeit->text(), type, m_filter)) {
+        m_telling = true;
+        UserDialogs::Tell(this, UserDialogs::Kind::Error,
+                          QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(edtZeit->text()));
+        m_telling = false;
+        done(Ignored);
+        return;
+    }
+    m_list->Append(std::move(entry));
+    done(Added);
+}

@@ -1,0 +1,122 @@
+#include "shell/noteseditors.h"
+
+#include "compose/logtexteditor.h"
+#include "compose/markup.h"
+#include "records/fieldnoteslist.h"
+#include "shell/fonts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+
+QIcon swatch(const QColor &colour)
+{
+    QPixmap picture(12, 12);
+    picture.fill(colour);
+    QPainter painter(&picture);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, 11, 11);
+    return QIcon(picture);
+}
+
+} // namespace
+
+NotesEditors::NotesEditors(FieldNotesList &list, QWidget *parent) : QGroupBox(parent), m_list(list)
+{
+    setObjectName(QStringLiteral("gboxRTF"));
+    auto *layout = new QVBoxLayout(this);
+    auto editor = [layout](const char *name, const QString &caption, int stretch, const QColor &colour) {
+        auto *group = new QGroupBox(caption);
+        auto *groupLayout = new QVBoxLayout(group);
+        groupLayout->setContentsMargins(Scaled(4), Scaled(2), Scaled(4), Scaled(4));
+        auto *edit = new LogTextEditor;
+        edit->setObjectName(QLatin1String(name));
+        if (colour.isValid()) {
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Text, colour);
+            edit->setPalette(palette);
+        }
+        groupLayout->addWidget(edit);
+        layout->addWidget(group, stretch);
+        return edit;
+    };
+    rtfKopf = editor("rtfKopf", QStringLiteral(" Kopf "), 1, Qt::blue);
+    rtfNotes = editor("rtfNotes", QStringLiteral(" Individuelle Notes: "), 2, QColor());
+    rtfFuss = editor("rtfFuss", QStringLiteral(" Fuß "), 1, Qt::darkGreen);
+    for (LogTextEditor *edit : {rtfKopf, rtfFuss}) {
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+
+    for (LogTextEditor *edit : {rtfKopf, rtfNotes, rtfFuss}) {
+        connect(edit, &LogTextEditor::changedByUser, this, [this] { m_list.SetModified(true); });
+        connect(edit, &LogTextEditor::left, this, [this, edit] { writeBack(edit); });
+    }
+    connect(rtfNotes, &LogTextEditor::changedByUser, this, [this] {
+        if (m_row < 0 || !rtfNotes->isEnabled())
+            return;
+        m_list.Entry(m_row).SetNotes(rtfNotes->Text());
+        m_list.EntryChanged(m_row);
+    });
+    rtfNotes->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rtfNotes, &QWidget::customContextMenuRequested, this, &NotesEditors::showColourMenu);
+    ShowEntry(-1);
+}
+
+void NotesEditors::ShowEntry(int row)
+{
+    m_row = row < m_list.Count() ? row : -1;
+    const bool shown = m_row >= 0;
+    rtfKopf->SetText(shown ? m_list.Entry(m_row).GetKopf() : QString());
+    rtfNotes->SetText(shown ? m_list.Entry(m_row).GetNotes() : QString());
+    rtfFuss->SetText(shown ? m_list.Entry(m_row).GetFuss() : QString());
+    for (LogTextEditor *edit : {rtfKopf, rtfNotes, rtfFuss})
+        edit->setEnabled(shown);
+}
+
+void NotesEditors::CommitEdits()
+{
+    for (LogTextEditor *edit : {rtfKopf, rtfFuss}) {
+        if (edit->hasFocus())
+            writeBack(edit);
+    }
+}
+
+void NotesEditors::writeBack(LogTextEditor *editor)
+{
+    if (m_row < 0 || m_row >= m_list.Count())
+        return;
+    if (editor == rtfKopf)
+        m_list.Entry(m_row).SetKopf(rtfKopf->Text());
+    else if (editor == rtfFuss)
+        m_list.Entry(m_row).SetFuss(rtfFuss->Text());
+    else
+        emit previewRequested();
+}
+
+void NotesEditors::showColourMenu(const QPoint &position)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupMenuRTF"));
+    menu.addActions(m_editActions);
+    menu.addSeparator();
+    const char *names[] = {"popmnuBlack", "popmnuRed", "popmnuYellow", "popmnuBlue", "popmnuPurple"};
+    const QColor colours[] = {Qt::black, Qt::red, Qt::yellow, Qt::blue, QColor(128, 0, 128)};
+    const auto &notesColours = Markup::NotesColours();
+    for (size_t i = 0; i < notesColours.size(); ++i) {
+        QAction *item = menu.addAction(swatch(colours[i]), notesColours[i].caption);
+        item->setObjectName(QLatin1String(names[i]));
+        const Markup::NotesColour colour = notesColours[i];
+        connect(item, &QAction::triggered, this, [this, colour] {
+            QTextCursor cursor = rtfNotes->textCursor();
+            const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+            cursor.insertText(Markup::ApplyNotesColour(selected, colour));
+            rtfNotes->setTextCursor(cursor);
+        });
+    }
+    menu.exec(rtfNotes->viewport()->mapToGlobal(position));
+}

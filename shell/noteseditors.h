@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QList>
+
+class FieldNotesList;
+class LogTextEditor;
+class QAction;
+
+// The group of the three editors of the selected entry: header, individual notes, footer.
+// The notes reach the entry and its list row with every keystroke; header and footer when
+// their editor is left.
+class NotesEditors final : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit NotesEditors(FieldNotesList &list, QWidget *parent = nullptr);
+
+    // Fills the editors from row's entry; -1 empties and disables them.
+    void ShowEntry(int row);
+    // The cut, copy, paste and delete commands at the top of the notes editor's menu.
+    void SetEditActions(const QList<QAction *> &actions) { m_editActions = actions; }
+    // Writes header and footer of the editor that has the focus into the entry.
+    void CommitEdits();
+
+    LogTextEditor *Header() const { return rtfKopf; }
+    LogTextEditor *Notes() const { return rtfNotes; }
+    LogTextEditor *Footer() const { return rtfFuss; }
+
+signals:
+    // The notes editor was left: the entry's preview is out of date.
+    void previewRequested();
+
+private:
+    void showColourMenu(const QPoint &position);
+    void writeBack(LogTextEditor *editor);
+
+    FieldNotesList &m_list;
+    int m_row = -1;
+    QList<QAction *> m_editActions;
+    LogTextEditor *rtfKopf;
+    LogTextEditor *rtfNotes;
+    LogTextEditor *rtfFuss;
+};
