@@ -256,16 +256,10 @@ void TfrmWDXMain::bbtnGCplusClick()
 void TfrmWDXMain::bbtnUpdateClick()
 {
     CommitEdits();
-    // Changes to the entries would go with the list: they are offered for saving first.
-    if (m_list->HasUnsavedEntryChanges()) {
-        const auto answer =
-            UserDialogs::Ask(this, Kind::Confirmation, SaveChangesQuestion(),
-                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        if (answer == QMessageBox::Cancel)
-            return;
-        if (answer == QMessageBox::Yes && Save() != SaveOutcome::Written)
-            return;
-    }
+    // Changes to the entries would go with the list: they are offered for saving first,
+    // and a save that does not happen stops the command.
+    if (m_list->HasUnsavedEntryChanges() && !SaveChangesFirst(false))
+        return;
     const int counted = m_list->CountedFinds();
     m_list->SetRunningNumber(m_list->RunningNumber() + (counted <= 0 ? 1 : counted + 1));
     ShowEndNumber(m_list->RunningNumber() + counted);

@@ -54,5 +54,6 @@ LogTypeBox::LogTypeBox(QWidget *parent) : QComboBox(parent)
 void LogTypeBox::hidePopup()
 {
     QComboBox::hidePopup();
-    emit popupClosed();
+    // The box takes the clicked item only after it has closed its list.
+    QMetaObject::invokeMethod(this, &LogTypeBox::popupClosed, Qt::QueuedConnection);
 }

@@ -621,7 +621,9 @@ void TfrmWDXMain::SelectFirstRow()
     if (m_list->Count() > 0) {
         ListView1->selectionModel()->select(ListView1->model()->index(0, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        ListView1->setCurrentIndex(ListView1->model()->index(0, 0));
+        // The view's own setCurrentIndex would read a held Ctrl key as "toggle the row".
+        ListView1->selectionModel()->setCurrentIndex(ListView1->model()->index(0, 0),
+                                                     QItemSelectionModel::NoUpdate);
     }
     ShowSelection();
 }

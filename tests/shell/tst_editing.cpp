@@ -1,0 +1,464 @@
+#include "compose/logtexteditor.h"
+#include "compose/textblocksdialog.h"
+#include "shell/newfieldnotedialog.h"
+#include "testfiles.h"
+#include "timezones/localtime.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using UserDialogs::Kind;
+
+namespace {
+
+// Gives field the focus the way a click does, types text over what it holds and leaves it
+// with key (Tab, or Enter, which the fields take as "next field").
+void typeInto(QLineEdit *field, const QString &text, Qt::Key key = Qt::Key_Tab)
+{
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+    QTest::keyClick(field, key);
+}
+
+QPlainTextEdit *editor(Window &w, const char *name)
+{
+    return child<QPlainTextEdit>(*w, name);
+}
+
+// A working file: running number 100, three marked finds and a note.
+QByteArray batch()
+{
+    return "\x02"
+           "100\x03\r\n"
+           "\x02GCA,2016-09-25,10:00,Found it,\x02\x03\x02\x03\x02\x03"
+           "1\r\n"
+           "\x02GCB,2016-09-25,11:00,Found it,\x02\x03\x02\x03\x02\x03"
+           "1\r\n"
+           "\x02GCC,2016-09-25,12:00,Write Note,\x02\x03\x02Notiz\x03\x02\x03"
+           "1\r\n"
+           "\x02GCD,2016-09-25,13:00,Attended,\x02\x03\x02\x03\x02\x03"
+           "1\r\n";
+}
+
+} // namespace
+
+class TestEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { LocalTime::setUserZone(QTimeZone("Europe/Berlin")); }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        testSettings = {m_folder->filePath("settings/Wendrix.ini")};
+    }
+
+    // What leaving a field does to the field, the entry's row and the modified flag. The
+    // first entry is GC1A2B3 of 2016-09-25, 12:15 local time.
+    void leavingAFieldWritesBack_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QString>("message");
+        const int tab = Qt::Key_Tab, enter = Qt::Key_Return;
+        QTest::newRow("code in capitals") << "edtGCNummer"
+                                          << "gc1abcd" << tab << "GC1ABCD" << 0 << true << "";
+        QTest::newRow("code left with Enter") << "edtGCNummer"
+                                              << "gc9" << enter << "GC9" << 0 << true << "";
+        QTest::newRow("same code in small letters") << "edtGCNummer"
+                                                    << "gc1a2b3" << tab << "GC1A2B3" << 0 << false << "";
+        QTest::newRow("date") << "edtDatum"
+                              << "2016-09-26" << tab << "2016-09-26" << 1 << true << "";
+        QTest::newRow("three digits of time") << "edtZeit"
+                                              << "930" << tab << "09:30" << 2 << true << "";
+        QTest::newRow("four digits of time") << "edtZeit"
+                                             << "1230" << tab << "12:30" << 2 << true << "";
+        QTest::newRow("time with its colon") << "edtZeit"
+                                             << "9:30" << tab << "09:30" << 2 << true << "";
+        QTest::newRow("same time") << "edtZeit"
+                                   << "12:15" << tab << "12:15" << 2 << false << "";
+        QTest::newRow("no time of day")
+            << "edtZeit"
+            << "2570" << tab << "12:15" << 2 << false << "'25:70' ist keine gültige Uhrzeit";
+    }
+    void leavingAFieldWritesBack()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, shown);
+        QFETCH(int, column);
+        QFETCH(bool, modified);
+        QFETCH(QString, message);
+        Window w;
+        import(w);
+        QCOMPARE(w.list().Entry(0).GetGCNummer(), QStringLiteral("GC1A2B3"));
+        QVERIFY(!w.list().IsModified());
+        UserDialogs::Script script;
+        if (!message.isEmpty())
+            script.Answer(QMessageBox::Ok);
+        auto *edit = child<QLineEdit>(*w, qPrintable(field));
+        typeInto(edit, typed, Qt::Key(key));
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(w.list().index(0, column).data().toString(), shown);
+        QCOMPARE(w.list().IsModified(), modified);
+        QCOMPARE(script.questions.value(0).text, message);
+        if (field == "edtZeit" && modified) // the device time follows the local time
+            QCOMPARE(w.list().Entry(0).GetTime(),
+                     QTime::fromString(shown, "hh:mm").addSecs(-7200).toString("hh:mm"));
+    }
+
+    void typeChoiceCountsWhenTheListCloses()
+    {
+        Window w;
+        import(w);
+        auto *types = child<QComboBox>(*w, "cboxTyp");
+        QCOMPARE(text(*w, "lblAnzLogCaches"), QStringLiteral(" 3 "));
+        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("2"));
+        // Arrow keys in the closed box change the box only.
+        types->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(types->currentText(), QStringLiteral("Didn't find it"));
+        QCOMPARE(w.list().Entry(0).GetTyp(), QStringLiteral("Found it"));
+        QVERIFY(!w.list().IsModified());
+        // Chosen from the list, the type reaches the entry, its row and the counters.
+        types->showPopup();
+        QTRY_VERIFY(types->view()->isVisible());
+        QAbstractItemView *list = types->view();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(types->model()->index(2, 0)).center());
+        QTRY_VERIFY(!types->view()->isVisible());
+        QTRY_COMPARE(w.list().Entry(0).GetTyp(), QStringLiteral("Write Note"));
+        QCOMPARE(w.list().index(0, 3).data().toString(), QStringLiteral("Write Note"));
+        QCOMPARE(text(*w, "lblAnzLogCaches"), QStringLiteral(" 2 "));
+        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("1"));
+        QVERIFY(w.list().IsModified());
+        QVERIFY(!types->hasFocus());
+    }
+
+    void runningNumberField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("running");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Enter takes it") << "50" << int(Qt::Key_Return) << "50" << 50 << "52"
+                                        << "";
+        QTest::newRow("Escape restores it") << "50" << int(Qt::Key_Escape) << "0" << 0 << "2"
+                                            << "";
+        QTest::newRow("empty is 0") << "" << int(Qt::Key_Tab) << "0" << 0 << "2"
+                                    << "";
+        QTest::newRow("no whole number") << "12a" << int(Qt::Key_Tab) << "12a" << 0 << "2"
+                                         << "''12a'' ist kein gültiger Integer-Wert";
+    }
+    void runningNumberField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, shown);
+        QFETCH(int, running);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        Window w;
+        import(w);
+        UserDialogs::Script script;
+        if (!message.isEmpty())
+            script.Answer(QMessageBox::Ok);
+        auto *number = child<QLineEdit>(*w, "edtLfdNummer");
+        typeInto(number, typed, Qt::Key(key));
+        QVERIFY(!number->hasFocus());
+        QCOMPARE(number->text(), shown);
+        QCOMPARE(w.list().RunningNumber(), running);
+        QCOMPARE(text(*w, "lblEndLfdNummer"), end);
+        QCOMPARE(script.questions.value(0).text, message);
+    }
+
+    // Running number 100 and three ticked finds: the next batch starts at 103.
+    void updateCloseMovesTheNumberOn_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("running");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("nothing unsaved") << false << 0 << 103 << true << false;
+        QTest::newRow("unsaved, Ja saves first") << true << int(QMessageBox::Yes) << 103 << true << true;
+        QTest::newRow("unsaved, Nein drops them") << true << int(QMessageBox::No) << 103 << true << false;
+        QTest::newRow("unsaved, Abbrechen keeps all")
+            << true << int(QMessageBox::Cancel) << 100 << false << false;
+    }
+    void updateCloseMovesTheNumberOn()
+    {
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(int, running);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        const QString path = WriteTestFile(m_folder->filePath("GCTemp.txt"), batch());
+        Window w;
+        w.window->MRUClick(path);
+        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("102"));
+        if (changed)
+            typeInto(child<QLineEdit>(*w, "edtGCNummer"), "GC1NEU");
+        UserDialogs::Script script;
+        if (changed)
+            script.Answer(QMessageBox::StandardButton(answer));
+        if (saved)
+            script.Answer(QMessageBox::Ok);
+        QTest::mouseClick(child<QPushButton>(*w, "bbtnUpdate"), Qt::LeftButton);
+        QVERIFY(script.answers.isEmpty());
+        QCOMPARE(w.list().RunningNumber(), running);
+        QCOMPARE(text(*w, "edtLfdNummer"), QString::number(running));
+        QCOMPARE(w.list().Count(), closed ? 0 : 4);
+        QCOMPARE(ContentOf(path).contains("GC1NEU"), saved);
+        QCOMPARE(w.list().IsModified(), !closed);
+    }
+
+    void updateCloseWithoutFindsAddsOne()
+    {
+        Window w;
+        import(w, WriteTestFile(m_folder->filePath("v.txt"), "GC1,2016-09-25T10:15Z,Write Note,\"\"\r\n"));
+        QTest::mouseClick(child<QPushButton>(*w, "bbtnUpdate"), Qt::LeftButton);
+        QCOMPARE(w.list().RunningNumber(), 1);
+        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("1"));
+    }
+
+    // The notes reach their entry and row with every keystroke; header and footer when left.
+    void editorsWriteIntoTheEntry()
+    {
+        Window w;
+        import(w);
+        QVERIFY(!w.list().IsModified());
+        QPlainTextEdit *notes = editor(w, "rtfNotes");
+        notes->setFocus(Qt::MouseFocusReason);
+        notes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(notes, "!");
+        QCOMPARE(w.list().Entry(0).GetNotes(), QStringLiteral("Dziękuję! Było miło – ł ę ś!"));
+        QCOMPARE(w.list().index(0, 4).data().toString(), QStringLiteral("Dziękuję! Było miło – ł ę ś!"));
+        QVERIFY(w.list().IsModified());
+
+        QPlainTextEdit *header = editor(w, "rtfKopf");
+        header->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(header, "Hallo \"Team\"");
+        QTest::keyClick(header, Qt::Key_Return);
+        QTest::keyClicks(header, "zwei");
+        QCOMPARE(header->toPlainText(), QStringLiteral("Hallo 'Team'\nzwei"));
+        QCOMPARE(w.list().Entry(0).GetKopf(), QString());
+        editor(w, "rtfFuss")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(w.list().Entry(0).GetKopf(), QStringLiteral("Hallo 'Team'\r\nzwei"));
+
+        // Another entry fills the editors without counting as a change.
+        w.list().SetModified(false);
+        QTableView *view = w.window->ListView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->model()->index(1, 2)).center());
+        QCOMPARE(editor(w, "rtfNotes")->toPlainText(), QStringLiteral("Muggels überall,\nspäter nochmal"));
+        QVERIFY(!w.list().IsModified());
+    }
+
+    // Saving while the header is still being typed saves what was typed.
+    void saveTakesOverTheTextBeingTyped()
+    {
+        Window w;
+        import(w);
+        QPlainTextEdit *header = editor(w, "rtfKopf");
+        header->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(header, "Moin");
+        const QString path = m_folder->filePath("GCTemp.txt");
+        UserDialogs::Script script;
+        script.ChooseFile(path);
+        QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ContentOf(path).contains("\x02Moin\x03"));
+        QVERIFY(!w.list().IsModified());
+    }
+
+    void smilieDropsUnderThePointer()
+    {
+        Window w;
+        import(w);
+        QPlainTextEdit *notes = editor(w, "rtfNotes");
+        // "Dziękuję!" - the pointer on the "k".
+        const QRect k = notes->cursorRect([&] {
+            QTextCursor c(notes->document());
+            c.setPosition(3);
+            return c;
+        }());
+        const QPoint where(k.left() + 1, k.center().y());
+        QWidget palette; // stands in for the palette: a drag from this program
+        std::unique_ptr<QMimeData> mime(SmilieMimeData(QStringLiteral("[;)]")));
+        QDragEnterEvent enter(where, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(notes->viewport(), &enter);
+        QDragMoveEvent move(where, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(notes->viewport(), &move);
+        QDropEvent drop(where, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(notes->viewport(), &drop);
+        QCOMPARE(w.list().Entry(0).GetNotes(), QStringLiteral("Dzi[;)]ękuję! Było miło – ł ę ś"));
+        QVERIFY(w.list().IsModified());
+    }
+
+    void colourMenuWrapsTheSelection_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Rot") << "Hallo"
+                             << "popmnuRed"
+                             << "[red]Hallo[/red]";
+        QTest::newRow("Schwarz") << "[Red]Hallo[/RED]"
+                                 << "popmnuBlack"
+                                 << "Hallo";
+        QTest::newRow("Purpur over two lines") << "a\r\nb"
+                                               << "popmnuPurple"
+                                               << "[purple]a\r\nb[/purple]";
+    }
+    void colourMenuWrapsTheSelection()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, item);
+        QFETCH(QString, after);
+        Window w;
+        import(w);
+        QPlainTextEdit *notes = editor(w, "rtfNotes");
+        SetEditorText(*notes, before);
+        notes->setFocus(Qt::MouseFocusReason);
+        notes->selectAll();
+        QStringList captions;
+        // The menu runs its own loop; it is found and answered from inside it.
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QMenu *menu = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->isVisible() && top->objectName() == QLatin1String("PopupMenuRTF"))
+                    menu = qobject_cast<QMenu *>(top);
+            }
+            if (!menu)
+                return;
+            answer.stop();
+            for (QAction *a : menu->actions())
+                captions << a->text();
+            for (QAction *a : menu->actions()) {
+                if (a->objectName() == item)
+                    a->trigger();
+            }
+            menu->close();
+        });
+        answer.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                notes->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(notes->viewport(), &event);
+        QCOMPARE(captions, (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", QString(),
+                                        "Schwarz", "Rot", "Gelb", "Blau", "Purpur"}));
+        QCOMPARE(w.list().Entry(0).GetNotes(), after);
+        QVERIFY(w.list().IsModified());
+    }
+
+    // "Kopf schreiben" writes into every entry, marked or not, and shows the first.
+    void writeCommandsFillEveryEntry_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Kopf schreiben") << "bbtnWriteHeader";
+        QTest::newRow("Fuß schreiben") << "bbtnWriteFooter";
+    }
+    void writeCommandsFillEveryEntry()
+    {
+        QFETCH(QString, button);
+        const bool header = button == "bbtnWriteHeader";
+        Window w;
+        import(w);
+        auto *blocks = w.window->findChild<TfrmTextbausteine *>();
+        QVERIFY(blocks);
+        auto *blockEditor = blocks->findChild<QPlainTextEdit *>(header ? "rtfKopf" : "rtfFuss");
+        QVERIFY(blockEditor);
+        SetEditorText(*blockEditor, QStringLiteral("Danke fürs Verstecken!"));
+        QTableView *view = w.window->ListView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->model()->index(3, 2)).center());
+        QTest::mouseClick(child<QPushButton>(*w, qPrintable(button)), Qt::LeftButton);
+        for (int i = 0; i < w.list().Count(); ++i)
+            QCOMPARE(header ? w.list().Entry(i).GetKopf() : w.list().Entry(i).GetFuss(),
+                     QStringLiteral("Danke fürs Verstecken!"));
+        QVERIFY(view->selectionModel()->isRowSelected(0, {}));
+        QCOMPARE(editor(w, header ? "rtfKopf" : "rtfFuss")->toPlainText(),
+                 QStringLiteral("Danke fürs Verstecken!"));
+        QVERIFY(w.list().IsModified());
+    }
+
+    void writeCommandOnAnEmptyListDoesNothing()
+    {
+        Window w;
+        QTest::mouseClick(child<QPushButton>(*w, "bbtnWriteFooter"), Qt::LeftButton);
+        QVERIFY(!w.list().IsModified());
+        QVERIFY(!action(*w, "actSave")->isEnabled());
+    }
+
+    // "GC+" on an empty window: the new entry makes a list that can be saved and exported.
+    void addingByHand_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("added") << "gc4711" << 1 << "";
+        QTest::newRow("no code") << "" << 0 << "Cachedaten unvollständig !!!";
+    }
+    void addingByHand()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, count);
+        QFETCH(QString, message);
+        Window w;
+        auto *dialog = w.window->findChild<TfrmNeuGC *>();
+        QVERIFY(dialog);
+        UserDialogs::Script script;
+        if (!message.isEmpty())
+            script.Answer(QMessageBox::Ok);
+        QTimer::singleShot(0, dialog, [dialog, code] {
+            QTRY_VERIFY(dialog->isVisible());
+            // Offscreen, a modal dialog is not made active by itself.
+            QApplication::setActiveWindow(dialog);
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edtGCNummer"));
+            edit->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(edit, code);
+            auto *time = dialog->findChild<QLineEdit *>(QStringLiteral("edtZeit"));
+            time->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(time, QStringLiteral("1015"));
+            QTest::keyClick(time, Qt::Key_Return);
+        });
+        QTest::mouseClick(child<QPushButton>(*w, "bbtnGCplus"), Qt::LeftButton);
+        QCOMPARE(script.questions.value(0).text, message);
+        QCOMPARE(w.list().Count(), count);
+        QCOMPARE(w.list().IsModified(), count > 0);
+        for (const char *name : {"actSave", "FileSaveAs1", "actClose", "actExportUploadGC"})
+            QCOMPARE(action(*w, name)->isEnabled(), count > 0);
+        QCOMPARE(text(*w, "edtGCNummer"), count > 0 ? QStringLiteral("GC4711") : QString());
+        QCOMPARE(text(*w, "edtZeit"), count > 0 ? QStringLiteral("10:15") : QString());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+QTEST_MAIN(TestEditing)
+#include "tst_editing.moc"

@@ -1,0 +1,228 @@
+#include "records/fieldnoteslist.h"
+#include "shell/inputrules.h"
+#include "shell/newfieldnotedialog.h"
+#include "shell/userdialogs.h"
+#include "timezones/localtime.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+QLineEdit *field(QDialog &dialog, const char *name)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(name));
+    if (!edit)
+        qFatal("no field %s", name);
+    return edit;
+}
+
+void click(QDialog &dialog, const char *name)
+{
+    auto *button = dialog.findChild<QAbstractButton *>(QLatin1String(name));
+    if (!button)
+        qFatal("no button %s", name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Types over what the field holds, as a user who clicked into it.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+// Shows the dialog as "GC+" does and lets user work in it while it runs.
+TfrmNeuGC::Result use(TfrmNeuGC &dialog, FieldNotesList &list, const std::function<void()> &user)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, user] {
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            qFatal("the dialog did not show");
+        user();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    return dialog.AddTo(list, TypeFilter{});
+}
+
+} // namespace
+
+class TestNewFieldNoteDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { LocalTime::setUserZone(QTimeZone("Europe/Berlin")); }
+
+    void completesTimes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("three digits") << "930"
+                                      << "9:30"
+                                      << "09:30";
+        QTest::newRow("four digits") << "1230"
+                                     << "12:30"
+                                     << "12:30";
+        QTest::newRow("with its colon") << "9:30"
+                                        << "9:30"
+                                        << "9:30";
+        QTest::newRow("complete") << "12:30"
+                                  << "12:30"
+                                  << "12:30";
+        QTest::newRow("an hour alone") << "7"
+                                       << "7"
+                                       << "7";
+    }
+    void completesTimes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, panel);
+        QFETCH(QString, dialog);
+        QCOMPARE(CompleteTime(typed), panel);
+        QCOMPARE(CompleteNewNoteTime(typed), dialog);
+    }
+
+    void completesDatesByLength_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("date"); // empty: refused
+        QTest::newRow("six characters") << "120131"
+                                        << "2012-01-31";
+        QTest::newRow("eight characters") << "20120131"
+                                          << "2012-01-31";
+        QTest::newRow("ten characters") << "2012-01-31"
+                                        << "2012-01-31";
+        QTest::newRow("eight with dots: only the length counts") << "12.01.31"
+                                                                 << "12.0-1.-31";
+        QTest::newRow("nine characters") << "2012-1-31"
+                                         << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void completesDatesByLength()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, date);
+        QCOMPARE(CompleteNewNoteDate(typed).value_or(QString()), date);
+    }
+
+    void fieldsFormatWhenLeft()
+    {
+        TfrmNeuGC dialog;
+        FieldNotesList list;
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Ok);
+        QString dateAfterRefusal;
+        bool dateKeptFocus = false;
+        use(dialog, list, [&] {
+            typeInto(field(dialog, "edtGCNummer"), "gc4711");
+            QTest::keyClick(field(dialog, "edtGCNummer"), Qt::Key_Tab);
+            typeInto(field(dialog, "edtDatum"), "2012-1-31");
+            QTest::keyClick(field(dialog, "edtDatum"), Qt::Key_Tab);
+            dateAfterRefusal = field(dialog, "edtDatum")->text();
+            QTRY_VERIFY(field(dialog, "edtDatum")->hasFocus());
+            dateKeptFocus = true;
+            typeInto(field(dialog, "edtDatum"), "120131");
+            QTest::keyClick(field(dialog, "edtDatum"), Qt::Key_Tab);
+            typeInto(field(dialog, "edtZeit"), "930");
+            QTest::keyClick(field(dialog, "edtZeit"), Qt::Key_Tab);
+        });
+        QCOMPARE(field(dialog, "edtGCNummer")->text(), QStringLiteral("GC4711"));
+        QCOMPARE(script.questions.value(0).text, QStringLiteral("Kein Datum / Falsches Datumsformat !!!"));
+        QCOMPARE(dateAfterRefusal, QStringLiteral("2012-1-31"));
+        QVERIFY(dateKeptFocus);
+        QCOMPARE(field(dialog, "edtDatum")->text(), QStringLiteral("2012-01-31"));
+        QCOMPARE(field(dialog, "edtZeit")->text(), QStringLiteral("09:30"));
+        QCOMPARE(list.Count(), 0);
+    }
+
+    // Enter confirms: the time being typed is formatted first, then the entry is added.
+    void addsAnEntry_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("found it") << "gc4711"
+                                  << "930" << 0 << int(TfrmNeuGC::Added) << "";
+        QTest::newRow("no type chosen") << "GC4711"
+                                        << "12:30" << -1 << int(TfrmNeuGC::Added) << "";
+        QTest::newRow("no code") << ""
+                                 << "12:30" << 0 << int(TfrmNeuGC::Ignored) << "";
+        QTest::newRow("no time of day")
+            << "GC4711"
+            << "2570" << 0 << int(TfrmNeuGC::Ignored) << "'25:70' ist keine gültige Uhrzeit";
+    }
+    void addsAnEntry()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, time);
+        QFETCH(int, type);
+        QFETCH(int, result);
+        QFETCH(QString, message);
+        TfrmNeuGC dialog;
+        FieldNotesList list;
+        UserDialogs::Script script;
+        if (!message.isEmpty())
+            script.Answer(QMessageBox::Ok);
+        const TfrmNeuGC::Result outcome = use(dialog, list, [&] {
+            typeInto(field(dialog, "edtGCNummer"), code);
+            typeInto(field(dialog, "edtDatum"), "2016-09-25");
+            dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))->setCurrentIndex(type);
+            typeInto(field(dialog, "edtZeit"), time);
+            QTest::keyClick(field(dialog, "edtZeit"), Qt::Key_Return);
+        });
+        QCOMPARE(int(outcome), result);
+        QCOMPARE(script.questions.value(0).text, message);
+        QCOMPARE(list.Count(), result == TfrmNeuGC::Added ? 1 : 0);
+        if (result == TfrmNeuGC::Added) {
+            list.SortCorrectAndFill(); // what the window does next
+            const TCache &entry = list.Entry(0);
+            QCOMPARE(entry.GetGCNummer(), QStringLiteral("GC4711"));
+            QCOMPARE(entry.GetDatum(), QStringLiteral("2016-09-25"));
+            QCOMPARE(entry.GetKorrTime(), CompleteNewNoteTime(time));
+            QCOMPARE(entry.GetTyp(), type < 0 ? QString() : QStringLiteral("Found it"));
+            // The device time is UTC: two hours before the summer time of Berlin.
+            QCOMPARE(entry.GetTime(),
+                     QTime::fromString(CompleteNewNoteTime(time), "hh:mm").addSecs(-7200).toString("hh:mm"));
+        }
+    }
+
+    void keepsItsValuesUntilReset()
+    {
+        TfrmNeuGC dialog;
+        FieldNotesList list;
+        QCOMPARE(use(dialog, list,
+                     [&] {
+                         typeInto(field(dialog, "edtGCNummer"), "GC1");
+                         click(dialog, "bbtnCancel");
+                     }),
+                 TfrmNeuGC::Cancelled);
+        QCOMPARE(list.Count(), 0);
+        QString shownAgain;
+        use(dialog, list, [&] {
+            shownAgain = field(dialog, "edtGCNummer")->text();
+            click(dialog, "sbtnReset");
+        });
+        QCOMPARE(shownAgain, QStringLiteral("GC1"));
+        QCOMPARE(field(dialog, "edtGCNummer")->text(), QString());
+        QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))->currentIndex(), -1);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Neuer Cache hinzufügen"));
+    }
+};
+
+QTEST_MAIN(TestNewFieldNoteDialog)
+#include "tst_newfieldnotedialog.moc"
