@@ -1,5 +1,6 @@
 // The main window: start-up until it is on screen (without the splash), the import of
-// 14,000 visits until the list is drawn, and scrolling through it.
+// 14,000 visits until the list is drawn, scrolling through it, and editing in it: a
+// keystroke in the notes until its list row is drawn, another row until the editors show it.
 //
 //   xvfb-run -a bench_window     (or QT_QPA_PLATFORM=offscreen bench_window)
 //
@@ -14,6 +15,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStringEncoder>
 #include <QTableView>
@@ -90,7 +94,7 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
 
-    SettingsStore settings(QCoreApplication::applicationDirPath());
+    SettingsStore settings(dir.path(), {dir.filePath(QStringLiteral("Wendrix.ini"))});
     settings.Load();
     TfrmWDXMain window(settings);
     window.LoadTemplates();
@@ -134,9 +138,55 @@ int main(int argc, char *argv[])
     }
     const double scrolling = timer.nsecsElapsed() / 1e6;
 
+    // Typing into the notes of an entry in the middle of the list, its row on screen.
+    const int middle = 7000;
+    view->scrollTo(view->model()->index(middle, 0));
+    auto selectRow = [&](int row) {
+        view->selectionModel()->select(view->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    selectRow(middle);
+    drawn.waitForPaint();
+    auto *notes = window.findChild<QPlainTextEdit *>(QStringLiteral("rtfNotes"));
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::End);
+    constexpr int keystrokes = 200;
+    double slowestKey = 0;
+    timer.restart();
+    for (int k = 0; k < keystrokes; ++k) {
+        QElapsedTimer step;
+        step.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(notes, &press);
+        drawn.waitForPaint();
+        slowestKey = std::max(slowestKey, step.nsecsElapsed() / 1e6);
+    }
+    const double typing = timer.nsecsElapsed() / 1e6;
+    if (!window.List()->Entry(middle).GetNotes().endsWith(QLatin1String("aaaa")))
+        return 1;
+
+    // Selecting the next row until header, notes and footer show its entry.
+    constexpr int selections = 200;
+    double slowestSelection = 0;
+    timer.restart();
+    for (int k = 1; k <= selections; ++k) {
+        QElapsedTimer step;
+        step.start();
+        selectRow(middle + k);
+        slowestSelection = std::max(slowestSelection, step.nsecsElapsed() / 1e6);
+    }
+    const double selecting = timer.nsecsElapsed() / 1e6;
+    if (window.findChild<QLineEdit *>(QStringLiteral("edtGCNummer"))->text() !=
+        window.List()->Entry(middle + selections).GetGCNummer())
+        return 1;
+
     std::printf("start-up until the window is drawn: %.0f ms from the process's start\n", startup);
     std::printf("import of 14,000 visits until the list is drawn: %.1f ms\n", import);
     std::printf("scrolling: %d pages, %.2f ms a page on average, slowest %.2f ms\n", steps, scrolling / steps,
                 slowest);
+    std::printf("keystroke in the notes until the list row is drawn: %.3f ms on average, slowest %.3f ms\n",
+                typing / keystrokes, slowestKey);
+    std::printf("another row selected until the editors show it: %.3f ms on average, slowest %.3f ms\n",
+                selecting / selections, slowestSelection);
     return 0;
 }
