@@ -156,8 +156,11 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
 
 TfrmWDXMain::~TfrmWDXMain()
 {
-    // Hiding the window while it goes away moves the focus; this window must not hear it.
+    // Hiding the window while it goes away moves the focus, and a field or editor left then
+    // reports it; this window must not hear it.
     disconnect(m_focusConnection);
+    disconnect(m_editorPanel, nullptr, this, nullptr);
+    disconnect(m_editors, nullptr, this, nullptr);
 }
 
 void TfrmWDXMain::CreateActions()
