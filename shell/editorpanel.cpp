@@ -25,14 +25,9 @@ namespace {
 
 QLineEdit *editField(const char *name, int designedWidth)
 {
-    auto *field = new QLineEdit;
-    field->setObjectName(QLatin1String(name));
+    QLineEdit *field = EntryField(name);
     field->setFixedWidth(Scaled(designedWidth));
     field->setFont(Tahoma(15));
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, Qt::blue);
-    field->setPalette(palette);
-    ShowFocusColour(field, FieldFocusColour);
     return field;
 }
 

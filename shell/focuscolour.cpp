@@ -1,6 +1,7 @@
 #include "shell/focuscolour.h"
 
 #include <QEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -38,4 +39,15 @@ private:
 void ShowFocusColour(QWidget *field, const QColor &colour)
 {
     field->installEventFilter(new FocusColourFilter(field, colour));
+}
+
+QLineEdit *EntryField(const char *objectName)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(QLatin1String(objectName));
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, Qt::blue);
+    field->setPalette(palette);
+    ShowFocusColour(field, FieldFocusColour);
+    return field;
 }

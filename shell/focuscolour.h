@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+class QLineEdit;
 class QWidget;
 
 // The field the user types in stands out: its background takes colour while it has the
@@ -10,3 +11,6 @@ void ShowFocusColour(QWidget *field, const QColor &colour);
 
 inline const QColor FieldFocusColour{255, 255, 0};
 inline const QColor EditorFocusColour{255, 255, 200};
+
+// A one-line field of a field note's data: blue text, yellow while it has the focus.
+QLineEdit *EntryField(const char *objectName);

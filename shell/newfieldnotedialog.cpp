@@ -21,17 +21,6 @@
 
 namespace {
 
-QLineEdit *field(const char *name)
-{
-    auto *edit = new QLineEdit;
-    edit->setObjectName(QLatin1String(name));
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, Qt::blue);
-    edit->setPalette(palette);
-    ShowFocusColour(edit, FieldFocusColour);
-    return edit;
-}
-
 QLabel *hint(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -51,9 +40,9 @@ TfrmNeuGC::TfrmNeuGC(QWidget *parent) : QDialog(parent)
 
     auto *group = new QGroupBox(QStringLiteral(" Cachedaten "));
     auto *grid = new QGridLayout(group);
-    edtGCNummer = field("edtGCNummer");
-    edtDatum = field("edtDatum");
-    edtZeit = field("edtZeit");
+    edtGCNummer = EntryField("edtGCNummer");
+    edtDatum = EntryField("edtDatum");
+    edtZeit = EntryField("edtZeit");
     cboxTyp = new LogTypeBox;
     ShowFocusColour(cboxTyp, FieldFocusColour);
     auto *reset = new QToolButton;
