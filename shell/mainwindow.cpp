@@ -253,7 +253,7 @@ void TfrmWDXMain::CreateActions()
     action(actUpdate, "actUpdate", QStringLiteral("&Update..."));
     action(actKirrowWebsite, "actKirrowWebsite", QStringLiteral("&KIRROW Website"));
     action(actInfo, "actInfo", QStringLiteral("&Info"));
-    // Signing in needs the site issue's browser; the number generator never had a function.
+    // Signing in waits for the site's start page; the number generator never had a function.
     actLogin->setEnabled(false);
     actLogout->setEnabled(false);
     actZahlenGen->setEnabled(false);
