@@ -1,0 +1,66 @@
+#pragma once
+
+// A scripted HTTP server on 127.0.0.1 for the update tests: each path answers as set, a
+// path set silent accepts the connection and never answers. It stops with the test.
+
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+class HttpStub final : public QObject
+{
+public:
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray extraHeaders; // "Location: /x\r\n"
+        bool silent = false;
+    };
+
+    HttpStub()
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            qFatal("the stand-in server cannot listen");
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        });
+    }
+
+    // "http://127.0.0.1:PORT/"
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()); }
+    void Set(const QByteArray &path, const Answer &answer) { m_answers[path] = answer; }
+    QList<QByteArray> Requests() const { return m_requests; }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = buffer.left(end);
+        buffer.clear();
+        m_requests << head;
+        const QByteArray path = head.split(' ').value(1);
+        const Answer answer = m_answers.value(path, Answer{404, "nicht da", {}, false});
+        if (answer.silent)
+            return;
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) +
+                              " X\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                              "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n" + answer.body;
+        // Large bodies go out in pieces, so that progress is reported more than once.
+        for (qsizetype at = 0; at < response.size(); at += 64 * 1024) {
+            socket->write(response.mid(at, 64 * 1024));
+            socket->flush();
+        }
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, Answer> m_answers;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QByteArray> m_requests;
+};
