@@ -5,6 +5,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 ServerVersion CheckServerVersion(const QString &server, const QString &own, const QString &tempFile,
@@ -24,6 +26,13 @@ ServerVersion CheckServerVersion(const QString &server, const QString &own, cons
     QNetworkReply *reply = network.get(request);
     QEventLoop wait;
     QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    // A program that is closing does not wait for a slow server.
+    QTimer closing;
+    QObject::connect(&closing, &QTimer::timeout, reply, [reply] {
+        if (QThread::currentThread()->isInterruptionRequested())
+            reply->abort();
+    });
+    closing.start(50);
     wait.exec();
     const bool fetched = reply->error() == QNetworkReply::NoError &&
                          reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;

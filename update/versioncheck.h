@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(ServerVersion)
 
 // Fetches the version file from the update server into tempFile, compares the first line
 // with the own version and removes tempFile again. Blocks; a server that does not answer
-// ends as NoServer after timeoutMs.
+// ends as NoServer after timeoutMs, and so does a check whose thread is asked to stop.
 ServerVersion CheckServerVersion(const QString &server, const QString &own, const QString &tempFile,
                                  int timeoutMs = 15000);
 

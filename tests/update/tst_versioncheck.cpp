@@ -151,6 +151,24 @@ private slots:
         QVERIFY(!QFile::exists(temp));
         QVERIFY(server.Requests().value(0).contains("Cache-Control: no-cache"));
     }
+
+    // Closing the program does not wait for a server that does not answer.
+    void stopsWhenAskedTo()
+    {
+        HttpStub server;
+        server.Set(VersionPath, {200, {}, {}, true});
+        QTemporaryDir dir;
+        TUpdateThread thread(server.Address(), "0.1.7.15", dir.filePath("ver_Wendrix.tmp"), 60000);
+        QSignalSpy checked(&thread, &TUpdateThread::checked);
+        thread.start();
+        QTRY_COMPARE(server.Requests().size(), 1);
+        thread.requestInterruption();
+        // Far less than the transfer's own minute.
+        QVERIFY(thread.wait(10000));
+        QCOMPARE(CheckResultText(checked.value(0).value(0).value<ServerVersion>().result),
+                 QStringLiteral("NIL"));
+        QVERIFY(!QFile::exists(dir.filePath("ver_Wendrix.tmp")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVersionCheck)
