@@ -36,8 +36,8 @@ void TFilenameLabel::UpdateCaption()
 {
     const QFontMetrics metrics = fontMetrics();
     const QString caption = ShortenPath(
-        m_filename, contentsRect().width() - 1, [&metrics](const QString &text) { return metrics.horizontalAdvance(text); },
-        QDir::separator());
+        m_filename, contentsRect().width() - 1,
+        [&metrics](const QString &text) { return metrics.horizontalAdvance(text); }, QDir::separator());
     if (caption != text())
         setText(caption);
 }

@@ -191,7 +191,8 @@ void TfrmInfo::LoadHistory(const QString &path)
 {
     QFile file(path);
     QByteArray bytes;
-    if (!file.open(QIODevice::ReadOnly) || (bytes = file.read(16 * 1024 * 1024), file.error() != QFile::NoError)) {
+    if (!file.open(QIODevice::ReadOnly) ||
+        (bytes = file.read(16 * 1024 * 1024), file.error() != QFile::NoError)) {
         // Start-up goes on without a box; the tab says why it is empty.
         rtfHistorie->setPlainText(CannotReadMessage(path, ReadFailureReason(path, file)));
         return;

@@ -141,7 +141,7 @@ QString offsetText(int minutes)
 {
     const int size = std::abs(minutes);
     return QStringLiteral("%1%2:%3")
-        .arg(minutes < 0 ? u'-' : u'+')
+        .arg(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
         .arg(size / 60, 2, 10, QLatin1Char('0'))
         .arg(size % 60, 2, 10, QLatin1Char('0'));
 }
@@ -173,7 +173,8 @@ constexpr std::array<Setting, 2> FolderSettings = {Setting::TmpGCPfad, Setting::
 
 } // namespace
 
-TfrmEinstellungen::TfrmEinstellungen(SettingsStore &settings, QWidget *parent, std::function<QDateTime()> clock)
+TfrmEinstellungen::TfrmEinstellungen(SettingsStore &settings, QWidget *parent,
+                                     std::function<QDateTime()> clock)
     : QDialog(parent), m_settings(settings), m_clock(std::move(clock))
 {
     setObjectName(QStringLiteral("frmEinstellungen"));
@@ -239,8 +240,8 @@ QWidget *TfrmEinstellungen::CreateGeneralPage()
     auto *online = named(new QGroupBox(QStringLiteral(" Online ")), "gboxOnline");
     auto *onlineRow = new QHBoxLayout(online);
     cboxUpdate = box("cboxUpdate");
-    lblUpdateSuchen = named(new BoxLabel(QStringLiteral("Beim Start nach Updates suchen"), cboxUpdate, HoverBlue,
-                                         QColor(176, 0, 88), true),
+    lblUpdateSuchen = named(new BoxLabel(QStringLiteral("Beim Start nach Updates suchen"), cboxUpdate,
+                                         HoverBlue, QColor(176, 0, 88), true),
                             "lblUpdateSuchen");
     onlineRow->addWidget(cboxUpdate);
     onlineRow->addWidget(lblUpdateSuchen, 1);
@@ -313,9 +314,9 @@ QWidget *TfrmEinstellungen::CreateTypesPage()
         auto *picture = new BoxPicture(typeBox);
         picture->setObjectName(QStringLiteral("img") + QLatin1String(TypeRows[i].box).mid(4));
         picture->setPixmap(LogTypeIcon(i).pixmap(Scaled(16), Scaled(16)));
-        auto *label = named(new BoxLabel(QString::fromUtf8(TypeRows[i].caption), typeBox, HoverTypeRed,
-                                         std::nullopt, true),
-                            TypeRows[i].label);
+        auto *label = named(
+            new BoxLabel(QString::fromUtf8(TypeRows[i].caption), typeBox, HoverTypeRed, std::nullopt, true),
+            TypeRows[i].label);
         grid->addWidget(typeBox, i, 0);
         grid->addWidget(picture, i, 1);
         grid->addWidget(label, i, 2);
@@ -369,7 +370,7 @@ QWidget *TfrmEinstellungen::CreateTimePage()
     currentRows->addWidget(cboxZeitzonenAktuell);
 
     for (QWidget *control : std::initializer_list<QWidget *>{local, zulu, activate, cboxZeitzonenLocal, other,
-                                                            cboxZeitzonenAktuell})
+                                                             cboxZeitzonenAktuell})
         control->setEnabled(false);
 
     page->addWidget(display);
@@ -384,7 +385,8 @@ QWidget *TfrmEinstellungen::CreateFoldersPage()
 {
     gboxOrdner = named(new QGroupBox(QStringLiteral(" Ordner / Pfade")), "gboxOrdner");
     auto *page = new QVBoxLayout(gboxOrdner);
-    auto *folders = named(new QGroupBox(QStringLiteral(" Basisordner für GC-Fieldnotes-Dateien ")), "gboxBasisOrdner");
+    auto *folders =
+        named(new QGroupBox(QStringLiteral(" Basisordner für GC-Fieldnotes-Dateien ")), "gboxBasisOrdner");
     auto *grid = new QGridLayout(folders);
     auto *group = new QButtonGroup(this);
     const char *buttonNames[] = {"rbtnGC", "rbtnGC2"};
@@ -423,7 +425,8 @@ void TfrmEinstellungen::WorkOutSiteOffset()
     cboxZeitzonenLocal->setCurrentIndex(-1);
     cboxZeitzonenAktuell->setCurrentIndex(-1);
 
-    const SiteOffsetResult found = ::WorkOutSiteOffset(*RegTZ, HomeTZ, system.id(), DaylightTimeNow(system, now));
+    const SiteOffsetResult found =
+        ::WorkOutSiteOffset(*RegTZ, HomeTZ, system.id(), DaylightTimeNow(system, now));
     if (found.zoneIndex >= 0) {
         const TVxRegistryTimeZone &zone = (*RegTZ)[found.zoneIndex];
         const int item = cboxZeitzonenLocal->findText(zone.DisplayName(), Qt::MatchExactly);
@@ -461,7 +464,7 @@ void TfrmEinstellungen::FormActivate()
     cboxUpdate->setChecked(m_settings.IsOn(Setting::UpdateSuchen));
     static_cast<BoxLabel *>(lblUpdateSuchen)->ShowState();
     lblMESZ->setText(DaylightTimeNow(LocalTime::userZone(), m_clock()) ? QStringLiteral("Sommerzeit")
-                                                                         : QStringLiteral("Normalzeit"));
+                                                                       : QStringLiteral("Normalzeit"));
     for (int i = 0; i < LogTypeCount; ++i)
         m_typeBoxes[i]->setChecked(m_settings.IsOn(TypeSwitches[i]));
 }

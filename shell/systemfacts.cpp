@@ -50,7 +50,8 @@ QString OperatingSystemName(const OsVersionInfo &info, bool withVersion, bool wi
     QString name = windowsName(info);
     if (withVersion) {
         name += QStringLiteral(" (") +
-                (onLinux ? info.kernelVersion : QString::number(info.major) + u'.' + QString::number(info.minor)) +
+                (onLinux ? info.kernelVersion
+                         : QString::number(info.major) + u'.' + QString::number(info.minor)) +
                 u')';
     }
     if (withBuild && !onLinux)
@@ -67,7 +68,8 @@ QString PrettyNameFromOsRelease(const QByteArray &osRelease)
         if (!line.startsWith("PRETTY_NAME="))
             continue;
         QByteArray value = line.mid(12);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front()) {
             const char quote = value.front();
             value = value.mid(1, value.size() - 2);
             if (quote == '"') {
@@ -171,8 +173,9 @@ QString ShellErrorText(int code)
     case 3:
         return QStringLiteral("Verzeichnis wurde nicht gefunden.");
     case 5:
-        return QStringLiteral("Fehler beim gemeinsamen Zugriff auf eine Datei im Netz oder Fehler beim Zugriff "
-                              "auf eine gesperrte Datei im Netz.");
+        return QStringLiteral(
+            "Fehler beim gemeinsamen Zugriff auf eine Datei im Netz oder Fehler beim Zugriff "
+            "auf eine gesperrte Datei im Netz.");
     case 6:
         return QStringLiteral("Bibliothek forderte separate Datensegmente für jede Task an.");
     case 8:
@@ -192,14 +195,17 @@ QString ShellErrorText(int code)
         return QStringLiteral(
             "Versuch, eine Real-Mode-Anwendung (für eine frühere Windows-Version) zu laden.");
     case 16:
-        return QStringLiteral("Versuch, eine zweite Instanz einer ausführbaren Datei mit mehreren Datensegmenten, "
-                              "die nicht als nur lesbar gekennzeichnet waren, zu laden.");
+        return QStringLiteral(
+            "Versuch, eine zweite Instanz einer ausführbaren Datei mit mehreren Datensegmenten, "
+            "die nicht als nur lesbar gekennzeichnet waren, zu laden.");
     case 19:
-        return QStringLiteral("Versuch, eine komprimierte ausführbare Datei zu laden. Die Datei muß dekomprimiert "
-                              "werden, bevor sie geladen werden kann.");
+        return QStringLiteral(
+            "Versuch, eine komprimierte ausführbare Datei zu laden. Die Datei muß dekomprimiert "
+            "werden, bevor sie geladen werden kann.");
     case 20:
-        return QStringLiteral("Ungültige dynamische Linkbibliothek (DLL). Eine der DLLs, die benötigt wurde, um "
-                              "die Anwendung auszuführen, war beschädigt.");
+        return QStringLiteral(
+            "Ungültige dynamische Linkbibliothek (DLL). Eine der DLLs, die benötigt wurde, um "
+            "die Anwendung auszuführen, war beschädigt.");
     default:
         return QString();
     }

@@ -30,7 +30,8 @@ struct OsVersionInfo
 
 // The system's name, then, as asked, its version numbers, build and service text. On
 // Linux the kernel release stands where the numbers stand; it has no build of its own.
-QString OperatingSystemName(const OsVersionInfo &info, bool withVersion, bool withBuild, bool withServicePack);
+QString OperatingSystemName(const OsVersionInfo &info, bool withVersion, bool withBuild,
+                            bool withServicePack);
 
 // The PRETTY_NAME of an os-release file, its quotes and escapes resolved; "Linux" when it
 // has none, as the file's own rules say.

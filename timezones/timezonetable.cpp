@@ -100,7 +100,7 @@ QString ZoneDisplayName(const QByteArray &id, int standardOffsetSeconds)
         return QStringLiteral("(UTC) ") + name;
     const int minutes = std::abs(standardOffsetSeconds) / 60;
     return QStringLiteral("(UTC%1%2:%3) %4")
-        .arg(standardOffsetSeconds < 0 ? u'-' : u'+')
+        .arg(standardOffsetSeconds < 0 ? QLatin1Char('-') : QLatin1Char('+'))
         .arg(minutes / 60, 2, 10, QLatin1Char('0'))
         .arg(minutes % 60, 2, 10, QLatin1Char('0'))
         .arg(name);
@@ -109,8 +109,7 @@ QString ZoneDisplayName(const QByteArray &id, int standardOffsetSeconds)
 TVxRegistryTimeZone::TVxRegistryTimeZone(const QString &englishName, const QString &displayName,
                                          const ZoneDescription &zone)
     : rtzDisplayName(displayName), rtzEnglishName(englishName), rtzRegistryKey(englishName), rtzTimeZone(zone)
-{
-}
+{}
 
 bool TVxRegistryTimeZone::WriteAccess() const
 {
@@ -172,8 +171,9 @@ void TVxRegistryTimeZones::Load(const QList<QByteArray> &ids, const QDateTime &n
         const QTimeZone zone(id);
         if (!zone.isValid())
             continue;
-        auto entry = std::make_unique<TVxRegistryTimeZone>(
-            QString::fromUtf8(id), ZoneDisplayName(id, zone.standardTimeOffset(now)), DescribeZone(zone, now));
+        auto entry = std::make_unique<TVxRegistryTimeZone>(QString::fromUtf8(id),
+                                                           ZoneDisplayName(id, zone.standardTimeOffset(now)),
+                                                           DescribeZone(zone, now));
         Append(std::move(entry));
     }
 }
