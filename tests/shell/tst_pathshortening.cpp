@@ -44,7 +44,7 @@ private slots:
         QTest::newRow("slash: root goes") << home << QChar(u'/') << 10 << QStringLiteral(".../Felder");
         QTest::newRow("slash: name alone") << home << QChar(u'/') << 6 << QStringLiteral("Felder");
         QTest::newRow("slash: no drive step")
-            << QStringLiteral("C:/x/Felder") << QChar(u'/') << 12 << QStringLiteral(".../x/Felder");
+            << QStringLiteral("C:/a/b/Felder") << QChar(u'/') << 12 << QStringLiteral(".../b/Felder");
         QTest::newRow("empty") << QString() << QChar(u'/') << 0 << QString();
         QTest::newRow("in the root") << QStringLiteral("/notes.txt") << QChar(u'/') << 4
                                      << QStringLiteral("notes.txt");
