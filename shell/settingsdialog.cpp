@@ -44,6 +44,8 @@ void setTextColour(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::Text, colour);
     palette.setColor(QPalette::Disabled, QPalette::Text, colour);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colour);
     widget->setPalette(palette);
 }
 
