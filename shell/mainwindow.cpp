@@ -10,11 +10,13 @@
 #include "records/logtypes.h"
 #include "shell/editorpanel.h"
 #include "shell/fonts.h"
+#include "shell/infodialog.h"
 #include "shell/logtypeicons.h"
 #include "shell/newfieldnotedialog.h"
 #include "shell/noteseditors.h"
 #include "shell/recentfiles.h"
 #include "shell/scaling.h"
+#include "shell/settingsdialog.h"
 #include "shell/settingsstore.h"
 #include "shell/statuspanels.h"
 #include "shell/userdialogs.h"
@@ -114,12 +116,15 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmWDXMain::UpdateEditCommands);
 
-    m_newFieldNote = new TfrmNeuGC(this);
     const QString applicationFolder = QCoreApplication::applicationDirPath();
+    m_infoDialog = new TfrmInfo(m_settings, applicationFolder, this);
     m_templatesDialog = new TfrmVorlagen(m_settings, applicationFolder, this);
     m_textBlocksDialog = new TfrmTextbausteine(m_settings, TextBlockFoldersFor(m_settings, applicationFolder),
                                                applicationFolder, this);
     m_smiliePalette = new TfrmSmilies(m_settings, applicationFolder, this);
+    // Works out the zone of the local time correction: before anything can be imported.
+    m_settingsDialog = new TfrmEinstellungen(m_settings, this);
+    m_newFieldNote = new TfrmNeuGC(this);
     connect(m_textBlocksDialog, &TfrmTextbausteine::smiliesRequested, m_smiliePalette,
             &TfrmSmilies::ShowPalette);
     connect(m_editorPanel, &EditorPanel::smiliesRequested, m_smiliePalette, &TfrmSmilies::ShowPalette);
@@ -243,6 +248,7 @@ void TfrmWDXMain::CreateActions()
             onTarget([](QLineEdit *e) { e->selectAll(); }, [](QPlainTextEdit *e) { e->selectAll(); }));
 
     action(actEinstellungen, "actEinstellungen", QStringLiteral("&Einstellungen..."));
+    connect(actEinstellungen, &QAction::triggered, this, &TfrmWDXMain::actEinstellungenExecute);
     action(actLogin, "actLogin", QStringLiteral("&Einloggen..."));
     actLogin->setIcon(themeIcon("network-connect", QStyle::SP_DialogYesButton));
     setHint(actLogin, QStringLiteral("Einloggen"));
@@ -253,6 +259,7 @@ void TfrmWDXMain::CreateActions()
     action(actUpdate, "actUpdate", QStringLiteral("&Update..."));
     action(actKirrowWebsite, "actKirrowWebsite", QStringLiteral("&KIRROW Website"));
     action(actInfo, "actInfo", QStringLiteral("&Info"));
+    connect(actInfo, &QAction::triggered, this, &TfrmWDXMain::actInfoExecute);
     // Signing in waits for the site's start page; the number generator never had a function.
     actLogin->setEnabled(false);
     actLogout->setEnabled(false);
@@ -712,4 +719,21 @@ void TfrmWDXMain::tmrDatumZeitTimer()
     const QDateTime now = m_clock();
     StatusBar1->SetText(0, QStringLiteral("  ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
                                locale.toString(now.time(), timeFormat.trimmed()));
+}
+
+void TfrmWDXMain::actEinstellungenExecute()
+{
+    m_settingsDialog->exec();
+    // The list always shows local times.
+    if (auto *label = m_editorPanel->findChild<QLabel *>(QStringLiteral("lblLocalTime")))
+        label->setText(QStringLiteral("Ortszeit"));
+}
+
+void TfrmWDXMain::actInfoExecute()
+{
+    if (m_infoDialog->isVisible())
+        m_infoDialog->FormActivate();
+    m_infoDialog->show();
+    m_infoDialog->raise();
+    m_infoDialog->activateWindow();
 }

@@ -13,6 +13,8 @@ class FieldNotesList;
 class NotesEditors;
 class SettingsStore;
 class TCache;
+class TfrmEinstellungen;
+class TfrmInfo;
 class TfrmNeuGC;
 class TfrmSmilies;
 class TfrmTextbausteine;
@@ -64,6 +66,8 @@ public:
     void bbtnWriteHeaderClick();
     void bbtnWriteFooterClick();
     void tbtnAktualisierenClick();
+    void actEinstellungenExecute();
+    void actInfoExecute();
     void MRUClick(const QString &path);
     void popMRUCLICK(const QString &path);
 
@@ -124,6 +128,8 @@ private:
     TfrmVorlagen *m_templatesDialog = nullptr;
     TfrmTextbausteine *m_textBlocksDialog = nullptr;
     TfrmSmilies *m_smiliePalette = nullptr;
+    TfrmInfo *m_infoDialog = nullptr;
+    TfrmEinstellungen *m_settingsDialog = nullptr;
     QString m_lastUploadFile;
     std::function<QDateTime()> m_clock = &QDateTime::currentDateTime;
 

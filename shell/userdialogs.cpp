@@ -60,12 +60,14 @@ QFileDialog::Options dialogOptions()
 
 } // namespace
 
-QMessageBox::StandardButton Ask(QWidget *parent, Kind kind, const QString &text,
-                                QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton defaultButton)
+namespace {
+
+QMessageBox::StandardButton showBox(QWidget *parent, Kind kind, const QString &text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton, const QString &caption)
 {
     if (activeScript) {
-        activeScript->questions << Question{kind, text, buttons, defaultButton};
+        activeScript->questions << Question{kind, text, buttons, defaultButton, caption};
         if (activeScript->answers.isEmpty())
             qFatal("Message without a scripted answer: \"%s\"", qPrintable(text));
         return activeScript->answers.takeFirst();
@@ -73,14 +75,28 @@ QMessageBox::StandardButton Ask(QWidget *parent, Kind kind, const QString &text,
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(u'\r', u'\n');
-    QMessageBox box(icon(kind), title(kind), shown, buttons, parent);
+    QMessageBox box(icon(kind), caption.isEmpty() ? title(kind) : caption, shown, buttons, parent);
     box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+QMessageBox::StandardButton Ask(QWidget *parent, Kind kind, const QString &text,
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton)
+{
+    return showBox(parent, kind, text, buttons, defaultButton, QString());
 }
 
 void Tell(QWidget *parent, Kind kind, const QString &text)
 {
     Ask(parent, kind, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void Tell(QWidget *parent, Kind kind, const QString &text, const QString &caption)
+{
+    showBox(parent, kind, text, QMessageBox::Ok, QMessageBox::Ok, caption);
 }
 
 QString QtFilter(const QString &filter)
@@ -145,6 +161,40 @@ QString ChooseFileToSave(QWidget *parent, const FileChoice &choice)
     return chooseFile(parent, choice, QFileDialog::AcceptSave);
 }
 
+QString ChooseFolder(QWidget *parent, const FolderChoice &choice)
+{
+    if (activeScript) {
+        activeScript->folderDialogs << choice;
+        if (activeScript->folders.isEmpty())
+            qFatal("Folder dialog without a scripted answer (folder \"%s\")", qPrintable(choice.folder));
+        return activeScript->folders.takeFirst();
+    }
+    QFileDialog dialog(parent, choice.title);
+    QFileDialog::Options options = dialogOptions();
+    if (!choice.includeFiles)
+        options |= QFileDialog::ShowDirsOnly;
+    // Qt's dialog creates folders unless it is read-only.
+    if (!choice.allowNewFolder)
+        options |= QFileDialog::ReadOnly;
+    dialog.setOptions(options);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setViewMode(QFileDialog::Detail);
+    // Every other window waits, as for the system's folder browser.
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (!choice.folder.isEmpty())
+        dialog.setDirectory(choice.folder);
+    else if (!choice.startFolder.isEmpty())
+        dialog.setDirectory(choice.startFolder);
+    if (!choice.editBox) {
+        for (const char *name : {"fileNameEdit", "fileNameLabel"}) {
+            if (auto *widget = dialog.findChild<QWidget *>(QLatin1String(name)))
+                widget->hide();
+        }
+    }
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(Scaled(1000), Scaled(600))));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 Script::Script()
 {
     Q_ASSERT(!activeScript);
@@ -164,6 +214,11 @@ void Script::Answer(QMessageBox::StandardButton button)
 void Script::ChooseFile(const QString &path)
 {
     files << path;
+}
+
+void Script::ChooseFolder(const QString &path)
+{
+    folders << path;
 }
 
 } // namespace UserDialogs

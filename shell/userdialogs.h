@@ -24,6 +24,8 @@ QMessageBox::StandardButton Ask(QWidget *parent, Kind kind, const QString &text,
                                 QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton defaultButton);
 void Tell(QWidget *parent, Kind kind, const QString &text);
+// A box of its own caption instead of the kind's.
+void Tell(QWidget *parent, Kind kind, const QString &text, const QString &caption);
 
 struct FileChoice
 {
@@ -39,6 +41,19 @@ QString ChooseFileToOpen(QWidget *parent, const FileChoice &choice);
 // Asks nothing about an existing file: the commands ask themselves.
 QString ChooseFileToSave(QWidget *parent, const FileChoice &choice);
 
+struct FolderChoice
+{
+    QString title;       // above the folders; may be empty
+    QString folder;      // preselected; empty: none
+    QString startFolder; // where the dialog opens when nothing is preselected
+    bool editBox = true; // a field to type a path in
+    bool includeFiles = false;
+    bool allowNewFolder = true;
+};
+
+// The chosen folder, or empty when the user cancelled.
+QString ChooseFolder(QWidget *parent, const FolderChoice &choice);
+
 // "Name (*.txt)|*.txt|Alle Dateien (*.*)|*.*" as Qt writes filters.
 QString QtFilter(const QString &filter);
 
@@ -48,6 +63,7 @@ struct Question
     QString text;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton;
+    QString caption; // empty: the kind's
 };
 
 // While a Script lives, dialogs take its answers in order instead of showing up, and
@@ -63,11 +79,15 @@ public:
     void Answer(QMessageBox::StandardButton button);
     // An empty path stands for a cancelled file dialog.
     void ChooseFile(const QString &path);
+    // An empty path stands for a cancelled folder dialog.
+    void ChooseFolder(const QString &path);
 
     QList<Question> questions;
     QList<FileChoice> fileDialogs;
     QList<QMessageBox::StandardButton> answers;
     QStringList files;
+    QList<FolderChoice> folderDialogs;
+    QStringList folders;
 };
 
 } // namespace UserDialogs

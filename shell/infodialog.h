@@ -1,0 +1,59 @@
+#pragma once
+
+#include "shell/systemfacts.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class SettingsStore;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+
+// The program's version, the system's name and memory, and the change history. Shown
+// without blocking the main window; each showing refreshes the figures.
+class TfrmInfo final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmInfo(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent = nullptr);
+
+    // Where the figures come from; tests set their own.
+    void SetSystemFacts(std::function<OsVersionInfo()> system,
+                        std::function<std::optional<MemoryFigures>(QString *)> memory);
+    // The system monitor "&SystemInfo..." starts; empty when none is installed.
+    void SetSystemMonitor(const QString &program);
+
+    void FormActivate();
+    void BitBtnSysClick();
+    void shellExecClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void LoadHistory(const QString &path);
+
+    QString m_makerUrl;
+    QString m_systemMonitor;
+    std::function<OsVersionInfo()> m_system = &CurrentOperatingSystem;
+    std::function<std::optional<MemoryFigures>(QString *)> m_memory = &CurrentMemory;
+
+    QTabWidget *PageControl2 = nullptr;
+    QWidget *tbAllgemeines = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblOS = nullptr;
+    QLabel *lblMemory = nullptr;
+    QLabel *lblMemoryAvail = nullptr;
+    QLabel *lblPageMemory = nullptr;
+    QLabel *lblPageMemoryAvail = nullptr;
+    QTextEdit *rtfHistorie = nullptr;
+    QPushButton *BitBtnSys = nullptr;
+    QPushButton *shellExec = nullptr;
+};
+
+// The error box for a failed "open" of the system; codes above 32 show nothing.
+void ShowShellError(QWidget *parent, int code);

@@ -1,0 +1,607 @@
+#include "shell/settingsdialog.h"
+
+#include "shell/filenamelabel.h"
+#include "shell/focuscolour.h"
+#include "shell/fonts.h"
+#include "shell/logtypeicons.h"
+#include "shell/scaling.h"
+#include "shell/settingsstore.h"
+#include "shell/userdialogs.h"
+#include "support/folderchooser.h"
+#include "timezones/localtime.h"
+#include "timezones/timezonetable.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QColor HoverBlue(0, 0, 255);
+const QColor HoverTypeRed(192, 0, 48);
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::Disabled, QPalette::Text, colour);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+// A label that stands for a tick box: it lights up under the mouse and, when clicked,
+// clicks its box. Away from the mouse it shows the box's state in its own colour.
+class BoxLabel final : public QLabel
+{
+public:
+    BoxLabel(const QString &text, QCheckBox *box, const QColor &hover, std::optional<QColor> ticked,
+             bool clicksBox)
+        : QLabel(text), m_box(box), m_hover(hover), m_ticked(ticked), m_clicksBox(clicksBox)
+    {
+        ShowState();
+    }
+
+    void ShowState() { setTextColour(this, m_ticked && m_box->isChecked() ? *m_ticked : QColor(Qt::black)); }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        QLabel::enterEvent(event);
+        setTextColour(this, m_hover);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        QLabel::leaveEvent(event);
+        ShowState();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (m_clicksBox && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_box->click();
+    }
+
+private:
+    QCheckBox *m_box;
+    QColor m_hover;
+    std::optional<QColor> m_ticked;
+    bool m_clicksBox;
+};
+
+// A picture that clicks its box, as the type rows' icons do.
+class BoxPicture final : public QLabel
+{
+public:
+    explicit BoxPicture(QCheckBox *box) : m_box(box) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_box->click();
+    }
+
+private:
+    QCheckBox *m_box;
+};
+
+template <typename T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLineEdit *field(const char *name, const QColor &colour)
+{
+    auto *edit = named(new QLineEdit, name);
+    QFont font = edit->font();
+    font.setBold(true);
+    edit->setFont(font);
+    setTextColour(edit, colour);
+    ShowFocusColour(edit, EditorFocusColour);
+    return edit;
+}
+
+QCheckBox *box(const char *name)
+{
+    return named(new QCheckBox, name);
+}
+
+// A whole number within 32 bits, an optional sign and digits; nothing else.
+std::optional<int> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || text.trimmed() != text || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
+
+QString offsetText(int minutes)
+{
+    const int size = std::abs(minutes);
+    return QStringLiteral("%1%2:%3")
+        .arg(minutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(size / 60, 2, 10, QLatin1Char('0'))
+        .arg(size % 60, 2, 10, QLatin1Char('0'));
+}
+
+constexpr std::array<Setting, LogTypeCount> TypeSwitches = {
+    Setting::bFound,      Setting::bDNF,        Setting::bWriteNote, Setting::bNeedsArch,
+    Setting::bNeedsMaint, Setting::bWillAttend, Setting::bAttended,  Setting::bWebcam,
+};
+
+struct TypeRow
+{
+    const char *box;
+    const char *label;
+    const char *caption;
+};
+
+const std::array<TypeRow, LogTypeCount> TypeRows = {{
+    {"cboxFound", "lblFound", "Gefunden (Found it)"},
+    {"cboxDNF", "lblDNF", "Nicht gefunden (Didn't find it)"},
+    {"cboxWriteNote", "lblWriteNote", "Eine Note schreiben (Write Note)"},
+    {"cboxNeedsArchieved", "lblNeedsArchieved", "Sollte archiviert werden (Needs Archieved)"},
+    {"cboxNeedsMaintenance", "lblNeedsMaintenance", "Benötigt Reparatur (Needs Maintenance)"},
+    {"cboxWillAttend", "lblWillAttend", "Will teilnehmen (Will Attend)"},
+    {"cboxAttended", "lblAttended", "Teilgenommen (Attended)"},
+    {"cboxWebcam", "lblWebcam", "Webcam-Photo gemacht (Webcam-Photo taken)"},
+}};
+
+constexpr std::array<Setting, 2> FolderSettings = {Setting::TmpGCPfad, Setting::TmpGCPfad2};
+
+} // namespace
+
+TfrmEinstellungen::TfrmEinstellungen(SettingsStore &settings, QWidget *parent,
+                                     std::function<QDateTime()> clock)
+    : QDialog(parent), m_settings(settings), m_clock(std::move(clock))
+{
+    setObjectName(QStringLiteral("frmEinstellungen"));
+    setWindowTitle(QStringLiteral("Einstellungen"));
+    setFont(Tahoma(15));
+    setModal(true);
+    resize(Scaled(671), Scaled(607));
+
+    TreeView1 = named(new QTreeWidget, "TreeView1");
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setRootIsDecorated(false);
+    TreeView1->setMinimumWidth(Scaled(129));
+    for (const char *node : {"Allgemein", "Anzeigen", "Zeitzone", "Ordner"})
+        TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList(QString::fromUtf8(node))));
+
+    m_pages = named(new QStackedWidget, "pages");
+    m_pages->addWidget(CreateGeneralPage());
+    m_pages->addWidget(CreateTypesPage());
+    m_pages->addWidget(CreateTimePage());
+    m_pages->addWidget(CreateFoldersPage());
+
+    auto *splitter = named(new QSplitter, "Splitter1");
+    splitter->setHandleWidth(Scaled(7));
+    splitter->addWidget(TreeView1);
+    splitter->addWidget(m_pages);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({Scaled(129), Scaled(671 - 129 - 7)});
+
+    auto *ok = named(new QPushButton(QStringLiteral("OK")), "BitBtnOK");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *node) { TreeView1Change(node); });
+
+    // Creation: opacities, time zones, folders, user name and password.
+    edtAlphaActive->setText(QString::number(m_settings.Integer(Setting::W_SmilieAlphaBlend_Active)));
+    edtAlphaInactive->setText(QString::number(m_settings.Integer(Setting::W_SmilieAlphaBlend_DeActive)));
+    WorkOutSiteOffset();
+    for (int row = 0; row < 2; ++row)
+        m_folderLabels[row]->SetFilename(m_settings.Text(FolderSettings[row]));
+    m_folderButtons[m_settings.Integer(Setting::xTmpGCPfad) == 1 ? 0 : 1]->setChecked(true);
+    edtUserGC->setText(m_settings.Text(Setting::Nickname));
+    edtPWGC->clear();
+    LoadPassword();
+}
+
+TfrmEinstellungen::~TfrmEinstellungen() = default;
+
+QWidget *TfrmEinstellungen::CreateGeneralPage()
+{
+    gboxAllgemein = named(new QGroupBox(QStringLiteral(" Allgemein ")), "gboxAllgemein");
+    auto *page = new QVBoxLayout(gboxAllgemein);
+
+    auto *online = named(new QGroupBox(QStringLiteral(" Online ")), "gboxOnline");
+    auto *onlineRow = new QHBoxLayout(online);
+    cboxUpdate = box("cboxUpdate");
+    lblUpdateSuchen = named(new BoxLabel(QStringLiteral("Beim Start nach Updates suchen"), cboxUpdate,
+                                         HoverBlue, QColor(176, 0, 88), true),
+                            "lblUpdateSuchen");
+    onlineRow->addWidget(cboxUpdate);
+    onlineRow->addWidget(lblUpdateSuchen, 1);
+    connect(cboxUpdate, &QCheckBox::clicked, this, &TfrmEinstellungen::cboxUpdateClick);
+
+    QString site = QUrl(m_settings.Text(Setting::SiteURL)).host();
+    if (site.startsWith(QLatin1String("www.")))
+        site.remove(0, 4);
+    auto *account = named(new QGroupBox(QStringLiteral(" Account ") + site), "gboxAccount");
+    auto *grid = new QGridLayout(account);
+    edtUserGC = field("edtUserGC", QColor(0, 128, 0));
+    edtPWGC = field("edtPWGC", QColor(255, 0, 0));
+    // One "*" per character, as the program always showed it.
+    edtPWGC->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    edtPWGC->setEchoMode(QLineEdit::Password);
+    cboxPWVisible = box("cboxPWVisible");
+    lblPWVisible = named(
+        new BoxLabel(QStringLiteral("Passwort sichtbar"), cboxPWVisible, HoverBlue, QColor(0, 128, 0), true),
+        "lblPWVisible");
+    cboxPWCypher = box("cboxPWCypher");
+    lblPWCypher = named(new BoxLabel(QStringLiteral("Verschlüsselt speichern"), cboxPWCypher, HoverBlue,
+                                     QColor(225, 0, 0), false),
+                        "lblPWCypher");
+    grid->addWidget(new QLabel(QStringLiteral("Username :")), 0, 0);
+    grid->addWidget(edtUserGC, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Passwort :")), 1, 0);
+    grid->addWidget(edtPWGC, 1, 1, 1, 2);
+    auto *visibleRow = new QHBoxLayout;
+    visibleRow->addWidget(cboxPWVisible);
+    visibleRow->addWidget(lblPWVisible, 1);
+    grid->addLayout(visibleRow, 2, 1);
+    auto *cipherRow = new QHBoxLayout;
+    cipherRow->addWidget(cboxPWCypher);
+    cipherRow->addWidget(lblPWCypher, 1);
+    grid->addLayout(cipherRow, 3, 1);
+    grid->setColumnStretch(2, 1);
+    connect(cboxPWVisible, &QCheckBox::clicked, this, &TfrmEinstellungen::cboxPWVisibleClick);
+    connect(cboxPWCypher, &QCheckBox::clicked, this, &TfrmEinstellungen::cboxPWCypherClick);
+
+    auto *alpha = named(new QGroupBox(QStringLiteral(" AlphaBlend - Smilies-Fenster ")), "gboxAlphaBlend");
+    auto *alphaGrid = new QGridLayout(alpha);
+    edtAlphaActive = field("edtAlphaActive", QColor(255, 128, 64));
+    edtAlphaInactive = field("edtAlphaInactive", QColor(255, 128, 0));
+    for (QLineEdit *edit : {edtAlphaActive, edtAlphaInactive})
+        edit->setMaximumWidth(Scaled(80));
+    alphaGrid->addWidget(new QLabel(QStringLiteral("Aktiv-Wert (0..255) : ")), 0, 0);
+    alphaGrid->addWidget(edtAlphaActive, 0, 1);
+    alphaGrid->addWidget(new QLabel(QStringLiteral("InAktiv-Wert (0..255) : ")), 1, 0);
+    alphaGrid->addWidget(edtAlphaInactive, 1, 1);
+    alphaGrid->setColumnStretch(2, 1);
+
+    for (QLineEdit *edit : {edtUserGC, edtPWGC, edtAlphaActive, edtAlphaInactive})
+        edit->installEventFilter(this);
+
+    page->addWidget(online);
+    page->addWidget(account);
+    page->addWidget(alpha);
+    page->addStretch(1);
+    return gboxAllgemein;
+}
+
+QWidget *TfrmEinstellungen::CreateTypesPage()
+{
+    gboxAnzeigen = named(new QGroupBox(QStringLiteral(" Anzeigen ")), "gboxAnzeigen");
+    auto *page = new QVBoxLayout(gboxAnzeigen);
+    auto *types = named(new QGroupBox(QStringLiteral(" Typen  ")), "gboxTypen");
+    auto *grid = new QGridLayout(types);
+    for (int i = 0; i < LogTypeCount; ++i) {
+        QCheckBox *typeBox = box(TypeRows[i].box);
+        auto *picture = new BoxPicture(typeBox);
+        picture->setObjectName(QStringLiteral("img") + QLatin1String(TypeRows[i].box).mid(4));
+        picture->setPixmap(LogTypeIcon(i).pixmap(Scaled(16), Scaled(16)));
+        auto *label = named(
+            new BoxLabel(QString::fromUtf8(TypeRows[i].caption), typeBox, HoverTypeRed, std::nullopt, true),
+            TypeRows[i].label);
+        grid->addWidget(typeBox, i, 0);
+        grid->addWidget(picture, i, 1);
+        grid->addWidget(label, i, 2);
+        connect(typeBox, &QCheckBox::clicked, this, [this, i] { TypeBoxClick(i); });
+        m_typeBoxes[i] = typeBox;
+    }
+    grid->setColumnStretch(2, 1);
+    page->addWidget(types);
+    page->addStretch(1);
+    return gboxAnzeigen;
+}
+
+QWidget *TfrmEinstellungen::CreateTimePage()
+{
+    gboxZeit = named(new QGroupBox(QStringLiteral(" Zeit - Einstellungen ")), "gboxZeit");
+    auto *page = new QVBoxLayout(gboxZeit);
+
+    // The page shows what the corrections use; nothing on it can be chosen.
+    auto *display = named(new QGroupBox(QStringLiteral(" Zeitanzeige im Listenfeld ")), "gboxZeitanzeige");
+    auto *displayRows = new QVBoxLayout(display);
+    auto *local = named(new QRadioButton(QStringLiteral(" Lokale Zeit")), "rbtnLokaleZeit");
+    auto *zulu = named(new QRadioButton(QStringLiteral(" Greenwich Mean Time (Zulu-Zeit)")), "rbtnZuluZeit");
+    local->setChecked(true);
+    displayRows->addWidget(local);
+    displayRows->addWidget(zulu);
+
+    auto *localZone = named(new QGroupBox(QStringLiteral(" Zeitzone - Lokal")), "gboxZeitzoneLokal");
+    auto *localRows = new QVBoxLayout(localZone);
+    auto *activate = named(new QCheckBox(QStringLiteral(" aktivieren")), "cboxZeitzoneAktivieren");
+    activate->setChecked(true);
+    cboxZeitzonenLocal = named(new QComboBox, "cboxZeitzonenLocal");
+    setTextColour(cboxZeitzonenLocal, QColor(255, 0, 0));
+    lblMESZ = named(new QLabel, "lblMESZ");
+    QFont bold = lblMESZ->font();
+    bold.setBold(true);
+    lblMESZ->setFont(bold);
+    setTextColour(lblMESZ, QColor(0, 128, 0));
+    lblUTCOffset = named(new QLabel, "lblUTCOffset");
+    localRows->addWidget(activate);
+    localRows->addWidget(cboxZeitzonenLocal);
+    auto *stateRow = new QHBoxLayout;
+    stateRow->addWidget(lblMESZ);
+    stateRow->addStretch(1);
+    stateRow->addWidget(lblUTCOffset);
+    localRows->addLayout(stateRow);
+
+    auto *other = named(new QCheckBox(QStringLiteral(" aktuelle Zeitzone anders")), "cboxZeitzoneAnders");
+    auto *currentZone = named(new QGroupBox(QStringLiteral(" Zeitzone - aktuell")), "gboxZeitzoneAktuell");
+    auto *currentRows = new QVBoxLayout(currentZone);
+    cboxZeitzonenAktuell = named(new QComboBox, "cboxZeitzonenAktuell");
+    currentRows->addWidget(cboxZeitzonenAktuell);
+
+    for (QWidget *control : std::initializer_list<QWidget *>{local, zulu, activate, cboxZeitzonenLocal, other,
+                                                             cboxZeitzonenAktuell})
+        control->setEnabled(false);
+
+    page->addWidget(display);
+    page->addWidget(localZone);
+    page->addWidget(other);
+    page->addWidget(currentZone);
+    page->addStretch(1);
+    return gboxZeit;
+}
+
+QWidget *TfrmEinstellungen::CreateFoldersPage()
+{
+    gboxOrdner = named(new QGroupBox(QStringLiteral(" Ordner / Pfade")), "gboxOrdner");
+    auto *page = new QVBoxLayout(gboxOrdner);
+    auto *folders =
+        named(new QGroupBox(QStringLiteral(" Basisordner für GC-Fieldnotes-Dateien ")), "gboxBasisOrdner");
+    auto *grid = new QGridLayout(folders);
+    auto *group = new QButtonGroup(this);
+    const char *buttonNames[] = {"rbtnGC", "rbtnGC2"};
+    const char *labelNames[] = {"fnLabelGC", "fnLabelGC2"};
+    const char *chooserNames[] = {"bbtnBasisOrdner", "bbtnBasisOrdner2"};
+    for (int row = 0; row < 2; ++row) {
+        m_folderButtons[row] = named(new QRadioButton, buttonNames[row]);
+        group->addButton(m_folderButtons[row], row);
+        m_folderLabels[row] = named(new TFilenameLabel, labelNames[row]);
+        m_folderLabels[row]->setFont(Tahoma(17, true));
+        setTextColour(m_folderLabels[row], QColor(128, 0, 128));
+        m_folderLabels[row]->setFixedWidth(Scaled(368));
+        auto *chooser = named(new QPushButton(QStringLiteral("...")), chooserNames[row]);
+        chooser->setMaximumWidth(Scaled(40));
+        grid->addWidget(m_folderButtons[row], row, 0);
+        grid->addWidget(m_folderLabels[row], row, 1);
+        grid->addWidget(chooser, row, 2);
+        connect(m_folderButtons[row], &QRadioButton::clicked, this, [this, row] { rbtnGCClick(row); });
+        connect(chooser, &QPushButton::clicked, this, [this, row] { bbtnBasisOrdnerClick(row); });
+    }
+    grid->setColumnStretch(3, 1);
+    page->addWidget(folders);
+    page->addStretch(1);
+    return gboxOrdner;
+}
+
+void TfrmEinstellungen::WorkOutSiteOffset()
+{
+    const QDateTime now = m_clock();
+    const QTimeZone system = LocalTime::userZone();
+    const ZoneDescription HomeTZ = DescribeZone(system, now);
+    RegTZ = std::make_unique<TVxRegistryTimeZones>(now);
+    const QStringList names = ZoneNamesForDisplay(*RegTZ);
+    cboxZeitzonenLocal->addItems(names);
+    cboxZeitzonenAktuell->addItems(names);
+    cboxZeitzonenLocal->setCurrentIndex(-1);
+    cboxZeitzonenAktuell->setCurrentIndex(-1);
+
+    const SiteOffsetResult found =
+        ::WorkOutSiteOffset(*RegTZ, HomeTZ, system.id(), DaylightTimeNow(system, now));
+    if (found.zoneIndex >= 0) {
+        const TVxRegistryTimeZone &zone = (*RegTZ)[found.zoneIndex];
+        const int item = cboxZeitzonenLocal->findText(zone.DisplayName(), Qt::MatchExactly);
+        if (item >= 0) {
+            cboxZeitzonenLocal->setCurrentIndex(item);
+            cboxZeitzonenAktuell->setCurrentIndex(item);
+        }
+        m_homeZone = zone.Zone();
+        m_siteOffset = found.offsetMinutes;
+    } else if (system.isValid()) {
+        // A zone the database does not list is still the system's: its rules beat UTC.
+        m_homeZone = system;
+        m_siteOffset = system.offsetFromUtc(now) / 60;
+    } else {
+        m_homeZone = QTimeZone::utc();
+        m_siteOffset = 0;
+    }
+    LocalTime::setUserZone(m_homeZone);
+    lblUTCOffset->setText(QStringLiteral("UTC") + offsetText(m_siteOffset));
+}
+
+void TfrmEinstellungen::LoadPassword()
+{
+    bool cipher = false;
+    m_sitePassword = m_settings.LoadPassword(&cipher);
+    if (cipher) {
+        cboxPWCypher->setChecked(true);
+        static_cast<BoxLabel *>(lblPWCypher)->ShowState();
+    }
+    edtPWGC->setText(m_sitePassword);
+}
+
+void TfrmEinstellungen::FormActivate()
+{
+    cboxUpdate->setChecked(m_settings.IsOn(Setting::UpdateSuchen));
+    static_cast<BoxLabel *>(lblUpdateSuchen)->ShowState();
+    lblMESZ->setText(DaylightTimeNow(LocalTime::userZone(), m_clock()) ? QStringLiteral("Sommerzeit")
+                                                                       : QStringLiteral("Normalzeit"));
+    for (int i = 0; i < LogTypeCount; ++i)
+        m_typeBoxes[i]->setChecked(m_settings.IsOn(TypeSwitches[i]));
+}
+
+void TfrmEinstellungen::showEvent(QShowEvent *event)
+{
+    FormActivate();
+    QDialog::showEvent(event);
+}
+
+void TfrmEinstellungen::hideEvent(QHideEvent *event)
+{
+    // Closed by Escape or the close box, the field being typed in is left all the same.
+    if (QWidget *focused = focusWidget())
+        LeaveField(focused);
+    QDialog::hideEvent(event);
+}
+
+bool TfrmEinstellungen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == edtAlphaActive || watched == edtAlphaInactive)) {
+        edtAlphaEnter(static_cast<QLineEdit *>(watched));
+    } else if (event->type() == QEvent::FocusOut) {
+        // A drop-down, a message box or another program taking the focus for a while is no
+        // leaving; the dialog closing is caught when it hides.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible())
+            LeaveField(watched);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmEinstellungen::LeaveField(QObject *field)
+{
+    if (field == edtUserGC)
+        edtUserGCExit();
+    else if (field == edtPWGC)
+        edtPWGCExit();
+    else if (field == edtAlphaActive || field == edtAlphaInactive)
+        edtAlphaExit(static_cast<QLineEdit *>(field));
+}
+
+void TfrmEinstellungen::TreeView1Change(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    const int page = TreeView1->indexOfTopLevelItem(node);
+    if (page < 0)
+        return;
+    auto *box = static_cast<QGroupBox *>(m_pages->widget(page));
+    box->setTitle(u' ' + node->text(0) + u' ');
+    m_pages->setCurrentIndex(page);
+}
+
+void TfrmEinstellungen::cboxUpdateClick()
+{
+    m_settings.SetOn(Setting::UpdateSuchen, cboxUpdate->isChecked());
+    static_cast<BoxLabel *>(lblUpdateSuchen)->ShowState();
+}
+
+void TfrmEinstellungen::edtUserGCExit()
+{
+    const QString nickname = edtUserGC->text();
+    if (nickname.isEmpty())
+        return;
+    const QString error = m_settings.StoreUserName(nickname);
+    if (!error.isEmpty())
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
+}
+
+void TfrmEinstellungen::edtPWGCExit()
+{
+    m_sitePassword = edtPWGC->text();
+    const QString error = m_settings.StorePassword(m_sitePassword, m_settings.IsOn(Setting::GCPWCipher));
+    if (!error.isEmpty())
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
+}
+
+void TfrmEinstellungen::cboxPWCypherClick()
+{
+    m_settings.SetOn(Setting::GCPWCipher, cboxPWCypher->isChecked());
+    static_cast<BoxLabel *>(lblPWCypher)->ShowState();
+    edtPWGCExit();
+}
+
+void TfrmEinstellungen::cboxPWVisibleClick()
+{
+    edtPWGC->setEchoMode(cboxPWVisible->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+    static_cast<BoxLabel *>(lblPWVisible)->ShowState();
+}
+
+void TfrmEinstellungen::edtAlphaEnter(QLineEdit *field)
+{
+    const Setting setting =
+        field == edtAlphaActive ? Setting::W_SmilieAlphaBlend_Active : Setting::W_SmilieAlphaBlend_DeActive;
+    field->setText(QString::number(m_settings.Integer(setting)));
+}
+
+void TfrmEinstellungen::edtAlphaExit(QLineEdit *field)
+{
+    const Setting setting =
+        field == edtAlphaActive ? Setting::W_SmilieAlphaBlend_Active : Setting::W_SmilieAlphaBlend_DeActive;
+    const QString typed = field->text();
+    const std::optional<int> value = wholeNumber(typed);
+    if (!value) {
+        // The field shows the value that stays, not the text that was refused.
+        field->setText(QString::number(m_settings.Integer(setting)));
+        UserDialogs::Tell(this, UserDialogs::Kind::Error,
+                          QStringLiteral("''%1'' ist kein gültiger Integer-Wert").arg(typed));
+        return;
+    }
+    m_settings.SetInteger(setting, std::clamp(*value, 0, 255));
+    field->setText(QString::number(m_settings.Integer(setting)));
+}
+
+void TfrmEinstellungen::TypeBoxClick(int logType)
+{
+    m_settings.SetOn(TypeSwitches[logType], m_typeBoxes[logType]->isChecked());
+}
+
+void TfrmEinstellungen::rbtnGCClick(int row)
+{
+    m_settings.SetInteger(Setting::xTmpGCPfad, row + 1);
+    m_folderButtons[row]->setChecked(true);
+}
+
+void TfrmEinstellungen::bbtnBasisOrdnerClick(int row)
+{
+    QString folder = m_settings.Text(FolderSettings[row]);
+    SelectFolder(QString(), QStringLiteral("Desktop"), folder, true, false, true, this);
+    if (!folder.isEmpty()) {
+        m_settings.SetText(FolderSettings[row], folder);
+        m_folderLabels[row]->SetFilename(folder);
+    } else {
+        m_settings.SetText(FolderSettings[row], m_folderLabels[row]->Filename());
+    }
+    rbtnGCClick(row);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "records/logtypes.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QTimeZone>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class SettingsStore;
+class TFilenameLabel;
+class TVxRegistryTimeZones;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The settings on four pages. Every change takes effect at once; the three values the
+// sign-in needs ("Nickname", "GCPW", "GCPWCipher") are also written to the store at once.
+// Its creation works out the time zone the local time correction uses, and loads the site
+// password, so the program creates it at start-up.
+class TfrmEinstellungen final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // clock gives the moment the zone's offset and daylight saving time are taken at.
+    explicit TfrmEinstellungen(SettingsStore &settings, QWidget *parent = nullptr,
+                               std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc);
+    ~TfrmEinstellungen() override;
+
+    // Local time minus UTC in minutes, as it stood when the dialog was created; 0 when the
+    // system's zone could not be told.
+    int SiteOffset() const { return m_siteOffset; }
+    QTimeZone HomeZone() const { return m_homeZone; }
+    QString SitePassword() const { return m_sitePassword; }
+
+    void FormActivate();
+    void TreeView1Change(QTreeWidgetItem *node);
+    void cboxUpdateClick();
+    void edtUserGCExit();
+    void edtPWGCExit();
+    void cboxPWCypherClick();
+    void cboxPWVisibleClick();
+    void edtAlphaEnter(QLineEdit *field);
+    void edtAlphaExit(QLineEdit *field);
+    void TypeBoxClick(int logType);
+    void rbtnGCClick(int row);
+    void bbtnBasisOrdnerClick(int row);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *CreateGeneralPage();
+    QWidget *CreateTypesPage();
+    QWidget *CreateTimePage();
+    QWidget *CreateFoldersPage();
+    void WorkOutSiteOffset();
+    void LoadPassword();
+    // Runs the leave rule of field, as the focus moving away from it does.
+    void LeaveField(QObject *field);
+
+    SettingsStore &m_settings;
+    std::function<QDateTime()> m_clock;
+    std::unique_ptr<TVxRegistryTimeZones> RegTZ;
+    QTimeZone m_homeZone;
+    int m_siteOffset = 0;
+    QString m_sitePassword;
+
+    QTreeWidget *TreeView1 = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QGroupBox *gboxAllgemein = nullptr;
+    QGroupBox *gboxAnzeigen = nullptr;
+    QGroupBox *gboxZeit = nullptr;
+    QGroupBox *gboxOrdner = nullptr;
+
+    QCheckBox *cboxUpdate = nullptr;
+    QLabel *lblUpdateSuchen = nullptr;
+    QLineEdit *edtUserGC = nullptr;
+    QLineEdit *edtPWGC = nullptr;
+    QCheckBox *cboxPWVisible = nullptr;
+    QLabel *lblPWVisible = nullptr;
+    QCheckBox *cboxPWCypher = nullptr;
+    QLabel *lblPWCypher = nullptr;
+    QLineEdit *edtAlphaActive = nullptr;
+    QLineEdit *edtAlphaInactive = nullptr;
+
+    std::array<QCheckBox *, LogTypeCount> m_typeBoxes{};
+
+    QComboBox *cboxZeitzonenLocal = nullptr;
+    QComboBox *cboxZeitzonenAktuell = nullptr;
+    QLabel *lblMESZ = nullptr;
+    QLabel *lblUTCOffset = nullptr;
+
+    std::array<QRadioButton *, 2> m_folderButtons{};
+    std::array<TFilenameLabel *, 2> m_folderLabels{};
+};

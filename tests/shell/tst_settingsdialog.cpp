@@ -1,0 +1,492 @@
+#include "shell/filenamelabel.h"
+#include "shell/settingsdialog.h"
+#include "shell/startup.h"
+#include "support/passwordcipher.h"
+#include "timezones/localtime.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+const QDateTime Winter(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC);
+const QDateTime Summer(QDate(2024, 7, 15), QTime(12, 0), Qt::UTC);
+
+QColor textColour(QWidget *widget)
+{
+    return widget->palette().color(QPalette::WindowText);
+}
+
+void hover(QWidget *widget)
+{
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(widget, &enter);
+}
+
+void unhover(QWidget *widget)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget, &leave);
+}
+
+// Brings a page to the front the way the user does: a click on its node.
+void showPage(QWidget &dialog, int node)
+{
+    auto *tree = child<QTreeWidget>(dialog, "TreeView1");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(tree->topLevelItem(node)).center());
+}
+
+} // namespace
+
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseIconThemeFallback(); }
+
+    void init()
+    {
+        LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        testSettings = {m_folder->filePath("Wendrix.ini")};
+        // A store whose group exists, as start-up makes it.
+        m_settings = std::make_unique<SettingsStore>(QStringLiteral("/nirgends/Dokumente"), testSettings);
+        QVERIFY(m_settings->SaveAtClose().isEmpty());
+        m_settings->Load();
+    }
+
+    void cleanupTestCase() { LocalTime::resetUserZone(); }
+
+    void findsTheSystemsZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("daylight");
+        QTest::newRow("Berlin in winter")
+            << QByteArray("Europe/Berlin") << Winter << "(UTC+01:00) Europe/Berlin" << 60 << "Normalzeit";
+        QTest::newRow("Berlin in summer")
+            << QByteArray("Europe/Berlin") << Summer << "(UTC+01:00) Europe/Berlin" << 120 << "Sommerzeit";
+        QTest::newRow("New York in summer") << QByteArray("America/New_York") << Summer
+                                            << "(UTC-05:00) America/New_York" << -240 << "Sommerzeit";
+        QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata") << Summer << "(UTC+05:30) Asia/Kolkata" << 330
+                                 << "Normalzeit";
+    }
+    void findsTheSystemsZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, item);
+        QFETCH(int, offset);
+        QFETCH(QString, daylight);
+        LocalTime::setUserZone(QTimeZone(zone));
+        TfrmEinstellungen dialog(*m_settings, nullptr, [now] { return now; });
+        dialog.show();
+        QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenLocal")->currentText(), item);
+        QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenAktuell")->currentText(), item);
+        QCOMPARE(dialog.SiteOffset(), offset);
+        QCOMPARE(LocalTime::userZone(), QTimeZone(zone));
+        QCOMPARE(text(dialog, "lblMESZ"), daylight);
+        // West of Greenwich first.
+        auto *zones = child<QComboBox>(dialog, "cboxZeitzonenLocal");
+        QVERIFY(zones->itemText(0).startsWith(QLatin1String("(UTC-1")));
+        QVERIFY(zones->itemText(zones->count() - 1).startsWith(QLatin1String("(UTC+1")));
+    }
+
+    // A zone the database does not list is no reason to show UTC times.
+    void keepsAZoneTheDatabaseLacks()
+    {
+        const QTimeZone odd(QByteArrayLiteral("Wendrix/Odd"), 5 * 3600 + 17 * 60, QStringLiteral("Odd"),
+                            QStringLiteral("ODD"));
+        LocalTime::setUserZone(odd);
+        TfrmEinstellungen dialog(*m_settings, nullptr, [] { return Summer; });
+        QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenLocal")->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenAktuell")->currentIndex(), -1);
+        QCOMPARE(dialog.SiteOffset(), 317);
+        QCOMPARE(LocalTime::userZone(), odd);
+        QCOMPARE(text(dialog, "lblUTCOffset"), QStringLiteral("UTC+05:17"));
+    }
+
+    void treeChoosesPageAndCaption_data()
+    {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Anzeigen") << 1 << "gboxAnzeigen"
+                                  << " Anzeigen "
+                                  << " Anzeigen ";
+        QTest::newRow("Zeitzone") << 2 << "gboxZeit"
+                                  << " Zeit - Einstellungen "
+                                  << " Zeitzone ";
+        QTest::newRow("Ordner") << 3 << "gboxOrdner"
+                                << " Ordner / Pfade"
+                                << " Ordner ";
+    }
+    void treeChoosesPageAndCaption()
+    {
+        QFETCH(int, node);
+        QFETCH(QString, page);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *pages = child<QStackedWidget>(dialog, "pages");
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("gboxAllgemein"));
+        auto *box = dialog.findChild<QGroupBox *>(page);
+        QCOMPARE(box->title(), before);
+        auto *tree = child<QTreeWidget>(dialog, "TreeView1");
+        const QRect row = tree->visualItemRect(tree->topLevelItem(node));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        QCOMPARE(pages->currentWidget(), box);
+        QCOMPARE(box->title(), after);
+    }
+
+    void userNameIsWrittenWhenLeft()
+    {
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *user = child<QLineEdit>(dialog, "edtUserGC");
+        user->setFocus();
+        QTest::keyClicks(user, QStringLiteral("Cacher"));
+        QCOMPARE(stored("Nickname").toString(), QString());
+        QTest::keyClick(user, Qt::Key_Tab);
+        QCOMPARE(stored("Nickname").toString(), QStringLiteral("Cacher"));
+        QCOMPARE(m_settings->Text(Setting::Nickname), QStringLiteral("Cacher"));
+
+        // An empty field keeps the name there was.
+        user->setFocus();
+        user->clear();
+        QTest::keyClick(user, Qt::Key_Tab);
+        QCOMPARE(stored("Nickname").toString(), QStringLiteral("Cacher"));
+        QCOMPARE(m_settings->Text(Setting::Nickname), QStringLiteral("Cacher"));
+    }
+
+    void passwordIsWrittenAtOnce()
+    {
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *password = child<QLineEdit>(dialog, "edtPWGC");
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        password->setFocus();
+        QTest::keyClicks(password, QStringLiteral("Geheim"));
+        password->insert(QStringLiteral("€"));
+        QTest::keyClick(password, Qt::Key_Tab);
+        QCOMPARE(stored("GCPW").toString(), QStringLiteral("Geheim€"));
+        QCOMPARE(stored("GCPWCipher").toInt(), 0);
+        QCOMPARE(dialog.SitePassword(), QStringLiteral("Geheim€"));
+
+        // Ticking the cipher box stores the enciphered form at once, the field still focused.
+        password->setFocus();
+        QTest::keyClicks(password, QStringLiteral("2"));
+        QTest::mouseClick(child<QCheckBox>(dialog, "cboxPWCypher"), Qt::LeftButton);
+        QCOMPARE(stored("GCPWCipher").toInt(), 1);
+        const QByteArray enciphered = CryptoTools::EncryptText(QByteArray("Geheim\x80"
+                                                                          "2"),
+                                                               CryptoTools::SitePasswordKey);
+        QCOMPARE(stored("GCPW").toString(), QString::fromLatin1(enciphered));
+        QCOMPARE(textColour(child<QLabel>(dialog, "lblPWCypher")), QColor(225, 0, 0));
+
+        // The next run's dialog shows the plain password and the ticked box.
+        TfrmEinstellungen next(*m_settings);
+        QCOMPARE(child<QLineEdit>(next, "edtPWGC")->text(), QStringLiteral("Geheim€2"));
+        QCOMPARE(next.SitePassword(), QStringLiteral("Geheim€2"));
+        QVERIFY(child<QCheckBox>(next, "cboxPWCypher")->isChecked());
+
+        QTest::mouseClick(child<QCheckBox>(dialog, "cboxPWVisible"), Qt::LeftButton);
+        QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        QCOMPARE(textColour(child<QLabel>(dialog, "lblPWVisible")), QColor(0, 128, 0));
+    }
+
+    // Escape or the close box close the dialog as OK does: what was typed is kept.
+    void closingLeavesTheField()
+    {
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *user = child<QLineEdit>(dialog, "edtUserGC");
+        user->setFocus();
+        QTest::keyClicks(user, QStringLiteral("Spaet"));
+        QTest::keyClick(user, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(stored("Nickname").toString(), QStringLiteral("Spaet"));
+    }
+
+    void opacityIsClamped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("above 255") << "edtAlphaActive"
+                                   << "300"
+                                   << "255"
+                                   << "";
+        QTest::newRow("below 0") << "edtAlphaActive"
+                                 << "-5"
+                                 << "0"
+                                 << "";
+        QTest::newRow("in range") << "edtAlphaInactive"
+                                  << "128"
+                                  << "128"
+                                  << "";
+        QTest::newRow("beyond 32 bits") << "edtAlphaInactive"
+                                        << "99999999999"
+                                        << "160"
+                                        << "''99999999999'' ist kein gültiger Integer-Wert";
+        QTest::newRow("not a number") << "edtAlphaActive"
+                                      << "12a"
+                                      << "255"
+                                      << "''12a'' ist kein gültiger Integer-Wert";
+        QTest::newRow("empty") << "edtAlphaActive"
+                               << ""
+                               << "255"
+                               << "'''' ist kein gültiger Integer-Wert";
+    }
+    void opacityIsClamped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *edit = dialog.findChild<QLineEdit *>(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, typed);
+        UserDialogs::Script script;
+        if (!message.isEmpty())
+            script.Answer(QMessageBox::Ok);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->text(), shown);
+        const Setting setting = field == QLatin1String("edtAlphaActive")
+                                    ? Setting::W_SmilieAlphaBlend_Active
+                                    : Setting::W_SmilieAlphaBlend_DeActive;
+        QCOMPARE(QString::number(m_settings->Integer(setting)), shown);
+        QCOMPARE(script.questions.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(script.questions[0].text, message);
+            QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Error);
+        }
+    }
+
+    void typeFilterBoxes()
+    {
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        showPage(dialog, 1);
+        auto *found = child<QCheckBox>(dialog, "cboxFound");
+        QVERIFY(found->isChecked());
+        QTest::mouseClick(found, Qt::LeftButton);
+        QVERIFY(!m_settings->IsOn(Setting::bFound));
+        // The label and the picture toggle the box too.
+        QTest::mouseClick(child<QLabel>(dialog, "lblWebcam"), Qt::LeftButton);
+        QVERIFY(!m_settings->IsOn(Setting::bWebcam));
+        QTest::mouseClick(child<QLabel>(dialog, "imgWebcam"), Qt::LeftButton);
+        QVERIFY(m_settings->IsOn(Setting::bWebcam));
+
+        dialog.hide();
+        m_settings->SetOn(Setting::bDNF, false);
+        dialog.show();
+        QVERIFY(!found->isChecked());
+        QVERIFY(!child<QCheckBox>(dialog, "cboxDNF")->isChecked());
+        QVERIFY(child<QCheckBox>(dialog, "cboxWebcam")->isChecked());
+    }
+
+    void labelColoursUnderTheMouse_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QColor>("hovered");
+        QTest::addColumn<QColor>("ticked");
+        QTest::newRow("updates") << "lblUpdateSuchen"
+                                 << "cboxUpdate" << QColor(0, 0, 255) << QColor(176, 0, 88);
+        QTest::newRow("password visible") << "lblPWVisible"
+                                          << "cboxPWVisible" << QColor(0, 0, 255) << QColor(0, 128, 0);
+        QTest::newRow("cipher") << "lblPWCypher"
+                                << "cboxPWCypher" << QColor(0, 0, 255) << QColor(225, 0, 0);
+        QTest::newRow("type") << "lblFound"
+                              << "cboxFound" << QColor(192, 0, 48) << QColor(Qt::black);
+    }
+    void labelColoursUnderTheMouse()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, box);
+        QFETCH(QColor, hovered);
+        QFETCH(QColor, ticked);
+        m_settings->SetOn(Setting::UpdateSuchen, true);
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (label == QLatin1String("lblFound"))
+            showPage(dialog, 1);
+        auto *l = dialog.findChild<QLabel *>(label);
+        auto *b = dialog.findChild<QCheckBox *>(box);
+        if (!b->isChecked())
+            QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(textColour(l), ticked);
+        hover(l);
+        QCOMPARE(textColour(l), hovered);
+        unhover(l);
+        QCOMPARE(textColour(l), ticked);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(textColour(l), QColor(Qt::black));
+    }
+
+    void updateBoxFollowsTheSetting()
+    {
+        m_settings->SetOn(Setting::UpdateSuchen, false);
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        auto *update = child<QCheckBox>(dialog, "cboxUpdate");
+        QVERIFY(!update->isChecked());
+        QTest::mouseClick(child<QLabel>(dialog, "lblUpdateSuchen"), Qt::LeftButton);
+        QVERIFY(update->isChecked());
+        QVERIFY(m_settings->IsOn(Setting::UpdateSuchen));
+        QCOMPARE(textColour(child<QLabel>(dialog, "lblUpdateSuchen")), QColor(176, 0, 88));
+    }
+
+    void folderButtons_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("first, chosen") << 0 << false;
+        QTest::newRow("second, chosen") << 1 << false;
+        QTest::newRow("second, cancelled") << 1 << true;
+    }
+    void folderButtons()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, cancel);
+        const Setting folderSetting = row == 0 ? Setting::TmpGCPfad : Setting::TmpGCPfad2;
+        const QString before = m_folder->path();
+        m_settings->SetText(folderSetting, before);
+        m_settings->SetInteger(Setting::xTmpGCPfad, row == 0 ? 2 : 1);
+        const QString chosen = m_folder->filePath("Felder");
+        QVERIFY(QDir().mkpath(chosen));
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        showPage(dialog, 3);
+        UserDialogs::Script script;
+        script.ChooseFolder(cancel ? QString() : chosen);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(row == 0 ? "bbtnBasisOrdner" : "bbtnBasisOrdner2"),
+                          Qt::LeftButton);
+        QCOMPARE(script.folderDialogs.size(), 1);
+        QCOMPARE(script.folderDialogs[0].title, QString());
+        QCOMPARE(script.folderDialogs[0].folder, before);
+        QVERIFY(script.folderDialogs[0].editBox);
+        QVERIFY(!script.folderDialogs[0].includeFiles);
+        QVERIFY(script.folderDialogs[0].allowNewFolder);
+        const QString expected = cancel ? before : chosen;
+        QCOMPARE(m_settings->Text(folderSetting), expected);
+        QCOMPARE(m_settings->ActiveBaseFolder(), expected);
+        QCOMPARE(m_settings->Integer(Setting::xTmpGCPfad), row + 1);
+        QVERIFY(dialog.findChild<QRadioButton *>(row == 0 ? "rbtnGC" : "rbtnGC2")->isChecked());
+        auto *label = dialog.findChild<TFilenameLabel *>(row == 0 ? "fnLabelGC" : "fnLabelGC2");
+        QCOMPARE(label->Filename(), expected);
+    }
+
+    void radioButtonsChooseTheActiveFolder()
+    {
+        m_settings->SetText(Setting::TmpGCPfad, QStringLiteral("/eins"));
+        m_settings->SetText(Setting::TmpGCPfad2, QStringLiteral("/zwei"));
+        m_settings->SetInteger(Setting::xTmpGCPfad, 7);
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        showPage(dialog, 3);
+        QVERIFY(child<QRadioButton>(dialog, "rbtnGC2")->isChecked());
+        QTest::mouseClick(child<QRadioButton>(dialog, "rbtnGC"), Qt::LeftButton);
+        QCOMPARE(m_settings->Integer(Setting::xTmpGCPfad), 1);
+        QCOMPARE(m_settings->ActiveBaseFolder(), QStringLiteral("/eins"));
+    }
+
+    void pathLabelShortensToItsWidth()
+    {
+        const QString path =
+            QStringLiteral("/home/anna/Dokumente/Geocaching/Feldnotizen/Archiv/2016/September");
+        m_settings->SetText(Setting::TmpGCPfad, path);
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        showPage(dialog, 3);
+        auto *label = child<TFilenameLabel>(dialog, "fnLabelGC");
+        QCOMPARE(label->Filename(), path);
+        QVERIFY(label->text().startsWith(QLatin1String("/.../")));
+        QVERIFY(label->text().endsWith(QLatin1String("/2016/September")));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width() - 1);
+        label->SetFilename(QStringLiteral("/kurz"));
+        QCOMPARE(label->text(), QStringLiteral("/kurz"));
+    }
+
+    void settingsCommandOpensTheDialog()
+    {
+        Window w;
+        QLabel *localTime = w.window->findChild<QLabel *>(QStringLiteral("lblLocalTime"));
+        localTime->setText(QStringLiteral("UTC"));
+        bool shownModal = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TfrmEinstellungen *>(QApplication::activeModalWidget());
+            shownModal = dialog != nullptr;
+            if (dialog)
+                QTest::mouseClick(child<QPushButton>(*dialog, "BitBtnOK"), Qt::LeftButton);
+        });
+        action(*w, "actEinstellungen")->trigger();
+        QVERIFY(shownModal);
+        QCOMPARE(localTime->text(), QStringLiteral("Ortszeit"));
+    }
+
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("WENDRIX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("WENDRIX_SCREENSHOTS names no folder");
+        m_settings->SetText(Setting::TmpGCPfad,
+                            QStringLiteral("/home/anna/Dokumente/Geocaching/Feldnotizen/2016"));
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *tree = child<QTreeWidget>(dialog, "TreeView1");
+        for (int page = 0; page < 4; ++page) {
+            tree->setCurrentItem(tree->topLevelItem(page));
+            QVERIFY(dialog.grab().save(folder + QStringLiteral("/einstellungen-%1.png").arg(page)));
+        }
+    }
+
+private:
+    QVariant stored(const char *name) const
+    {
+        return QSettings(testSettings.iniFile, QSettings::IniFormat)
+            .value(QStringLiteral("1.0/") + QLatin1String(name));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<SettingsStore> m_settings;
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"
