@@ -20,6 +20,8 @@
 #include "shell/settingsstore.h"
 #include "shell/statuspanels.h"
 #include "shell/userdialogs.h"
+#include "update/updatedialog.h"
+#include "update/versioncheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -94,6 +97,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     setCentralWidget(central);
 
     StatusBar1 = new StatusPanels;
+    StatusBar1->SetBold(1, true);
     statusBar()->addWidget(StatusBar1, 1);
     statusBar()->setSizeGripEnabled(true);
 
@@ -149,9 +153,17 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     Update_Timer->setObjectName(QStringLiteral("Update_Timer"));
     Update_Timer->setSingleShot(true);
     Update_Timer->setInterval(1000);
+    connect(Update_Timer, &QTimer::timeout, this, &TfrmWDXMain::Update_TimerTimer);
     // The version check needs an update server; without one nothing is looked for.
     if (m_settings.IsOn(Setting::UpdateSuchen) && !m_settings.Text(Setting::UpdateURL).isEmpty())
         Update_Timer->start();
+    tmrUpdDL = new QTimer(this);
+    tmrUpdDL->setObjectName(QStringLiteral("tmrUpdDL"));
+    tmrUpdDL->setSingleShot(true);
+    tmrUpdDL->setInterval(1000);
+    connect(tmrUpdDL, &QTimer::timeout, this, &TfrmWDXMain::tmrUpdDLTimer);
+    m_updateDialog =
+        new TfrmUpdDL(m_settings.Text(Setting::UpdateURL), QStringLiteral(WENDRIX_VERSION), this);
 
     SetListCommandsEnabled(false);
     actSave->setEnabled(false);
@@ -166,6 +178,44 @@ TfrmWDXMain::~TfrmWDXMain()
     disconnect(m_focusConnection);
     disconnect(m_editorPanel, nullptr, this, nullptr);
     disconnect(m_editors, nullptr, this, nullptr);
+    if (m_updateThread) {
+        m_updateThread->requestInterruption();
+        m_updateThread->wait();
+    }
+}
+
+void TfrmWDXMain::Update_TimerTimer()
+{
+    Update_Timer->stop();
+    m_updateThread = new TUpdateThread(m_settings.Text(Setting::UpdateURL), QStringLiteral(WENDRIX_VERSION),
+                                       QDir::temp().filePath(QStringLiteral("ver_Wendrix.tmp")), 15000, this);
+    connect(m_updateThread, &TUpdateThread::checked, this, &TfrmWDXMain::ShowVersionCheck);
+    m_updateThread->start();
+}
+
+void TfrmWDXMain::ShowVersionCheck(const ServerVersion &version)
+{
+    m_serverVersion = version;
+    m_updateDialog->SetCheck(version);
+    const ResultDisplay shown =
+        StatusPanelDisplay(version.result, QStringLiteral(WENDRIX_VERSION), version.file.serverVersion);
+    StatusBar1->SetText(1, shown.text);
+    StatusBar1->SetColour(1, QColor(QRgb(shown.rgb)));
+    // Once per run: a dialog that came back after every repaint could never be put away.
+    if (version.result == CheckResult::Greater && m_settings.IsOn(Setting::UpdateSuchen))
+        tmrUpdDL->start();
+}
+
+void TfrmWDXMain::tmrUpdDLTimer()
+{
+    tmrUpdDL->stop();
+    if (m_serverVersion.result == CheckResult::Greater)
+        m_updateDialog->exec();
+}
+
+void TfrmWDXMain::actUpdateExecute()
+{
+    m_updateDialog->exec();
 }
 
 void TfrmWDXMain::CreateActions()
@@ -257,6 +307,7 @@ void TfrmWDXMain::CreateActions()
     setHint(actLogout, QStringLiteral("Ausloggen"));
     action(actZahlenGen, "actZahlenGen", QStringLiteral("&Zahlengenerator"));
     action(actUpdate, "actUpdate", QStringLiteral("&Update..."));
+    connect(actUpdate, &QAction::triggered, this, &TfrmWDXMain::actUpdateExecute);
     action(actKirrowWebsite, "actKirrowWebsite", QStringLiteral("&KIRROW Website"));
     action(actInfo, "actInfo", QStringLiteral("&Info"));
     connect(actInfo, &QAction::triggered, this, &TfrmWDXMain::actInfoExecute);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/composition.h"
+#include "update/versioncheck.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -16,6 +17,7 @@ class TCache;
 class TfrmEinstellungen;
 class TfrmInfo;
 class TfrmNeuGC;
+class TfrmUpdDL;
 class TfrmSmilies;
 class TfrmTextbausteine;
 class TfrmVorlagen;
@@ -122,6 +124,10 @@ private:
     void SetModified();
     void UpdateEditCommands();
     void tmrDatumZeitTimer();
+    void Update_TimerTimer();
+    void ShowVersionCheck(const ServerVersion &version);
+    void tmrUpdDLTimer();
+    void actUpdateExecute();
 
     SettingsStore &m_settings;
     FieldNotesList *m_list;
@@ -172,6 +178,10 @@ private:
 
     QTimer *tmrDatumZeit = nullptr;
     QTimer *Update_Timer = nullptr;
+    QTimer *tmrUpdDL = nullptr;
+    TUpdateThread *m_updateThread = nullptr;
+    TfrmUpdDL *m_updateDialog = nullptr;
+    ServerVersion m_serverVersion;
     QPointer<QWidget> m_editTarget;
     QMetaObject::Connection m_focusConnection;
 };

@@ -69,6 +69,12 @@ void StatusPanels::SetHint(const QString &text)
     update();
 }
 
+void StatusPanels::SetBold(int panel, bool bold)
+{
+    m_panels[panel].bold = bold;
+    update();
+}
+
 QSize StatusPanels::sizeHint() const
 {
     return {m_panels[0].width + m_panels[1].width + m_panels[2].width, fontMetrics().height() + 6};
@@ -102,8 +108,11 @@ void StatusPanels::paintEvent(QPaintEvent *)
             textArea.setRight(noteArea.left() - Scaled(16));
         }
         painter.setPen(panel.colour);
+        QFont panelFont = font();
+        panelFont.setBold(panel.bold);
+        painter.setFont(panelFont);
         painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         metrics.elidedText(panel.text, Qt::ElideMiddle, textArea.width()));
+                         QFontMetrics(panelFont).elidedText(panel.text, Qt::ElideMiddle, textArea.width()));
         left += width;
     }
 }

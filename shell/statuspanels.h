@@ -21,6 +21,7 @@ public:
     void SetText(int panel, const QString &text);
     QString Text(int panel) const { return m_panels[panel].text; }
     void SetColour(int panel, const QColor &colour);
+    void SetBold(int panel, bool bold);
 
     // What a command has done, shown for a few seconds. A path after the text is what
     // gets shortened when room is short.
@@ -42,6 +43,7 @@ private:
         int width; // the last one takes the rest
         QColor colour;
         QString text;
+        bool bold = false;
     };
     std::array<Panel, 3> m_panels;
     QString m_message;

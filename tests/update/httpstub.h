@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 class HttpStub final : public QObject
 {
@@ -16,6 +17,7 @@ public:
         QByteArray body;
         QByteArray extraHeaders; // "Location: /x\r\n"
         bool silent = false;
+        int pauseMs = 0; // between pieces of the body, so that progress shows
     };
 
     HttpStub()
@@ -51,12 +53,20 @@ private:
         QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) +
                               " X\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
                               "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n" + answer.body;
-        // Large bodies go out in pieces, so that progress is reported more than once.
-        for (qsizetype at = 0; at < response.size(); at += 64 * 1024) {
-            socket->write(response.mid(at, 64 * 1024));
-            socket->flush();
+        sendPiece(socket, response, answer.pauseMs);
+    }
+
+    void sendPiece(QTcpSocket *socket, QByteArray rest, int pauseMs)
+    {
+        constexpr qsizetype piece = 64 * 1024;
+        socket->write(rest.left(piece));
+        rest.remove(0, std::min(piece, rest.size()));
+        if (rest.isEmpty()) {
+            socket->disconnectFromHost();
+            return;
         }
-        socket->disconnectFromHost();
+        QTimer::singleShot(pauseMs, socket,
+                           [this, socket, rest, pauseMs] { sendPiece(socket, rest, pauseMs); });
     }
 
     QTcpServer m_server;

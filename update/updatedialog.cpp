@@ -1,0 +1,176 @@
+#include "update/updatedialog.h"
+
+#include "shell/fonts.h"
+#include "shell/userdialogs.h"
+#include "support/folderchooser.h"
+#include "support/savefile.h"
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using UserDialogs::Kind;
+
+TfrmUpdDL::TfrmUpdDL(const QString &updateServer, const QString &ownVersion, QWidget *mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
+      m_server(updateServer), m_ownVersion(ownVersion), m_temporaryFolder(QDir::tempPath()),
+      m_desktopFolder(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
+      m_start([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+{
+    setObjectName(QStringLiteral("frmUpdDL"));
+    setModal(true);
+    setFixedSize(Scaled(334), Scaled(162));
+    QFont font = Tahoma(13);
+    setFont(font);
+    setStyleSheet(QStringLiteral("QLabel { color: purple; }"));
+
+    auto *panel = new QFrame;
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(3);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(panel);
+
+    lbllocalVersion = new QLabel;
+    lbllocalVersion->setObjectName(QStringLiteral("lbllocalVersion"));
+    lbllocalVersion->setStyleSheet(QStringLiteral("color: rgb(225, 0, 0);"));
+    lblVersion = new QLabel;
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    auto *exit = new QToolButton;
+    exit->setObjectName(QStringLiteral("sbtnExit"));
+    exit->setText(QStringLiteral("X"));
+    exit->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+    exit->setAutoRaise(true);
+    connect(exit, &QToolButton::clicked, this, &QDialog::reject);
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    bbtnUpdate = new QPushButton(QStringLiteral("Update"));
+    bbtnUpdate->setObjectName(QStringLiteral("bbtnUpdate"));
+    bbtnDownload = new QPushButton(QStringLiteral("Download"));
+    bbtnDownload->setObjectName(QStringLiteral("bbtnDownload"));
+    bbtnDownload->setStyleSheet(QStringLiteral("color: red;"));
+    connect(bbtnUpdate, &QPushButton::clicked, this, [this] { bbtnUpdateDLClick(bbtnUpdate); });
+    connect(bbtnDownload, &QPushButton::clicked, this, [this] { bbtnUpdateDLClick(bbtnDownload); });
+
+    auto *layout = new QVBoxLayout(panel);
+    auto *top = new QHBoxLayout;
+    top->addWidget(lbllocalVersion, 1);
+    top->addWidget(exit, 0, Qt::AlignTop);
+    layout->addLayout(top);
+    layout->addWidget(lblVersion);
+    layout->addWidget(ProgressBar1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bbtnUpdate);
+    buttons->addStretch();
+    buttons->addWidget(bbtnDownload);
+    layout->addLayout(buttons);
+}
+
+void TfrmUpdDL::SetFolders(const QString &temporary, const QString &desktop)
+{
+    m_temporaryFolder = temporary;
+    m_desktopFolder = desktop;
+}
+
+void TfrmUpdDL::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TfrmUpdDL::FormActivate()
+{
+    // The main window may have moved since the last time.
+    if (m_mainWindow) {
+        const QRect main = m_mainWindow->frameGeometry();
+        move(main.left() + main.width() - width() - 10, main.top() + main.height() - height() - 10);
+    }
+    lbllocalVersion->setText(QStringLiteral("Programmversion: ") + m_ownVersion);
+    const ResultDisplay shown = UpdaterDialogDisplay(m_version.result, m_version.file.serverVersion);
+    lblVersion->setText(shown.text);
+    lblVersion->setStyleSheet(QStringLiteral("color: #%1;").arg(shown.rgb, 6, 16, QLatin1Char('0')));
+    bbtnUpdate->setEnabled(m_version.result == CheckResult::Greater);
+    ProgressBar1->reset();
+}
+
+bool TfrmUpdDL::DownloadUpdater(const QString &address, const QString &target)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request{QUrl(address)};
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(60000);
+    QNetworkReply *reply = network.get(request);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        if (total > 0) {
+            ProgressBar1->setMaximum(int(std::min<qint64>(total, INT_MAX)));
+            ProgressBar1->setValue(int(std::min<qint64>(received, INT_MAX)));
+        }
+    });
+    QEventLoop wait;
+    connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    wait.exec();
+    const bool complete = reply->error() == QNetworkReply::NoError &&
+                          reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    const QByteArray bytes = complete ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    // An error page or half a program is never kept as the updater.
+    if (!complete || !WriteFileAtomically(target, bytes).isEmpty()) {
+        UserDialogs::Tell(this, Kind::Error, QStringLiteral("Fehler beim Download von URL: %1").arg(address));
+        return false;
+    }
+    return true;
+}
+
+void TfrmUpdDL::bbtnUpdateDLClick(QPushButton *sender)
+{
+    const QString name = UpdaterFileName(m_version.file.serverVersion);
+    const QString address = UpdaterAddress(m_server, m_version.file.serverVersion);
+    if (sender == bbtnUpdate) {
+        const QString target = QDir(m_temporaryFolder).filePath(name);
+        if (!DownloadUpdater(address, target))
+            return;
+        // A program from the network is started only when it is the one the server names.
+        QString refusal;
+        if (m_version.file.sha256.isEmpty()) {
+            refusal = QStringLiteral("Der Server nennt keine Prüfsumme für das Update.");
+        } else {
+            QFile file(target);
+            QCryptographicHash digest(QCryptographicHash::Sha256);
+            if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file) ||
+                digest.result() != m_version.file.sha256)
+                refusal = QStringLiteral("Die Prüfsumme der Datei stimmt nicht mit der des Servers überein.");
+        }
+        if (!refusal.isEmpty()) {
+            UserDialogs::Tell(
+                this, Kind::Warning,
+                QStringLiteral("Das Update wurde nicht gestartet.\r%1\rDie Datei liegt unter \"%2\".")
+                    .arg(refusal, QDir::toNativeSeparators(target)));
+            return;
+        }
+        // Left in place: the updater reads it after this returns.
+        m_start(target);
+    } else {
+        // Without a desktop folder the home folder stands in; Cancel keeps it.
+        const QString preselected = m_desktopFolder.isEmpty() ? QDir::homePath() : m_desktopFolder;
+        QString folder = preselected;
+        if (!SelectFolder(QStringLiteral("Bitte wählen Sie einen Zielordner aus: "),
+                          QStringLiteral("Desktop"), folder, true, false, true, this))
+            folder = preselected;
+        if (!DownloadUpdater(address, QDir(folder).filePath(name)))
+            return;
+    }
+    accept();
+}
