@@ -415,12 +415,29 @@ QWidget *TfrmEinstellungen::CreateFoldersPage()
     return gboxOrdner;
 }
 
+namespace {
+
+// The system's zones are read once per day of the run: some six hundred zones, each with
+// its rules, are too many to read again for every window.
+std::shared_ptr<const TVxRegistryTimeZones> SystemTimeZoneTable(const QDateTime &now)
+{
+    static QDate readOn;
+    static std::shared_ptr<const TVxRegistryTimeZones> table;
+    if (!table || readOn != now.date()) {
+        table = std::make_shared<const TVxRegistryTimeZones>(now);
+        readOn = now.date();
+    }
+    return table;
+}
+
+} // namespace
+
 void TfrmEinstellungen::WorkOutSiteOffset()
 {
     const QDateTime now = m_clock();
     const QTimeZone system = LocalTime::userZone();
     const ZoneDescription HomeTZ = DescribeZone(system, now);
-    RegTZ = std::make_unique<TVxRegistryTimeZones>(now);
+    RegTZ = SystemTimeZoneTable(now);
     const QStringList names = ZoneNamesForDisplay(*RegTZ);
     cboxZeitzonenLocal->addItems(names);
     cboxZeitzonenAktuell->addItems(names);

@@ -73,7 +73,7 @@ private:
 
     SettingsStore &m_settings;
     std::function<QDateTime()> m_clock;
-    std::unique_ptr<TVxRegistryTimeZones> RegTZ;
+    std::shared_ptr<const TVxRegistryTimeZones> RegTZ;
     QTimeZone m_homeZone;
     int m_siteOffset = 0;
     QString m_sitePassword;
