@@ -34,9 +34,12 @@ TfrmUpdDL::TfrmUpdDL(const QString &updateServer, const QString &ownVersion, QWi
     setFixedSize(Scaled(334), Scaled(162));
     QFont font = Tahoma(13);
     setFont(font);
-    setStyleSheet(QStringLiteral("QLabel { color: purple; }"));
+    // Purple text on the panel itself, not in the message boxes the dialog shows.
+    QPalette purple = palette();
+    purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
 
     auto *panel = new QFrame;
+    panel->setPalette(purple);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(3);
     auto *outer = new QVBoxLayout(this);
