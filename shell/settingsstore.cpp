@@ -310,9 +310,15 @@ QString SettingsStore::StoreUserName(const QString &nickname)
 
 QString SettingsStore::StorePassword(const QString &plain, bool cipher)
 {
-    SetText(Setting::GCPW, cipher ? QString::fromLatin1(CryptoTools::EncryptText(
-                                        Windows1252::encode(plain), CryptoTools::SitePasswordKey))
-                                  : plain);
+    bool fits = true;
+    const QByteArray bytes = Windows1252::encode(plain, &fits);
+    // The cipher works on the code page's bytes: a character beyond it would come back as "?".
+    if (cipher && !fits)
+        return QStringLiteral("Das Passwort enthält Zeichen, die sich verschlüsselt nicht speichern lassen. "
+                              "Es wurde nicht gespeichert.");
+    SetText(Setting::GCPW,
+            cipher ? QString::fromLatin1(CryptoTools::EncryptText(bytes, CryptoTools::SitePasswordKey))
+                   : plain);
     SetOn(Setting::GCPWCipher, cipher);
     const std::unique_ptr<QSettings> settings = OpenSettings(m_location);
     if (!SettingsGroupExists(*settings))

@@ -506,6 +506,25 @@ private slots:
         QCOMPARE(cipherOn, cipher);
     }
 
+    // A character the cipher cannot carry would come back as "?": nothing is stored, the old
+    // password stays, and the user is told.
+    void passwordTheCipherCannotCarryIsRefused()
+    {
+        writeIni("[1.0]\nLeft=1\n");
+        SettingsStore store(DefaultFolder, location());
+        store.Load();
+        QCOMPARE(store.StorePassword("alt", true), QString());
+        QCOMPARE(
+            store.StorePassword("Dziękuję", true),
+            QStringLiteral("Das Passwort enthält Zeichen, die sich verschlüsselt nicht speichern lassen. "
+                           "Es wurde nicht gespeichert."));
+        const SettingsStore next(DefaultFolder, {freshCopy()});
+        QCOMPARE(next.LoadPassword(), QStringLiteral("alt"));
+        QCOMPARE(store.StorePassword("Dziękuję", false), QString());
+        const SettingsStore plain(DefaultFolder, {freshCopy()});
+        QCOMPARE(plain.LoadPassword(), QStringLiteral("Dziękuję"));
+    }
+
     // Later runs load and save without touching the password: it stays as entered once.
     void closePassesKeepThePassword()
     {
