@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "compose/logtexteditor.h"
+#include "compose/preview.h"
 #include "compose/smiliepalette.h"
 #include "compose/templates.h"
 #include "compose/templatesdialog.h"
@@ -18,6 +19,8 @@
 #include "shell/settingsstore.h"
 #include "shell/statuspanels.h"
 #include "shell/userdialogs.h"
+#include "site/linklabel.h"
+#include "site/webarea.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,6 +134,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     ClearEditorPanel();
     gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau "));
     ShowCounters();
+    WireWebArea();
 
     tmrDatumZeit = new QTimer(this);
     tmrDatumZeit->setObjectName(QStringLiteral("tmrDatumZeit"));
@@ -440,7 +444,7 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     auto *sbtnGCAnsicht = viewButton("sbtnGCAnsicht", QString(),
                                      themeIcon("accessories-text-editor", QStyle::SP_FileDialogDetailedView));
     sbtnGCAnsicht->setToolTip(QStringLiteral("Kopf, Notes und Fuß bearbeiten"));
-    auto *sbtnHTML = viewButton("sbtnHTML", QStringLiteral("HTML"), QIcon());
+    sbtnHTML = viewButton("sbtnHTML", QStringLiteral("HTML"), QIcon());
     sbtnHTML->setToolTip(QStringLiteral("Web-Vorschau des Logs"));
     auto *sbtnWeb =
         viewButton("sbtnWeb", QString(), themeIcon("internet-web-browser", QStyle::SP_ComputerIcon));
@@ -448,10 +452,16 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     sbtnUpFN = viewButton("sbtnUpFN", QStringLiteral("Upload Fieldnotes"), QIcon());
     sbtnUpFN->setEnabled(false);
     sbtnGCAnsicht->setChecked(true);
-    connect(sbtnGCAnsicht, &QToolButton::clicked, this, [this] { m_rightSide->setCurrentWidget(gboxRTF); });
-    connect(sbtnHTML, &QToolButton::clicked, this,
-            [this] { m_rightSide->setCurrentWidget(gboxWebVorschau); });
-    connect(sbtnWeb, &QToolButton::clicked, this, [this] { m_rightSide->setCurrentWidget(gboxWebVorschau); });
+    connect(sbtnGCAnsicht, &QToolButton::clicked, this, [this] {
+        m_rightSide->setCurrentWidget(gboxRTF);
+        ListView1->setFocus();
+    });
+    connect(sbtnHTML, &QToolButton::clicked, this, &TfrmWDXMain::sbtnHTMLClick);
+    connect(sbtnWeb, &QToolButton::clicked, this, &TfrmWDXMain::sbtnWebClick);
+    connect(sbtnUpFN, &QToolButton::clicked, this, [this] {
+        m_webArea->sbtnUpFNClick();
+        ListView1->setFocus();
+    });
     auto *views = new QHBoxLayout;
     for (QAbstractButton *b : m_viewButtons->buttons())
         views->addWidget(b);
@@ -461,6 +471,7 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     lblFieldnotes->setObjectName(QStringLiteral("lblFieldnotes"));
     lblFieldnotes->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     notesLayout->addWidget(lblFieldnotes, 3, 0);
+    new LinkLabel(lblFieldnotes, QColor(0, 0, 255), [this] { m_webArea->OpenUploadPageOutside(); });
     layout->addWidget(notes);
     layout->addStretch();
     return left;
@@ -495,16 +506,9 @@ QWidget *TfrmWDXMain::CreateWebGroup()
     ignore->setChecked(true);
     top->addWidget(ignore);
     layout->addLayout(top);
-    // The embedded browser takes this place.
-    auto *browser = new QLabel;
-    browser->setObjectName(QStringLiteral("WebBrowser1"));
-    browser->setAlignment(Qt::AlignCenter);
-    browser->setFrameShape(QFrame::StyledPanel);
-    browser->setAutoFillBackground(true);
-    QPalette palette = browser->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    browser->setPalette(palette);
-    layout->addWidget(browser, 1);
+    m_webArea = new WebArea(m_settings, QCoreApplication::applicationDirPath());
+    m_webArea->SetUploadInputs([this] { return m_lastUploadFile; }, [ignore] { return ignore->isChecked(); });
+    layout->addWidget(m_webArea, 1);
     return gboxWebVorschau;
 }
 
@@ -584,6 +588,11 @@ void TfrmWDXMain::closeEvent(QCloseEvent *event)
 
 bool TfrmWDXMain::event(QEvent *event)
 {
+    // The browser engine is heavy: it starts once the window has been painted.
+    if (event->type() == QEvent::Paint && !m_webAreaStarting) {
+        m_webAreaStarting = true;
+        QTimer::singleShot(0, m_webArea, &WebArea::Start);
+    }
     // The main window's own handling would show the tip in place of the three panels.
     if (event->type() == QEvent::StatusTip) {
         StatusBar1->SetHint(static_cast<QStatusTipEvent *>(event)->tip());
@@ -647,7 +656,52 @@ void TfrmWDXMain::CommitEdits()
 
 void TfrmWDXMain::RebuildPreview()
 {
-    // The page itself is shown by the web area; until it exists there is nothing to show.
+    const int row = FirstSelectedRow();
+    if (row < 0)
+        return;
+    gboxWebVorschau->setTitle(PreviewCaption(m_list->Entry(row).GetGCNummer()));
+    m_webArea->ShowPreview(*m_list, row, Templates());
+}
+
+void TfrmWDXMain::sbtnHTMLClick()
+{
+    m_rightSide->setCurrentWidget(gboxWebVorschau);
+    if (m_list->Count() > 0)
+        RebuildPreview();
+    else
+        m_webArea->ShowEmptyListPage();
+    ListView1->setFocus();
+}
+
+void TfrmWDXMain::sbtnWebClick()
+{
+    m_rightSide->setCurrentWidget(gboxWebVorschau);
+    m_webArea->SignInAfresh();
+    ListView1->setFocus();
+}
+
+void TfrmWDXMain::WireWebArea()
+{
+    connect(m_webArea, &WebArea::loginEnabled, actLogin, &QAction::setEnabled);
+    connect(m_webArea, &WebArea::logoutEnabled, actLogout, &QAction::setEnabled);
+    connect(m_webArea, &WebArea::htmlEnabled, sbtnHTML, &QToolButton::setEnabled);
+    connect(m_webArea, &WebArea::signedInTested, this, [this](bool signedIn) {
+        lblSignedIn->setText(signedIn ? QStringLiteral("Du bist eingeloggt !")
+                                      : QStringLiteral("Du bist nicht eingeloggt !"));
+        lblSignedIn->setStyleSheet(signedIn ? QStringLiteral("color: rgb(0, 128, 0); padding-right: 6px;")
+                                            : QStringLiteral("color: rgb(225, 0, 0); padding-right: 6px;"));
+        sbtnUpFN->setEnabled(signedIn);
+    });
+    connect(m_webArea, &WebArea::guidance, StatusBar1, &StatusPanels::ShowMessage);
+    connect(actLogin, &QAction::triggered, m_webArea, &WebArea::actLoginExecute);
+    connect(actLogout, &QAction::triggered, m_webArea, &WebArea::actLogoutExecute);
+    connect(actKirrowWebsite, &QAction::triggered, m_webArea, &WebArea::OpenMakerOutside);
+    if (auto *code = m_editorPanel->findChild<QLabel *>(QStringLiteral("lblGCNr"))) {
+        new LinkLabel(code, QColor(255, 0, 0), [this] {
+            m_webArea->OpenShortLinkOutside(
+                m_editorPanel->findChild<QLineEdit *>(QStringLiteral("edtGCNummer"))->text());
+        });
+    }
 }
 
 void TfrmWDXMain::SetListCommandsEnabled(bool enabled)

@@ -17,6 +17,7 @@ class TfrmNeuGC;
 class TfrmSmilies;
 class TfrmTextbausteine;
 class TfrmVorlagen;
+class WebArea;
 class StatusPanels;
 class QAction;
 class QButtonGroup;
@@ -105,6 +106,9 @@ private:
     // Writes what the user is typing into the list, as leaving the field would.
     void CommitEdits();
     void RebuildPreview();
+    void WireWebArea();
+    void sbtnHTMLClick();
+    void sbtnWebClick();
     void WriteIntoEveryEntry(void (TCache::*set)(const QString &), const QString &text);
     int FirstSelectedRow() const; // -1 when none is selected
     void ShowSelection();
@@ -163,6 +167,9 @@ private:
     QGroupBox *gboxWebVorschau = nullptr;
     QButtonGroup *m_viewButtons = nullptr;
     QToolButton *sbtnUpFN = nullptr;
+    QToolButton *sbtnHTML = nullptr;
+    WebArea *m_webArea = nullptr;
+    bool m_webAreaStarting = false;
 
     QTimer *tmrDatumZeit = nullptr;
     QTimer *Update_Timer = nullptr;

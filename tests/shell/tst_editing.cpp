@@ -420,7 +420,8 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("message");
-        QTest::newRow("added") << "gc4711" << 1 << "";
+        // No date typed: the new entry is selected, and its preview cannot show a date.
+        QTest::newRow("added") << "gc4711" << 1 << "'..' ist keine gültige Datums- und Uhrzeitangabe";
         QTest::newRow("no code") << "" << 0 << "Cachedaten unvollständig !!!";
     }
     void addingByHand()
@@ -433,6 +434,8 @@ private slots:
         QVERIFY(dialog);
         UserDialogs::Script script;
         if (!message.isEmpty())
+            script.Answer(QMessageBox::Ok);
+        if (count > 0) // the selection and the editors both rebuild the preview
             script.Answer(QMessageBox::Ok);
         QTimer::singleShot(0, dialog, [dialog, code] {
             QTRY_VERIFY(dialog->isVisible());
