@@ -77,7 +77,7 @@ private:
             return;
         request.body = buffer.mid(headerEnd + 4, length);
         m_buffers.remove(socket);
-        requests << QString::fromLatin1(request.method + ' ' + request.target);
+        requests << QString::fromLatin1(request.method + " " + request.target);
         Answer(socket, request);
     }
 
@@ -102,11 +102,15 @@ private:
         const QByteArray path = request.target.left(
             request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
         if (path == "/Login/" && request.method == "POST") {
-            const QUrlQuery form(QString::fromUtf8(request.body).replace(u'+', u' '));
-            const bool right = form.queryItemValue(QStringLiteral("ctl00$ContentBody$tbUsername"),
-                                                   QUrl::FullyDecoded) == user &&
-                               form.queryItemValue(QStringLiteral("ctl00$ContentBody$tbPassword"),
-                                                   QUrl::FullyDecoded) == password;
+            QHash<QString, QString> form;
+            for (QByteArray pair : request.body.split('&')) {
+                pair.replace('+', ' ');
+                const qsizetype equals = pair.indexOf('=');
+                form.insert(QUrl::fromPercentEncoding(pair.left(equals)),
+                            QUrl::fromPercentEncoding(pair.mid(equals + 1)));
+            }
+            const bool right = form.value(QStringLiteral("ctl00$ContentBody$tbUsername")) == user &&
+                               form.value(QStringLiteral("ctl00$ContentBody$tbPassword")) == password;
             if (right) {
                 m_session = QUuid::createUuid().toByteArray(QUuid::Id128);
                 extraHeaders = "Set-Cookie: session=" + m_session + "; Path=/\r\n";

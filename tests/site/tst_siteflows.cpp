@@ -38,6 +38,7 @@ struct SiteWindow
         settings.SetText(Setting::SiteURL, site.Url());
         settings.SetText(Setting::ShortLinkURL, site.Url() + QStringLiteral("k/"));
         settings.SetText(Setting::Nickname, site.user);
+        settings.SaveAtClose(); // the password is written only into an existing group
         settings.StorePassword(password.isNull() ? site.password : password, false);
         window = std::make_unique<TfrmWDXMain>(settings);
         window->LoadTemplates();
@@ -73,12 +74,13 @@ bool signIn(SiteWindow &w)
     if (!QTest::qWaitFor([&] { return w.act("actLogin")->isEnabled(); }, Patience))
         return false;
     w.act("actLogin")->trigger();
-    return QTest::qWaitFor(
+    const bool done = QTest::qWaitFor(
         [&] {
             return w.site.Saw(QStringLiteral("/my/uploadfieldnotes.aspx")) && w.area().Step() == 0 &&
                    w.label()->text() != QStringLiteral("Du bist nicht eingeloggt!");
         },
         Patience);
+    return done;
 }
 
 void importAndExport(SiteWindow &w, const QString &uploadFile)
@@ -174,7 +176,10 @@ private slots:
         UserDialogs::Script noMessages;
         w.get<QToolButton>("sbtnUpFN")->click();
         QCOMPARE(w.area().Step(), int(BrowserSteps::StepUploadFirst));
-        QTRY_VERIFY_WITH_TIMEOUT(w.window->StatusBarPanels()->Message().contains(uploadFile), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->StatusBarPanels()->Message().startsWith(
+                                     QStringLiteral("Die Upload-Datei im Dateifeld der Seite auswählen:")),
+                                 Patience);
+        QVERIFY(w.window->StatusBarPanels()->Message().contains(uploadFile));
         QCOMPARE(w.area().Step(), 0);
         const QString suppress =
             QStringLiteral("document.getElementsByName('ctl00$ContentBody$chkSuppressDate')[0].checked");
