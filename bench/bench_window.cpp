@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     SettingsStore settings(dir.path(), {dir.filePath(QStringLiteral("Wendrix.ini"))});
     settings.Load();
     TfrmWDXMain window(settings);
-    window.LoadTemplates();
+    window.LoadStartupFiles();
     PaintWatch shown(&window);
     window.show();
     shown.waitForPaint();

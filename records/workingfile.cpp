@@ -7,6 +7,7 @@
 #include "support/fileerrors.h"
 #include "support/savefile.h"
 #include "support/textdecoding.h"
+#include "support/wholenumber.h"
 #include "support/windows1252.h"
 #include "timezones/localtime.h"
 
@@ -16,22 +17,6 @@ namespace {
 
 const QChar Stx(u'\x02');
 const QChar Etx(u'\x03');
-
-// A whole decimal number that fits the running number: sign and digits only.
-std::optional<int> readWholeNumber(QStringView text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool sign = i == 0 && (c == u'-' || c == u'+') && text.size() > 1;
-        if (!sign && (c < u'0' || c > u'9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
 
 } // namespace
 
@@ -71,7 +56,7 @@ WorkingFileContent ParseWorkingFile(QByteArrayView bytes)
     // Between the header's first and last character.
     const QString &header = lines.first();
     if (header.size() >= 2)
-        content.runningNumber = readWholeNumber(QStringView(header).mid(1, header.size() - 2));
+        content.runningNumber = WholeNumber(QStringView(header).mid(1, header.size() - 2));
     const int first = content.runningNumber ? 1 : 0;
 
     for (int ix = first; ix < lines.size(); ++ix) {

@@ -8,6 +8,7 @@
 #include "shell/logtypebox.h"
 #include "shell/logtypeicons.h"
 #include "shell/userdialogs.h"
+#include "support/wholenumber.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -43,22 +44,6 @@ QPushButton *button(const char *name, const QString &caption)
     auto *b = new QPushButton(caption);
     b->setObjectName(QLatin1String(name));
     return b;
-}
-
-// A whole number within 32 bits, an optional sign and digits; nothing else.
-std::optional<int> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    if (!ok || text.trimmed() != text || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(value);
-}
-
-QString notAnIntegerMessage(const QString &text)
-{
-    return QStringLiteral("''%1'' ist kein gültiger Integer-Wert").arg(text);
 }
 
 } // namespace
@@ -218,22 +203,16 @@ void EditorPanel::CommitEdits()
 bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
 {
     auto *field = qobject_cast<QLineEdit *>(watched);
-    // Only a move from field to field counts: a drop-down list, a message box or another
-    // program taking the focus for a while is no leaving.
-    auto movedWithinTheWindow = [event] {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-    };
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (field && movedWithinTheWindow()) {
+        if (field && FocusMovedWithinWindow(event)) {
             if (field == edtLfdNummer)
                 enterRunningNumber();
             m_remembered = field->text();
         }
         break;
     case QEvent::FocusOut:
-        if (field && movedWithinTheWindow())
+        if (field && FocusMovedWithinWindow(event))
             leaveField(field);
         break;
     case QEvent::KeyPress: {
@@ -311,10 +290,10 @@ void EditorPanel::leaveTime()
 
 void EditorPanel::enterRunningNumber()
 {
-    const std::optional<int> end = wholeNumber(lblEndLfdNummer->text());
-    const std::optional<int> running = wholeNumber(edtLfdNummer->text());
+    const std::optional<int> end = WholeNumber(lblEndLfdNummer->text());
+    const std::optional<int> running = WholeNumber(edtLfdNummer->text());
     if (!running) {
-        UserDialogs::Tell(this, UserDialogs::Kind::Error, notAnIntegerMessage(edtLfdNummer->text()));
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, NotAnIntegerMessage(edtLfdNummer->text()));
         return;
     }
     m_numberDifference = end.value_or(*running) - *running;
@@ -326,9 +305,9 @@ void EditorPanel::leaveRunningNumber()
         return;
     if (edtLfdNummer->text().isEmpty())
         edtLfdNummer->setText(QStringLiteral("0"));
-    const std::optional<int> number = wholeNumber(edtLfdNummer->text());
+    const std::optional<int> number = WholeNumber(edtLfdNummer->text());
     if (!number) {
-        UserDialogs::Tell(this, UserDialogs::Kind::Error, notAnIntegerMessage(edtLfdNummer->text()));
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, NotAnIntegerMessage(edtLfdNummer->text()));
         return;
     }
     m_list.SetRunningNumber(*number);

@@ -1,6 +1,7 @@
 #include "shell/focuscolour.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -50,4 +51,10 @@ QLineEdit *EntryField(const char *objectName)
     field->setPalette(palette);
     ShowFocusColour(field, FieldFocusColour);
     return field;
+}
+
+bool FocusMovedWithinWindow(const QEvent *focusEvent)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(focusEvent)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }

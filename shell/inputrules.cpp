@@ -51,3 +51,8 @@ std::optional<QString> CompleteNewNoteDate(const QString &typed)
         return std::nullopt;
     }
 }
+
+QString NotAnIntegerMessage(const QString &text)
+{
+    return QStringLiteral("''%1'' ist kein gültiger Integer-Wert").arg(text);
+}

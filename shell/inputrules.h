@@ -16,3 +16,6 @@ QString CompleteNewNoteTime(const QString &typed);
 // The new field note dialog's date field, told by its length alone: 6 characters get the
 // century, 6 and 8 get hyphens, 10 stay. Nothing for any other length.
 std::optional<QString> CompleteNewNoteDate(const QString &typed);
+
+// What a field that takes a whole number says about a text that is none.
+QString NotAnIntegerMessage(const QString &text);

@@ -617,7 +617,7 @@ void TfrmWDXMain::SaveSettings()
         UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
 }
 
-QStringList TfrmWDXMain::LoadTemplates()
+QStringList TfrmWDXMain::LoadStartupFiles()
 {
     return m_templatesDialog->Load() + m_textBlocksDialog->Load();
 }

@@ -48,7 +48,7 @@ public:
 
     // The templates and the text blocks, loaded once at start-up; the German messages of
     // the files that could not be read.
-    QStringList LoadTemplates();
+    QStringList LoadStartupFiles();
     TemplateTexts Templates() const;
     QString LastUploadFile() const { return m_lastUploadFile; }
 

@@ -109,12 +109,8 @@ void TfrmNeuGC::sbtnResetClick()
 
 bool TfrmNeuGC::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving for another field; a message box or another program taking the focus is none.
-    if (event->type() == QEvent::FocusOut && !m_telling) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            leaveField(static_cast<QLineEdit *>(watched));
-    }
+    if (event->type() == QEvent::FocusOut && !m_telling && FocusMovedWithinWindow(event))
+        leaveField(static_cast<QLineEdit *>(watched));
     return QDialog::eventFilter(watched, event);
 }
 

@@ -3,11 +3,13 @@
 #include "shell/filenamelabel.h"
 #include "shell/focuscolour.h"
 #include "shell/fonts.h"
+#include "shell/inputrules.h"
 #include "shell/logtypeicons.h"
 #include "shell/scaling.h"
 #include "shell/settingsstore.h"
 #include "shell/userdialogs.h"
 #include "support/folderchooser.h"
+#include "support/wholenumber.h"
 #include "timezones/localtime.h"
 #include "timezones/timezonetable.h"
 
@@ -129,16 +131,6 @@ QCheckBox *box(const char *name)
 }
 
 // A whole number within 32 bits, an optional sign and digits; nothing else.
-std::optional<int> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    if (!ok || text.trimmed() != text || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(value);
-}
-
 QString offsetText(int minutes)
 {
     const int size = std::abs(minutes);
@@ -507,10 +499,8 @@ bool TfrmEinstellungen::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn && (watched == edtAlphaActive || watched == edtAlphaInactive)) {
         edtAlphaEnter(static_cast<QLineEdit *>(watched));
     } else if (event->type() == QEvent::FocusOut) {
-        // A drop-down, a message box or another program taking the focus for a while is no
-        // leaving; the dialog closing is caught when it hides.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible())
+        // The dialog closing is caught when it hides.
+        if (FocusMovedWithinWindow(event) && isVisible())
             LeaveField(watched);
     }
     return QDialog::eventFilter(watched, event);
@@ -587,12 +577,11 @@ void TfrmEinstellungen::edtAlphaExit(QLineEdit *field)
     const Setting setting =
         field == edtAlphaActive ? Setting::W_SmilieAlphaBlend_Active : Setting::W_SmilieAlphaBlend_DeActive;
     const QString typed = field->text();
-    const std::optional<int> value = wholeNumber(typed);
+    const std::optional<int> value = WholeNumber(typed);
     if (!value) {
         // The field shows the value that stays, not the text that was refused.
         field->setText(QString::number(m_settings.Integer(setting)));
-        UserDialogs::Tell(this, UserDialogs::Kind::Error,
-                          QStringLiteral("''%1'' ist kein gültiger Integer-Wert").arg(typed));
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, NotAnIntegerMessage(typed));
         return;
     }
     m_settings.SetInteger(setting, std::clamp(*value, 0, 255));

@@ -102,7 +102,7 @@ int RunWendrix(QApplication &app)
         splash->raise();
         splash->SetInitializationDone(true);
     }
-    for (const QString &error : window->LoadTemplates())
+    for (const QString &error : window->LoadStartupFiles())
         UserDialogs::Tell(window.get(), UserDialogs::Kind::Error, error);
 
     const int exitCode = app.exec();

@@ -51,7 +51,7 @@ struct Window
     {
         settings.Load();
         window = std::make_unique<TfrmWDXMain>(settings);
-        window->LoadTemplates();
+        window->LoadStartupFiles();
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qFatal("the window did not show");
