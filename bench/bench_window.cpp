@@ -96,6 +96,8 @@ int main(int argc, char *argv[])
 
     SettingsStore settings(dir.path(), {dir.filePath(QStringLiteral("Wendrix.ini"))});
     settings.Load();
+    // The browser engine starts after the first paint; it must never reach the real site.
+    settings.SetText(Setting::SiteURL, QStringLiteral("http://127.0.0.1:9/"));
     TfrmWDXMain window(settings);
     window.LoadStartupFiles();
     PaintWatch shown(&window);

@@ -22,7 +22,9 @@ function(wendrix_add_test name)
         QT_QPA_PLATFORMTHEME=
         LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:fast_unwind_on_malloc=0
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-        XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name})
+        XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}
+        XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache/${name}
+        XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name})
     if(ARG_BROWSER)
         list(APPEND environment QTWEBENGINE_DISABLE_SANDBOX=1)
     else()

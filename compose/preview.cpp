@@ -142,11 +142,10 @@ PreviewPage BuildPreviewPage(const FieldNotesList &list, int index, const Templa
 
     const int type = LogTypeIndexExact(entry.GetTyp());
     const QString app = context.applicationFolder;
-    QString heading =
-        imageTag(app, type == NoLogType ? QString() : LogTypeImageFile(type)) +
-        QLatin1String(" <span><a class=\"linkowner\" href=\"") + context.siteUrl +
-        QLatin1String("profile/?u=") + context.nickname + QLatin1String("\">") + context.nickname +
-        QLatin1String("</a></span>");
+    QString heading = imageTag(app, type == NoLogType ? QString() : LogTypeImageFile(type)) +
+                      QLatin1String(" <span><a class=\"linkowner\" href=\"") + context.siteUrl +
+                      QLatin1String("profile/?u=") + context.nickname + QLatin1String("\">") +
+                      context.nickname + QLatin1String("</a></span>");
     if (type != NoLogType) {
         const LogTypeRow &row = LogTypeRows[type];
         heading += u' ' + OwnerSpan + QLatin1String(row.phrase);
@@ -171,7 +170,8 @@ PreviewPage BuildPreviewPage(const FieldNotesList &list, int index, const Templa
         QStringLiteral("<head>"),
         QStringLiteral("<title>KIRROW</title>"),
         QStringLiteral("<meta http-equiv=\"Content-Type\"  content=\"text/html; charset=utf-8\"/>"),
-        QStringLiteral("<link href=\"wdx.css\" rel=\"stylesheet\" type=\"text/css\" />"),
+        QLatin1String("<link href=\"") + context.styleSheet +
+            QLatin1String("\" rel=\"stylesheet\" type=\"text/css\" />"),
         QStringLiteral("</head>"),
         QStringLiteral("<body>"),
         heading,

@@ -18,6 +18,9 @@ struct PreviewContext
     QString siteUrl = QStringLiteral("https://www.geocaching.com/");
     QString shortLinkUrl = QStringLiteral("https://coord.info/");
     QLocale locale; // names the weekday
+    // The style sheet's address; a page written outside the application folder names it
+    // by its absolute file URL.
+    QString styleSheet = QStringLiteral("wdx.css");
 };
 
 struct PreviewPage

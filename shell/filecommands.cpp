@@ -15,6 +15,7 @@
 #include "shell/settingsstore.h"
 #include "shell/statuspanels.h"
 #include "shell/userdialogs.h"
+#include "site/webarea.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -202,6 +203,7 @@ bool TfrmWDXMain::actCloseExecute()
     ShowCurrentFile();
     ShowCounters();
     gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau : "));
+    m_webArea->ShowEmptyListPage();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/mainwindow.h"
 
 #include "compose/logtexteditor.h"
+#include "compose/preview.h"
 #include "compose/smiliepalette.h"
 #include "compose/templates.h"
 #include "compose/templatesdialog.h"
@@ -20,6 +21,8 @@
 #include "shell/settingsstore.h"
 #include "shell/statuspanels.h"
 #include "shell/userdialogs.h"
+#include "site/linklabel.h"
+#include "site/webarea.h"
 #include "update/updatedialog.h"
 #include "update/versioncheck.h"
 
@@ -140,6 +143,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     ClearEditorPanel();
     gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau "));
     ShowCounters();
+    WireWebArea();
 
     tmrDatumZeit = new QTimer(this);
     tmrDatumZeit->setObjectName(QStringLiteral("tmrDatumZeit"));
@@ -436,7 +440,13 @@ void TfrmWDXMain::CreateListView()
     ListView1->horizontalHeader()->setHighlightSections(false);
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmWDXMain::ListView1Click);
-    connect(ListView1, &QAbstractItemView::clicked, this, &TfrmWDXMain::ListView1Click);
+    // A click that changed the selection has shown it already; only a click on the row that
+    // was selected shows it again (one preview, one error box).
+    ListView1->viewport()->installEventFilter(this);
+    connect(ListView1, &QAbstractItemView::clicked, this, [this] {
+        if (ListView1->selectionModel()->selection() == m_selectionBeforePress)
+            ListView1Click();
+    });
 }
 
 QWidget *TfrmWDXMain::CreateLowerArea()
@@ -501,7 +511,7 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     auto *sbtnGCAnsicht = viewButton("sbtnGCAnsicht", QString(),
                                      themeIcon("accessories-text-editor", QStyle::SP_FileDialogDetailedView));
     sbtnGCAnsicht->setToolTip(QStringLiteral("Kopf, Notes und Fuß bearbeiten"));
-    auto *sbtnHTML = viewButton("sbtnHTML", QStringLiteral("HTML"), QIcon());
+    sbtnHTML = viewButton("sbtnHTML", QStringLiteral("HTML"), QIcon());
     sbtnHTML->setToolTip(QStringLiteral("Web-Vorschau des Logs"));
     auto *sbtnWeb =
         viewButton("sbtnWeb", QString(), themeIcon("internet-web-browser", QStyle::SP_ComputerIcon));
@@ -509,10 +519,16 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     sbtnUpFN = viewButton("sbtnUpFN", QStringLiteral("Upload Fieldnotes"), QIcon());
     sbtnUpFN->setEnabled(false);
     sbtnGCAnsicht->setChecked(true);
-    connect(sbtnGCAnsicht, &QToolButton::clicked, this, [this] { m_rightSide->setCurrentWidget(gboxRTF); });
-    connect(sbtnHTML, &QToolButton::clicked, this,
-            [this] { m_rightSide->setCurrentWidget(gboxWebVorschau); });
-    connect(sbtnWeb, &QToolButton::clicked, this, [this] { m_rightSide->setCurrentWidget(gboxWebVorschau); });
+    connect(sbtnGCAnsicht, &QToolButton::clicked, this, [this] {
+        m_rightSide->setCurrentWidget(gboxRTF);
+        ListView1->setFocus();
+    });
+    connect(sbtnHTML, &QToolButton::clicked, this, &TfrmWDXMain::sbtnHTMLClick);
+    connect(sbtnWeb, &QToolButton::clicked, this, &TfrmWDXMain::sbtnWebClick);
+    connect(sbtnUpFN, &QToolButton::clicked, this, [this] {
+        m_webArea->sbtnUpFNClick();
+        ListView1->setFocus();
+    });
     auto *views = new QHBoxLayout;
     for (QAbstractButton *b : m_viewButtons->buttons())
         views->addWidget(b);
@@ -522,6 +538,7 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     lblFieldnotes->setObjectName(QStringLiteral("lblFieldnotes"));
     lblFieldnotes->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     notesLayout->addWidget(lblFieldnotes, 3, 0);
+    new LinkLabel(lblFieldnotes, QColor(0, 0, 255), [this] { m_webArea->OpenUploadPageOutside(); });
     layout->addWidget(notes);
     layout->addStretch();
     return left;
@@ -556,16 +573,9 @@ QWidget *TfrmWDXMain::CreateWebGroup()
     ignore->setChecked(true);
     top->addWidget(ignore);
     layout->addLayout(top);
-    // The embedded browser takes this place.
-    auto *browser = new QLabel;
-    browser->setObjectName(QStringLiteral("WebBrowser1"));
-    browser->setAlignment(Qt::AlignCenter);
-    browser->setFrameShape(QFrame::StyledPanel);
-    browser->setAutoFillBackground(true);
-    QPalette palette = browser->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    browser->setPalette(palette);
-    layout->addWidget(browser, 1);
+    m_webArea = new WebArea(m_settings, QCoreApplication::applicationDirPath());
+    m_webArea->SetUploadInputs([this] { return m_lastUploadFile; }, [ignore] { return ignore->isChecked(); });
+    layout->addWidget(m_webArea, 1);
     return gboxWebVorschau;
 }
 
@@ -643,8 +653,20 @@ void TfrmWDXMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+bool TfrmWDXMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_selectionBeforePress = ListView1->selectionModel()->selection();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool TfrmWDXMain::event(QEvent *event)
 {
+    // The browser engine is heavy: it starts once the window has been painted.
+    if (event->type() == QEvent::Paint && !m_webAreaStarting) {
+        m_webAreaStarting = true;
+        QTimer::singleShot(0, m_webArea, &WebArea::Start);
+    }
     // The main window's own handling would show the tip in place of the three panels.
     if (event->type() == QEvent::StatusTip) {
         StatusBar1->SetHint(static_cast<QStatusTipEvent *>(event)->tip());
@@ -679,6 +701,7 @@ void TfrmWDXMain::ShowSelection()
 
 void TfrmWDXMain::SelectFirstRow()
 {
+    const QItemSelection before = ListView1->selectionModel()->selection();
     if (m_list->Count() > 0) {
         ListView1->selectionModel()->select(ListView1->model()->index(0, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -686,7 +709,9 @@ void TfrmWDXMain::SelectFirstRow()
         ListView1->selectionModel()->setCurrentIndex(ListView1->model()->index(0, 0),
                                                      QItemSelectionModel::NoUpdate);
     }
-    ShowSelection();
+    // A changed selection has shown itself.
+    if (ListView1->selectionModel()->selection() == before)
+        ShowSelection();
 }
 
 void TfrmWDXMain::ClearEditorPanel()
@@ -708,7 +733,52 @@ void TfrmWDXMain::CommitEdits()
 
 void TfrmWDXMain::RebuildPreview()
 {
-    // The page itself is shown by the web area; until it exists there is nothing to show.
+    const int row = FirstSelectedRow();
+    if (row < 0)
+        return;
+    gboxWebVorschau->setTitle(PreviewCaption(m_list->Entry(row).GetGCNummer()));
+    m_webArea->ShowPreview(*m_list, row, Templates());
+}
+
+void TfrmWDXMain::sbtnHTMLClick()
+{
+    m_rightSide->setCurrentWidget(gboxWebVorschau);
+    if (m_list->Count() > 0)
+        RebuildPreview();
+    else
+        m_webArea->ShowEmptyListPage();
+    ListView1->setFocus();
+}
+
+void TfrmWDXMain::sbtnWebClick()
+{
+    m_rightSide->setCurrentWidget(gboxWebVorschau);
+    m_webArea->SignInAfresh();
+    ListView1->setFocus();
+}
+
+void TfrmWDXMain::WireWebArea()
+{
+    connect(m_webArea, &WebArea::loginEnabled, actLogin, &QAction::setEnabled);
+    connect(m_webArea, &WebArea::logoutEnabled, actLogout, &QAction::setEnabled);
+    connect(m_webArea, &WebArea::htmlEnabled, sbtnHTML, &QToolButton::setEnabled);
+    connect(m_webArea, &WebArea::signedInTested, this, [this](bool signedIn) {
+        lblSignedIn->setText(signedIn ? QStringLiteral("Du bist eingeloggt !")
+                                      : QStringLiteral("Du bist nicht eingeloggt !"));
+        lblSignedIn->setStyleSheet(signedIn ? QStringLiteral("color: rgb(0, 128, 0); padding-right: 6px;")
+                                            : QStringLiteral("color: rgb(225, 0, 0); padding-right: 6px;"));
+        sbtnUpFN->setEnabled(signedIn);
+    });
+    connect(m_webArea, &WebArea::guidance, StatusBar1, &StatusPanels::ShowMessage);
+    connect(actLogin, &QAction::triggered, m_webArea, &WebArea::actLoginExecute);
+    connect(actLogout, &QAction::triggered, m_webArea, &WebArea::actLogoutExecute);
+    connect(actKirrowWebsite, &QAction::triggered, m_webArea, &WebArea::OpenMakerOutside);
+    if (auto *code = m_editorPanel->findChild<QLabel *>(QStringLiteral("lblGCNr"))) {
+        new LinkLabel(code, QColor(255, 0, 0), [this] {
+            m_webArea->OpenShortLinkOutside(
+                m_editorPanel->findChild<QLineEdit *>(QStringLiteral("edtGCNummer"))->text());
+        });
+    }
 }
 
 void TfrmWDXMain::SetListCommandsEnabled(bool enabled)

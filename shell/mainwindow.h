@@ -4,6 +4,7 @@
 #include "update/versioncheck.h"
 
 #include <QDateTime>
+#include <QItemSelection>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -21,6 +22,7 @@ class TfrmUpdDL;
 class TfrmSmilies;
 class TfrmTextbausteine;
 class TfrmVorlagen;
+class WebArea;
 class StatusPanels;
 class QAction;
 class QButtonGroup;
@@ -76,6 +78,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateActions();
@@ -111,6 +114,9 @@ private:
     // Writes what the user is typing into the list, as leaving the field would.
     void CommitEdits();
     void RebuildPreview();
+    void WireWebArea();
+    void sbtnHTMLClick();
+    void sbtnWebClick();
     void WriteIntoEveryEntry(void (TCache::*set)(const QString &), const QString &text);
     int FirstSelectedRow() const; // -1 when none is selected
     void ShowSelection();
@@ -175,6 +181,10 @@ private:
     QGroupBox *gboxWebVorschau = nullptr;
     QButtonGroup *m_viewButtons = nullptr;
     QToolButton *sbtnUpFN = nullptr;
+    QToolButton *sbtnHTML = nullptr;
+    WebArea *m_webArea = nullptr;
+    bool m_webAreaStarting = false;
+    QItemSelection m_selectionBeforePress;
 
     QTimer *tmrDatumZeit = nullptr;
     QTimer *Update_Timer = nullptr;

@@ -420,7 +420,8 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("message");
-        QTest::newRow("added") << "gc4711" << 1 << "";
+        // No date typed: the new entry is selected, and its preview cannot show a date.
+        QTest::newRow("added") << "gc4711" << 1 << "'..' ist keine gültige Datums- und Uhrzeitangabe";
         QTest::newRow("no code") << "" << 0 << "Cachedaten unvollständig !!!";
     }
     void addingByHand()
@@ -448,6 +449,7 @@ private slots:
         });
         QTest::mouseClick(child<QPushButton>(*w, "bbtnGCplus"), Qt::LeftButton);
         QCOMPARE(script.questions.value(0).text, message);
+        QCOMPARE(script.questions.size(), message.isEmpty() ? 0 : 1);
         QCOMPARE(w.list().Count(), count);
         QCOMPARE(w.list().IsModified(), count > 0);
         for (const char *name : {"actSave", "FileSaveAs1", "actClose", "actExportUploadGC"})

@@ -2,6 +2,8 @@
 #include "testfiles.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -10,6 +12,8 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -58,6 +62,17 @@ class TestSingleInstance : public QObject
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_runtime->filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_runtime->filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_runtime->filePath(QStringLiteral("data")));
+        // The browser engine starts after the first paint: it must never reach the real site,
+        // and as root Chromium runs only without its sandbox.
+        QDir().mkpath(m_runtime->filePath(QStringLiteral("config/Orbel")));
+        QFile conf(m_runtime->filePath(QStringLiteral("config/Orbel/Wendrix.conf")));
+        if (!conf.exists() && conf.open(QIODevice::WriteOnly))
+            conf.write("[1.0]\nSiteURL=http://127.0.0.1:9/\n");
+        conf.close();
+        if (geteuid() == 0)
+            environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral(WENDRIX_EXECUTABLE), QStringList());

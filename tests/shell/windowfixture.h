@@ -7,6 +7,8 @@
 #include "shell/settingslocation.h"
 #include "shell/settingsstore.h"
 #include "shell/userdialogs.h"
+#include "site/webarea.h"
+#include "standinbrowser.h"
 
 #include <QAction>
 #include <QLabel>
@@ -49,6 +51,7 @@ struct Window
 {
     Window()
     {
+        WebArea::SetBrowserFactory([](QWidget *parent) { return new StandInBrowser(parent); });
         settings.Load();
         window = std::make_unique<TfrmWDXMain>(settings);
         window->LoadStartupFiles();

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "site/browser.h"
+#include "site/siteaddresses.h"
+
+#include <QObject>
+
+// The sign-in form's and the upload page's names, as the site has them.
+namespace SitePage {
+inline const QString SignedInMarker = QStringLiteral("ctl00_divSignedIn");
+inline const QString SignInForm = QStringLiteral("aspnetForm");
+inline const QString UserNameField = QStringLiteral("ctl00$ContentBody$tbUsername");
+inline const QString PasswordField = QStringLiteral("ctl00$ContentBody$tbPassword");
+inline const QString SignInButton = QStringLiteral("ctl00$ContentBody$btnSignIn");
+inline const QString SuppressDateBox = QStringLiteral("ctl00$ContentBody$chkSuppressDate");
+inline const QString FieldNoteLoader = QStringLiteral("ctl00$ContentBody$FieldNoteLoader");
+} // namespace SitePage
+
+// Fills the sign-in form of the loaded page and submits it. Nothing happens without a
+// document; the German error when the page lacks the form.
+QString FillSignInForm(Browser &browser, const QString &user, const QString &password);
+
+// Whether the loaded document has an element with this id; a page call that fails is "no".
+bool PageHasElement(Browser &browser, const QString &id);
+
+// Sets the upload page's "suppress date" box from "Ingnoriere Log" and focuses its file
+// field. The German error when the page lacks one of them.
+QString PrepareUploadFields(Browser &browser, bool ignoreLogs);
+
+// What the next completed document means. The commands set a step and navigate; the
+// completion acts on the step when the page is there.
+class BrowserSteps final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum BrowserStep
+    {
+        StepIdle = 0,
+        StepStartPage = 1,
+        StepSignInSent = 2,
+        StepSignInPage = 3,
+        StepSignOutPage = 4,
+        StepUploadFirst = 5,
+        StepUploadSecond = 6
+    };
+
+    explicit BrowserSteps(Browser &browser, QObject *parent = nullptr);
+
+    void SetAddresses(const SiteAddresses &addresses) { m_addresses = addresses; }
+    void SetCredentials(const QString &user, const QString &password);
+    int Step() const { return m_step; }
+    void SetStep(int step) { m_step = step; }
+
+    // Window creation: the site's start page.
+    void Start();
+    void actLoginExecute();
+    void actLogoutExecute();
+    // A fresh sign-in, whatever is pending.
+    void SignInAfresh();
+    void sbtnUpFNClick();
+    void WebBrowser1DocumentComplete();
+
+signals:
+    void loginEnabled(bool enabled);
+    void logoutEnabled(bool enabled);
+    void htmlEnabled(bool enabled);
+    // The signed-in test of the page just loaded.
+    void signedInTested(bool signedIn);
+    // The upload page has completed twice: time to prepare it.
+    void uploadPageReady();
+    // A page call failed; the German text for the error report.
+    void failed(const QString &error);
+
+private:
+    Browser &m_browser;
+    SiteAddresses m_addresses;
+    QString m_user;
+    QString m_password;
+    int m_step = StepIdle;
+};

@@ -1,0 +1,206 @@
+#include "site/webarea.h"
+
+#include "compose/preview.h"
+#include "shell/settingsstore.h"
+#include "shell/userdialogs.h"
+#include "site/browsersteps.h"
+#include "site/webenginebrowser.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+WebArea::BrowserFactory &factory()
+{
+    static WebArea::BrowserFactory made;
+    return made;
+}
+
+QString previewPagePath()
+{
+    return WebArea::PreviewFolder() + QStringLiteral("/tmp.html");
+}
+
+} // namespace
+
+void WebArea::SetBrowserFactory(BrowserFactory made)
+{
+    factory() = std::move(made);
+}
+
+QString WebArea::PreviewFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/preview");
+}
+
+WebArea::WebArea(SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_applicationFolder(applicationFolder)
+{
+    setObjectName(QStringLiteral("webArea"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+}
+
+WebArea::~WebArea()
+{
+    // The steps listen to the browser: they go first.
+    delete m_steps;
+    delete m_browser;
+}
+
+void WebArea::SetUploadInputs(std::function<QString()> lastUploadFile, std::function<bool()> ignoreLogs)
+{
+    m_lastUploadFile = std::move(lastUploadFile);
+    m_ignoreLogs = std::move(ignoreLogs);
+}
+
+int WebArea::Step() const
+{
+    return m_steps ? m_steps->Step() : BrowserSteps::StepIdle;
+}
+
+void WebArea::Start()
+{
+    if (m_browser)
+        return;
+    if (factory()) {
+        m_browser = factory()(this);
+    } else {
+        const QString app = QDir::cleanPath(m_applicationFolder);
+        WebEngineBrowser::LocalAccess local;
+        local.files = {previewPagePath(), app + QStringLiteral("/test.html"),
+                       app + QStringLiteral("/wdx.css")};
+        local.folders = {app + QStringLiteral("/Smilies")};
+        m_browser = new WebEngineBrowser(this, QStringLiteral("Wendrix"), local);
+    }
+    if (QWidget *view = m_browser->View())
+        layout()->addWidget(view);
+
+    m_steps = new BrowserSteps(*m_browser);
+    SiteAddresses addresses;
+    addresses.site = m_settings.Text(Setting::SiteURL);
+    addresses.shortLink = m_settings.Text(Setting::ShortLinkURL);
+    m_steps->SetAddresses(addresses);
+    connect(m_steps, &BrowserSteps::loginEnabled, this, &WebArea::loginEnabled);
+    connect(m_steps, &BrowserSteps::logoutEnabled, this, &WebArea::logoutEnabled);
+    connect(m_steps, &BrowserSteps::htmlEnabled, this, &WebArea::htmlEnabled);
+    connect(m_steps, &BrowserSteps::signedInTested, this, &WebArea::signedInTested);
+    connect(m_steps, &BrowserSteps::uploadPageReady, this, &WebArea::PrepareUploadPage);
+    connect(m_steps, &BrowserSteps::failed, this,
+            [this](const QString &error) { UserDialogs::Tell(window(), UserDialogs::Kind::Error, error); });
+    m_steps->Start();
+}
+
+void WebArea::Navigate(const QUrl &url)
+{
+    Start();
+    m_browser->Navigate(url);
+}
+
+void WebArea::ShowPreview(const FieldNotesList &list, int index, const TemplateTexts &templates)
+{
+    PreviewContext context;
+    context.applicationFolder = m_applicationFolder;
+    context.nickname = m_settings.Text(Setting::Nickname);
+    context.siteUrl = m_settings.Text(Setting::SiteURL);
+    context.shortLinkUrl = m_settings.Text(Setting::ShortLinkURL);
+    context.locale = QLocale::system();
+    context.styleSheet = QUrl::fromLocalFile(QDir(m_applicationFolder).filePath(QStringLiteral("wdx.css")))
+                             .toString(QUrl::FullyEncoded);
+    const PreviewPage page = BuildPreviewPage(list, index, templates, context);
+    if (!page.error.isEmpty()) {
+        UserDialogs::Tell(window(), UserDialogs::Kind::Error, page.error);
+        return;
+    }
+    QDir().mkpath(PreviewFolder());
+    if (const QString error = WritePreviewPage(previewPagePath(), page.lines); !error.isEmpty()) {
+        UserDialogs::Tell(window(), UserDialogs::Kind::Error, error);
+        return;
+    }
+    Navigate(QUrl::fromLocalFile(previewPagePath()));
+    emit previewShown();
+}
+
+void WebArea::ShowEmptyListPage()
+{
+    Navigate(QUrl::fromLocalFile(QDir(m_applicationFolder).filePath(QStringLiteral("test.html"))));
+}
+
+void WebArea::actLoginExecute()
+{
+    Start();
+    m_steps->SetCredentials(m_settings.Text(Setting::Nickname), m_settings.LoadPassword());
+    m_steps->actLoginExecute();
+}
+
+void WebArea::actLogoutExecute()
+{
+    Start();
+    m_steps->actLogoutExecute();
+}
+
+void WebArea::SignInAfresh()
+{
+    Start();
+    m_steps->SetCredentials(m_settings.Text(Setting::Nickname), m_settings.LoadPassword());
+    m_steps->SignInAfresh();
+}
+
+void WebArea::sbtnUpFNClick()
+{
+    Start();
+    m_steps->sbtnUpFNClick();
+}
+
+void WebArea::PrepareUploadPage()
+{
+    const QString lastUploadFile = m_lastUploadFile ? m_lastUploadFile() : QString();
+    if (lastUploadFile.isEmpty()) {
+        UserDialogs::Tell(window(), UserDialogs::Kind::Error,
+                          QStringLiteral("Eine Upload-Datei wurde nicht generiert !"));
+        return;
+    }
+    if (const QString error = PrepareUploadFields(*m_browser, m_ignoreLogs && m_ignoreLogs());
+        !error.isEmpty()) {
+        UserDialogs::Tell(window(), UserDialogs::Kind::Error, error);
+        return;
+    }
+    // The page takes its focus; painting goes on, the user's input waits.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    emit guidance(QStringLiteral("Die Upload-Datei im Dateifeld der Seite auswählen:"), lastUploadFile);
+}
+
+void WebArea::OpenUploadPageOutside() const
+{
+    SiteAddresses addresses;
+    addresses.site = m_settings.Text(Setting::SiteURL);
+    QDesktopServices::openUrl(addresses.UploadPage());
+}
+
+void WebArea::OpenShortLinkOutside(const QString &code) const
+{
+    if (code.isEmpty())
+        return;
+    SiteAddresses addresses;
+    addresses.shortLink = m_settings.Text(Setting::ShortLinkURL);
+    QDesktopServices::openUrl(addresses.ShortLink(code));
+}
+
+void WebArea::OpenMakerOutside() const
+{
+    const QString maker = m_settings.Text(Setting::MakerURL);
+    if (!maker.isEmpty())
+        QDesktopServices::openUrl(QUrl(maker));
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "records/composition.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class Browser;
+class BrowserSteps;
+class FieldNotesList;
+class SettingsStore;
+
+// The web area of the main window: the embedded browser with the log preview and the
+// site, signing in and out, and the upload page. The browser engine starts only when
+// Start() is called (the window does so after its first paint) or a page is to be shown.
+class WebArea final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using BrowserFactory = std::function<Browser *(QWidget *viewParent)>;
+    // Window tests that are not about the site use a light stand-in of the browser.
+    static void SetBrowserFactory(BrowserFactory factory);
+
+    WebArea(SettingsStore &settings, const QString &applicationFolder, QWidget *parent = nullptr);
+    ~WebArea() override;
+
+    // Where the preview page is written: the user's cache folder, never the application's.
+    static QString PreviewFolder();
+
+    // What the upload preparation reads from the window.
+    void SetUploadInputs(std::function<QString()> lastUploadFile, std::function<bool()> ignoreLogs);
+
+    // Creates the browser and loads the site's start page; once.
+    void Start();
+    bool Started() const { return m_browser != nullptr; }
+    Browser *CurrentBrowser() const { return m_browser; }
+    int Step() const;
+
+    // Writes the preview of entry index and shows it; tells the user when it cannot.
+    void ShowPreview(const FieldNotesList &list, int index, const TemplateTexts &templates);
+    void ShowEmptyListPage();
+
+    void actLoginExecute();
+    void actLogoutExecute();
+    // The site button: a fresh sign-in.
+    void SignInAfresh();
+    void sbtnUpFNClick();
+
+    // Opened in the user's own browser.
+    void OpenUploadPageOutside() const;
+    void OpenShortLinkOutside(const QString &code) const;
+    void OpenMakerOutside() const;
+
+signals:
+    void loginEnabled(bool enabled);
+    void logoutEnabled(bool enabled);
+    void htmlEnabled(bool enabled);
+    void signedInTested(bool signedIn);
+    // Guidance for the status bar, with the path to show.
+    void guidance(const QString &text, const QString &path);
+    // The preview page has been written and is on its way.
+    void previewShown();
+
+private:
+    void PrepareUploadPage();
+    void Navigate(const QUrl &url);
+
+    SettingsStore &m_settings;
+    QString m_applicationFolder;
+    Browser *m_browser = nullptr;
+    BrowserSteps *m_steps = nullptr;
+    std::function<QString()> m_lastUploadFile;
+    std::function<bool()> m_ignoreLogs;
+};

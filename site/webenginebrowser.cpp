@@ -1,0 +1,347 @@
+#include "site/webenginebrowser.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QUuid>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+// One function for every page call; the request comes as a JSON literal after it.
+const char PageCall[] = R"JS((function (r) {
+    function textEdit(el) {
+        var tag = el.tagName;
+        if (tag === 'TEXTAREA' || tag === 'BUTTON' || tag === 'BODY') return true;
+        if (tag !== 'INPUT') return false;
+        var kinds = ['text', 'password', 'button', 'submit', 'reset', 'hidden', 'search', 'email', 'tel', 'url', 'number'];
+        return kinds.indexOf((el.getAttribute('type') || 'text').toLowerCase()) >= 0;
+    }
+    if (r.op === 'has') return { v: document.getElementById(r.key) !== null };
+    var form = null;
+    if (r.kind === 'form') {
+        form = document.forms.namedItem(r.key);
+        if (!form || form.length === undefined) return { e: 'noform' };
+    }
+    if (r.op === 'count') return { v: form.querySelectorAll('*').length };
+    var el = null;
+    if (r.kind === 'form') el = form.querySelectorAll('*')[r.index] || null;
+    else if (r.kind === 'id') el = document.getElementById(r.key);
+    else el = document.getElementsByName(r.key)[0] || document.getElementById(r.key);
+    if (!el) return { e: 'noelement' };
+    if (r.op === 'read') return { v: r.what === 'isTextEdit' ? textEdit(el) : (el.getAttribute('name') || '') };
+    if (r.op === 'write') {
+        if (r.what === 'Checked') el.checked = !!r.value; else el.value = String(r.value);
+        return { v: true };
+    }
+    if (r.what === 'Click') el.click(); else el.focus();
+    return { v: true };
+}))JS";
+
+const char *kindName(ElementRef::Kind kind)
+{
+    switch (kind) {
+    case ElementRef::Kind::Id:
+        return "id";
+    case ElementRef::Kind::Name:
+        return "name";
+    case ElementRef::Kind::FormItem:
+        return "form";
+    }
+    return "id";
+}
+
+QJsonObject request(const char *op, const ElementRef &element)
+{
+    return {{QStringLiteral("op"), QLatin1String(op)},
+            {QStringLiteral("kind"), QLatin1String(kindName(element.kind))},
+            {QStringLiteral("key"), element.key},
+            {QStringLiteral("index"), element.index}};
+}
+
+bool isAllowed(const QUrl &url, const WebEngineBrowser::LocalAccess &access)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    for (const QString &file : access.files) {
+        if (path == QDir::cleanPath(file))
+            return true;
+    }
+    for (const QString &folder : access.folders) {
+        if (path.startsWith(QDir::cleanPath(folder) + u'/'))
+            return true;
+    }
+    return false;
+}
+
+// Local pages load only the application folder's pictures and style sheet and the pages
+// themselves: no other file, no remote address.
+class LocalOnly final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    LocalOnly(const WebEngineBrowser::LocalAccess &access, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_access(access)
+    {}
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (!isAllowed(info.requestUrl(), m_access))
+            info.block(true);
+    }
+
+private:
+    WebEngineBrowser::LocalAccess m_access;
+};
+
+class LocalPage final : public QWebEnginePage
+{
+public:
+    LocalPage(QWebEngineProfile *profile, const WebEngineBrowser::LocalAccess &access, QObject *parent)
+        : QWebEnginePage(profile, parent), m_access(access)
+    {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        // Links of a log open in the user's own browser; the preview stays.
+        if (type == NavigationTypeLinkClicked) {
+            if (url.scheme() == u"http" || url.scheme() == u"https")
+                QDesktopServices::openUrl(url);
+            return false;
+        }
+        return isMainFrame && isAllowed(url, m_access);
+    }
+    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    WebEngineBrowser::LocalAccess m_access;
+};
+
+// Announces the completion of every frame below the top one through the console, under a
+// word page scripts cannot know.
+class SitePage final : public QWebEnginePage
+{
+public:
+    SitePage(QWebEngineProfile *profile, std::function<void()> frameDone, QObject *parent)
+        : QWebEnginePage(profile, parent), m_token(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+          m_frameDone(std::move(frameDone))
+    {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("wendrix-frames"));
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setRunsOnSubFrames(true);
+        script.setSourceCode(
+            QStringLiteral("(function () { if (window === window.top) return;"
+                           " function done() { console.debug(%1); }"
+                           " if (document.readyState === 'complete') done();"
+                           " else window.addEventListener('load', done); })();")
+                .arg(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("t"), m_token}})
+                                           .toJson(QJsonDocument::Compact)) +
+                     QStringLiteral(".t")));
+        scripts().insert(script);
+    }
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
+                                  const QString &) override
+    {
+        if (message == m_token)
+            m_frameDone();
+    }
+    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    QString m_token;
+    std::function<void()> m_frameDone;
+};
+
+} // namespace
+
+WebEngineBrowser::WebEngineBrowser(QWidget *viewParent, const QString &profileName, const LocalAccess &local)
+    : Browser(viewParent)
+{
+    m_siteProfile = new QWebEngineProfile(profileName, this);
+    m_siteProfile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    m_sitePage = new SitePage(
+        m_siteProfile, [this] { FrameFinished(m_sitePage); }, this);
+
+    m_localProfile = new QWebEngineProfile(this);
+    QWebEngineSettings *settings = m_localProfile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    m_localProfile->setUrlRequestInterceptor(new LocalOnly(local, m_localProfile));
+    m_localPage = new LocalPage(m_localProfile, local, this);
+
+    for (QWebEnginePage *page : {m_sitePage, m_localPage}) {
+        connect(page, &QWebEnginePage::loadStarted, this,
+                [page] { page->setProperty("wendrixLoading", true); });
+        connect(page, &QWebEnginePage::loadFinished, this, [this, page] { LoadFinished(page); });
+    }
+
+    m_view = new QWebEngineView(viewParent);
+    m_view->setObjectName(QStringLiteral("WebBrowser1"));
+    m_view->setPage(m_sitePage);
+}
+
+WebEngineBrowser::~WebEngineBrowser()
+{
+    // A page must go before its profile, and the view before its page.
+    delete m_view.data();
+    delete m_sitePage;
+    delete m_localPage;
+}
+
+QWebEnginePage *WebEngineBrowser::CurrentPage() const
+{
+    return m_view ? m_view->page() : nullptr;
+}
+
+QWidget *WebEngineBrowser::View() const
+{
+    return m_view;
+}
+
+void WebEngineBrowser::Navigate(const QUrl &url)
+{
+    QWebEnginePage *page = url.isLocalFile() ? m_localPage : m_sitePage;
+    if (m_view && m_view->page() != page) {
+        // The page left behind stops loading, as a browser does when it is sent elsewhere.
+        m_view->page()->triggerAction(QWebEnginePage::Stop);
+        m_view->setPage(page);
+    }
+    page->load(url);
+}
+
+bool WebEngineBrowser::HasDocument() const
+{
+    const QWebEnginePage *page = CurrentPage();
+    return page && page->property("wendrixLoaded").toBool();
+}
+
+void WebEngineBrowser::LoadFinished(QWebEnginePage *page)
+{
+    // One completion per load, and only of the page on show.
+    if (!page->property("wendrixLoading").toBool())
+        return;
+    page->setProperty("wendrixLoading", false);
+    page->setProperty("wendrixLoaded", true);
+    if (page == CurrentPage())
+        Announce();
+}
+
+void WebEngineBrowser::FrameFinished(QWebEnginePage *page)
+{
+    if (page == CurrentPage())
+        Announce();
+}
+
+void WebEngineBrowser::Announce()
+{
+    // A completion that arrives while a page call waits is handed on after it.
+    if (m_calls > 0) {
+        ++m_deferred;
+        return;
+    }
+    emit DocumentComplete();
+}
+
+BrowserReply WebEngineBrowser::Run(const QJsonObject &requestObject)
+{
+    QWebEnginePage *page = CurrentPage();
+    if (!page || !HasDocument())
+        return {QVariant(), QStringLiteral("Es ist keine Seite geladen.")};
+    const QString script = QLatin1String(PageCall) + u'(' +
+                           QString::fromUtf8(QJsonDocument(requestObject).toJson(QJsonDocument::Compact)) +
+                           u')';
+
+    struct Answer
+    {
+        bool done = false;
+        QVariant value;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    ++m_calls;
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer, waiting](const QVariant &value) {
+        answer->done = true;
+        answer->value = value;
+        if (waiting)
+            waiting->quit();
+    });
+    if (!answer->done) {
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    --m_calls;
+    if (m_calls == 0 && m_deferred > 0) {
+        QTimer::singleShot(0, this, [this] {
+            while (m_calls == 0 && m_deferred > 0) {
+                --m_deferred;
+                emit DocumentComplete();
+            }
+        });
+    }
+
+    const QVariantMap reply = answer->value.toMap();
+    const QString key = requestObject.value(QStringLiteral("key")).toString();
+    if (reply.value(QStringLiteral("e")) == QStringLiteral("noform"))
+        return {QVariant(), QStringLiteral("Die Seite enthält kein Formular \"%1\".").arg(key)};
+    if (reply.value(QStringLiteral("e")) == QStringLiteral("noelement"))
+        return {QVariant(), QStringLiteral("Die Seite enthält kein Element \"%1\".").arg(key)};
+    if (!reply.contains(QStringLiteral("v")))
+        return {QVariant(), QStringLiteral("Die Seite hat nicht geantwortet.")};
+    return {reply.value(QStringLiteral("v")), QString()};
+}
+
+BrowserReply WebEngineBrowser::HasElementWithId(const QString &id)
+{
+    return Run(request("has", ElementRef::ById(id)));
+}
+
+BrowserReply WebEngineBrowser::FormElementCount(const QString &form)
+{
+    return Run(request("count", ElementRef::InForm(form, 0)));
+}
+
+BrowserReply WebEngineBrowser::Read(const ElementRef &element, Property property)
+{
+    QJsonObject r = request("read", element);
+    r.insert(QStringLiteral("what"),
+             property == Property::IsTextEdit ? QStringLiteral("isTextEdit") : QStringLiteral("Name"));
+    return Run(r);
+}
+
+BrowserReply WebEngineBrowser::Write(const ElementRef &element, Property property, const QVariant &value)
+{
+    QJsonObject r = request("write", element);
+    r.insert(QStringLiteral("what"),
+             property == Property::Checked ? QStringLiteral("Checked") : QStringLiteral("Value"));
+    r.insert(QStringLiteral("value"), QJsonValue::fromVariant(value));
+    return Run(r);
+}
+
+BrowserReply WebEngineBrowser::Call(const ElementRef &element, Method method)
+{
+    QJsonObject r = request("call", element);
+    r.insert(QStringLiteral("what"),
+             method == Method::Click ? QStringLiteral("Click") : QStringLiteral("Focus"));
+    return Run(r);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "site/browser.h"
+
+#include <QPointer>
+
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+// The browser over QtWebEngine. Site pages use a persistent profile of their own, so a
+// sign-in outlives a restart; local pages (the preview, the empty-list page) are shown in
+// an off-the-record profile where page scripts are off and the page reaches nothing but
+// the application folder's files. Page calls run as scripts in an isolated world, every
+// value handed to them as a JSON literal.
+class WebEngineBrowser final : public Browser
+{
+    Q_OBJECT
+
+public:
+    // What local pages may load: these files, and the files below these folders.
+    struct LocalAccess
+    {
+        QStringList files;
+        QStringList folders;
+    };
+    WebEngineBrowser(QWidget *viewParent, const QString &profileName, const LocalAccess &local);
+    ~WebEngineBrowser() override;
+
+    void Navigate(const QUrl &url) override;
+    bool HasDocument() const override;
+    QWidget *View() const override;
+    BrowserReply HasElementWithId(const QString &id) override;
+    BrowserReply FormElementCount(const QString &form) override;
+    BrowserReply Read(const ElementRef &element, Property property) override;
+    BrowserReply Write(const ElementRef &element, Property property, const QVariant &value) override;
+    BrowserReply Call(const ElementRef &element, Method method) override;
+
+    QWebEnginePage *CurrentPage() const;
+
+private:
+    BrowserReply Run(const QJsonObject &request);
+    void LoadFinished(QWebEnginePage *page);
+    void FrameFinished(QWebEnginePage *page);
+    void Announce();
+
+    QWebEngineProfile *m_siteProfile = nullptr;
+    QWebEngineProfile *m_localProfile = nullptr;
+    QWebEnginePage *m_sitePage = nullptr;
+    QWebEnginePage *m_localPage = nullptr;
+    QPointer<QWebEngineView> m_view;
+    bool m_loaded = false;
+    int m_calls = 0;    // page calls waiting for their answer
+    int m_deferred = 0; // completions that arrived meanwhile
+};

@@ -1,0 +1,237 @@
+// Signing in, out and preparing the upload page in the real browser, against a stand-in
+// of the site on 127.0.0.1.
+
+#include "records/fieldnoteslist.h"
+#include "shell/mainwindow.h"
+#include "shell/settingslocation.h"
+#include "shell/settingsstore.h"
+#include "shell/statuspanels.h"
+#include "shell/userdialogs.h"
+#include "site/browsersteps.h"
+#include "standinsite.h"
+#include "webtesting.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString Visits = QStringLiteral(WENDRIX_SOURCE_DIR "/tests/app/fixtures/geocache_visits.txt");
+const QString SignedInText = QStringLiteral("Du bist eingeloggt !");
+const QString NotSignedInText = QStringLiteral("Du bist nicht eingeloggt !");
+constexpr int Patience = 30000;
+
+// The window over the stand-in site, with the real browser.
+struct SiteWindow
+{
+    SiteWindow(const QString &password = QString())
+    {
+        WebArea::SetBrowserFactory({});
+        settings.Load();
+        settings.SetText(Setting::SiteURL, site.Url());
+        settings.SetText(Setting::ShortLinkURL, site.Url() + QStringLiteral("k/"));
+        settings.SetText(Setting::Nickname, site.user);
+        settings.SaveAtClose(); // the password is written only into an existing group
+        settings.StorePassword(password.isNull() ? site.password : password, false);
+        window = std::make_unique<TfrmWDXMain>(settings);
+        window->LoadStartupFiles();
+        window->resize(1200, 900);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the window did not show");
+    }
+
+    template <typename T> T *get(const char *name) const
+    {
+        auto *found = window->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no %s", name);
+        return found;
+    }
+    QAction *act(const char *name) const { return get<QAction>(name); }
+    QLabel *label() const { return get<QLabel>("lblSignedIn"); }
+    WebArea &area() const { return *get<WebArea>("webArea"); }
+    QColor labelColour() const
+    {
+        label()->ensurePolished();
+        return label()->palette().color(QPalette::WindowText);
+    }
+
+    StandInSite site;
+    SettingsStore settings{QStringLiteral("/nirgends/Dokumente"), SettingsLocation{}};
+    std::unique_ptr<TfrmWDXMain> window;
+};
+
+bool signIn(SiteWindow &w)
+{
+    if (!QTest::qWaitFor([&] { return w.act("actLogin")->isEnabled(); }, Patience))
+        return false;
+    w.act("actLogin")->trigger();
+    const bool done = QTest::qWaitFor(
+        [&] {
+            return w.site.Saw(QStringLiteral("/my/uploadfieldnotes.aspx")) && w.area().Step() == 0 &&
+                   w.label()->text() != QStringLiteral("Du bist nicht eingeloggt!");
+        },
+        Patience);
+    return done;
+}
+
+void importAndExport(SiteWindow &w, const QString &uploadFile)
+{
+    UserDialogs::Script script;
+    script.ChooseFile(Visits);
+    w.window->actImportGCvisitsExecute();
+    script.ChooseFile(uploadFile);
+    w.window->actExportUploadGCExecute();
+}
+
+} // namespace
+
+class TestSiteFlows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUpEnablesLoginAfterTheStartPage()
+    {
+        SiteWindow w;
+        QCOMPARE(w.label()->text(), QStringLiteral("Du bist nicht eingeloggt!"));
+        QVERIFY(!w.act("actLogin")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(w.act("actLogin")->isEnabled(), Patience);
+        QVERIFY(w.site.Saw(QStringLiteral("/")));
+        QVERIFY(!w.act("actLogout")->isEnabled());
+        QVERIFY(!w.get<QToolButton>("sbtnUpFN")->isEnabled());
+        QCOMPARE(w.area().Step(), 0);
+    }
+
+    void signIn_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("right password") << QString() << true;
+        QTest::newRow("wrong password") << QStringLiteral("falsch") << false;
+    }
+    void signIn()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, signedIn);
+        SiteWindow w(password);
+        UserDialogs::Script noMessages; // any message box would end the test
+        QVERIFY(::signIn(w));
+        QTRY_COMPARE_WITH_TIMEOUT(w.label()->text(), signedIn ? SignedInText : NotSignedInText, Patience);
+        QCOMPARE(w.labelColour(), signedIn ? QColor(0, 128, 0) : QColor(225, 0, 0));
+        QCOMPARE(w.get<QToolButton>("sbtnUpFN")->isEnabled(), signedIn);
+        QVERIFY(!w.act("actLogin")->isEnabled());
+        QVERIFY(w.act("actLogout")->isEnabled());
+        QVERIFY(w.get<QToolButton>("sbtnHTML")->isEnabled());
+        QCOMPARE(evaluate(w.area(), QStringLiteral("location.pathname")).toString(),
+                 QStringLiteral("/my/uploadfieldnotes.aspx"));
+        QVERIFY(noMessages.questions.isEmpty());
+    }
+
+    void previewAfterSignInTurnsTheLabelRed()
+    {
+        SiteWindow w;
+        QVERIFY(::signIn(w));
+        QTRY_COMPARE_WITH_TIMEOUT(w.label()->text(), SignedInText, Patience);
+        {
+            UserDialogs::Script script;
+            script.ChooseFile(Visits);
+            w.window->actImportGCvisitsExecute(); // selects the first entry: its preview
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(w.label()->text(), NotSignedInText, Patience);
+        QVERIFY(!w.get<QToolButton>("sbtnUpFN")->isEnabled());
+        // The site button signs in afresh; the session is still there.
+        w.get<QToolButton>("sbtnWeb")->click();
+        QVERIFY(!w.get<QToolButton>("sbtnHTML")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(w.label()->text(), SignedInText, Patience);
+    }
+
+    void uploadPreparation_data()
+    {
+        QTest::addColumn<bool>("ignoreLogs");
+        QTest::addColumn<bool>("checkedAfter");
+        QTest::newRow("Ingnoriere Log ticked: the page's box stays") << true << true;
+        QTest::newRow("Ingnoriere Log unticked: the page's box is cleared") << false << false;
+    }
+    void uploadPreparation()
+    {
+        QFETCH(bool, ignoreLogs);
+        QFETCH(bool, checkedAfter);
+        SiteWindow w;
+        QTemporaryDir dir;
+        const QString uploadFile = dir.filePath(QStringLiteral("GCUpload_1.txt"));
+        importAndExport(w, uploadFile);
+        QCOMPARE(w.window->LastUploadFile(), uploadFile);
+        QVERIFY(::signIn(w));
+        QTRY_VERIFY_WITH_TIMEOUT(w.get<QToolButton>("sbtnUpFN")->isEnabled(), Patience);
+        w.get<QCheckBox>("cboxIgnoreLogs")->setChecked(ignoreLogs);
+        UserDialogs::Script noMessages;
+        w.get<QToolButton>("sbtnUpFN")->click();
+        QCOMPARE(w.area().Step(), int(BrowserSteps::StepUploadFirst));
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->StatusBarPanels()->Message().startsWith(
+                                     QStringLiteral("Die Upload-Datei im Dateifeld der Seite auswählen:")),
+                                 Patience);
+        QVERIFY(w.window->StatusBarPanels()->Message().contains(uploadFile));
+        QCOMPARE(w.area().Step(), 0);
+        const QString suppress =
+            QStringLiteral("document.getElementsByName('ctl00$ContentBody$chkSuppressDate')[0].checked");
+        QCOMPARE(evaluate(w.area(), suppress).toBool(), checkedAfter);
+        QCOMPARE(evaluate(w.area(), QStringLiteral("document.activeElement.name")).toString(),
+                 QStringLiteral("ctl00$ContentBody$FieldNoteLoader"));
+        QVERIFY(noMessages.questions.isEmpty());
+    }
+
+    void messageBeforeAnyExport()
+    {
+        SiteWindow w;
+        QVERIFY(::signIn(w));
+        QTRY_VERIFY_WITH_TIMEOUT(w.get<QToolButton>("sbtnUpFN")->isEnabled(), Patience);
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Ok);
+        w.get<QToolButton>("sbtnUpFN")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(script.questions.size(), 1, Patience);
+        QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Error);
+        QCOMPARE(script.questions[0].text, QStringLiteral("Eine Upload-Datei wurde nicht generiert !"));
+        QCOMPARE(w.area().Step(), 0);
+    }
+
+    void signOut()
+    {
+        SiteWindow w;
+        QVERIFY(::signIn(w));
+        QTRY_COMPARE_WITH_TIMEOUT(w.label()->text(), SignedInText, Patience);
+        w.act("actLogout")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(w.act("actLogin")->isEnabled(), Patience);
+        const QString target =
+            QStringLiteral("/login/default.aspx?RESET=Y&amp;redir=http%3A%2F%2F127.0.0.1%3A") +
+            QString::number(w.site.Port()) + QStringLiteral("%2Fmy%2Fdefault.aspx%3F?");
+        QVERIFY2(w.site.Saw(target), qPrintable(w.site.requests.join(u'\n')));
+        QVERIFY(w.act("actLogout")->isEnabled());
+        // The label keeps its text until the next page is tested.
+        QCOMPARE(w.label()->text(), SignedInText);
+    }
+
+    void signInPageWithoutTheForm()
+    {
+        SiteWindow w;
+        w.site.signInPageHasForm = false;
+        QTRY_VERIFY_WITH_TIMEOUT(w.act("actLogin")->isEnabled(), Patience);
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Ok);
+        w.act("actLogin")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(script.questions.size(), 1, Patience);
+        QCOMPARE(script.questions[0].text, QStringLiteral("Die Seite enthält kein Formular \"aspnetForm\"."));
+        QCOMPARE(w.area().Step(), int(BrowserSteps::StepSignInPage));
+    }
+};
+
+QTEST_MAIN(TestSiteFlows)
+#include "tst_siteflows.moc"
