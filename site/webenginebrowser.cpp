@@ -259,7 +259,9 @@ void WebEngineBrowser::Announce()
         ++m_deferred;
         return;
     }
-    emit DocumentComplete();
+    // Never from inside the engine's own notification: a page call made there waits for
+    // answers the engine delivers only after it, and timed out after seconds.
+    QTimer::singleShot(0, this, [this] { emit DocumentComplete(); });
 }
 
 BrowserReply WebEngineBrowser::Run(const QJsonObject &requestObject)

@@ -44,7 +44,7 @@ private:
 
     bool showsPage(const QString &fileName)
     {
-        return QTest::qWaitFor(
+        return waitUntil(
             [&] {
                 return evaluate(*m_area,
                                 QStringLiteral("location.href.endsWith('/%1') && document.readyState === "
@@ -103,7 +103,7 @@ private slots:
         list.CorrectAllTimes();
         m_area->ShowPreview(list, 0, {QStringLiteral("{Individuell}"), QStringLiteral("{Individuell}")});
         QVERIFY(showsPage(QStringLiteral("tmp.html")));
-        QTest::qWait(300); // time for anything that would still load or run
+        waitUntil([] { return false; }, 300); // time for anything that would still load or run
 
         QCOMPARE(evaluate(*m_area, QStringLiteral("document.title")).toString(), QStringLiteral("KIRROW"));
         QVERIFY(!evaluate(*m_area, QStringLiteral("document.body.hasAttribute('data-ran')")).toBool());
@@ -131,7 +131,7 @@ private slots:
 
         // A link of the log opens in the user's own browser; the preview stays.
         evaluate(*m_area, QStringLiteral("document.querySelector('.ausgabe a').click()"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_outside.opened.size(), 1, Patience);
+        WAIT_COMPARE(m_outside.opened.size(), 1, Patience);
         QCOMPARE(m_outside.opened[0], QUrl(QStringLiteral("https://coord.info/GC1A2B3")));
         QVERIFY(evaluate(*m_area, QStringLiteral("location.href.endsWith('/tmp.html')")).toBool());
     }

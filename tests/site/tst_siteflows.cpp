@@ -69,17 +69,19 @@ struct SiteWindow
     std::unique_ptr<TfrmWDXMain> window;
 };
 
+// Signs in and waits until both completions of the upload page (it holds a frame) have
+// been tested, so none of them arrives in the middle of the next command.
 bool signIn(SiteWindow &w)
 {
-    if (!QTest::qWaitFor([&] { return w.act("actLogin")->isEnabled(); }, Patience))
+    if (!waitUntil([&] { return w.act("actLogin")->isEnabled(); }, Patience))
         return false;
+    int tested = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&w.area(), &WebArea::signedInTested, [&tested] { ++tested; });
     w.act("actLogin")->trigger();
-    const bool done = QTest::qWaitFor(
-        [&] {
-            return w.site.Saw(QStringLiteral("/my/uploadfieldnotes.aspx")) && w.area().Step() == 0 &&
-                   w.label()->text() != QStringLiteral("Du bist nicht eingeloggt!");
-        },
-        Patience);
+    const bool done = waitUntil(
+        [&] { return w.site.Saw(QStringLiteral("/my/uploadfieldnotes.aspx")) && tested == 2; }, Patience);
+    QObject::disconnect(counting);
     return done;
 }
 
@@ -104,7 +106,7 @@ private slots:
         SiteWindow w;
         QCOMPARE(w.label()->text(), QStringLiteral("Du bist nicht eingeloggt!"));
         QVERIFY(!w.act("actLogin")->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(w.act("actLogin")->isEnabled(), Patience);
+        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
         QVERIFY(w.site.Saw(QStringLiteral("/")));
         QVERIFY(!w.act("actLogout")->isEnabled());
         QVERIFY(!w.get<QToolButton>("sbtnUpFN")->isEnabled());
@@ -124,8 +126,12 @@ private slots:
         QFETCH(bool, signedIn);
         SiteWindow w(password);
         UserDialogs::Script noMessages; // any message box would end the test
+        // Every test of a page on the way says the same: a page call that went unanswered
+        // would read as "not signed in" for a while.
+        QList<bool> tested;
+        QObject::connect(&w.area(), &WebArea::signedInTested, [&tested](bool in) { tested << in; });
         QVERIFY(::signIn(w));
-        QTRY_COMPARE_WITH_TIMEOUT(w.label()->text(), signedIn ? SignedInText : NotSignedInText, Patience);
+        WAIT_COMPARE(w.label()->text(), signedIn ? SignedInText : NotSignedInText, Patience);
         QCOMPARE(w.labelColour(), signedIn ? QColor(0, 128, 0) : QColor(225, 0, 0));
         QCOMPARE(w.get<QToolButton>("sbtnUpFN")->isEnabled(), signedIn);
         QVERIFY(!w.act("actLogin")->isEnabled());
@@ -134,24 +140,26 @@ private slots:
         QCOMPARE(evaluate(w.area(), QStringLiteral("location.pathname")).toString(),
                  QStringLiteral("/my/uploadfieldnotes.aspx"));
         QVERIFY(noMessages.questions.isEmpty());
+        QVERIFY(!tested.isEmpty());
+        QCOMPARE(tested.count(signedIn), tested.size());
     }
 
     void previewAfterSignInTurnsTheLabelRed()
     {
         SiteWindow w;
         QVERIFY(::signIn(w));
-        QTRY_COMPARE_WITH_TIMEOUT(w.label()->text(), SignedInText, Patience);
+        WAIT_COMPARE(w.label()->text(), SignedInText, Patience);
         {
             UserDialogs::Script script;
             script.ChooseFile(Visits);
             w.window->actImportGCvisitsExecute(); // selects the first entry: its preview
         }
-        QTRY_COMPARE_WITH_TIMEOUT(w.label()->text(), NotSignedInText, Patience);
+        WAIT_COMPARE(w.label()->text(), NotSignedInText, Patience);
         QVERIFY(!w.get<QToolButton>("sbtnUpFN")->isEnabled());
         // The site button signs in afresh; the session is still there.
         w.get<QToolButton>("sbtnWeb")->click();
         QVERIFY(!w.get<QToolButton>("sbtnHTML")->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(w.label()->text(), SignedInText, Patience);
+        WAIT_COMPARE(w.label()->text(), SignedInText, Patience);
     }
 
     void uploadPreparation_data()
@@ -171,12 +179,12 @@ private slots:
         importAndExport(w, uploadFile);
         QCOMPARE(w.window->LastUploadFile(), uploadFile);
         QVERIFY(::signIn(w));
-        QTRY_VERIFY_WITH_TIMEOUT(w.get<QToolButton>("sbtnUpFN")->isEnabled(), Patience);
+        WAIT_VERIFY(w.get<QToolButton>("sbtnUpFN")->isEnabled(), Patience);
         w.get<QCheckBox>("cboxIgnoreLogs")->setChecked(ignoreLogs);
         UserDialogs::Script noMessages;
         w.get<QToolButton>("sbtnUpFN")->click();
         QCOMPARE(w.area().Step(), int(BrowserSteps::StepUploadFirst));
-        QTRY_VERIFY_WITH_TIMEOUT(w.window->StatusBarPanels()->Message().startsWith(
+        WAIT_VERIFY(w.window->StatusBarPanels()->Message().startsWith(
                                      QStringLiteral("Die Upload-Datei im Dateifeld der Seite auswählen:")),
                                  Patience);
         QVERIFY(w.window->StatusBarPanels()->Message().contains(uploadFile));
@@ -193,11 +201,11 @@ private slots:
     {
         SiteWindow w;
         QVERIFY(::signIn(w));
-        QTRY_VERIFY_WITH_TIMEOUT(w.get<QToolButton>("sbtnUpFN")->isEnabled(), Patience);
+        WAIT_VERIFY(w.get<QToolButton>("sbtnUpFN")->isEnabled(), Patience);
         UserDialogs::Script script;
         script.Answer(QMessageBox::Ok);
         w.get<QToolButton>("sbtnUpFN")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(script.questions.size(), 1, Patience);
+        WAIT_COMPARE(script.questions.size(), 1, Patience);
         QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Error);
         QCOMPARE(script.questions[0].text, QStringLiteral("Eine Upload-Datei wurde nicht generiert !"));
         QCOMPARE(w.area().Step(), 0);
@@ -207,9 +215,9 @@ private slots:
     {
         SiteWindow w;
         QVERIFY(::signIn(w));
-        QTRY_COMPARE_WITH_TIMEOUT(w.label()->text(), SignedInText, Patience);
+        WAIT_COMPARE(w.label()->text(), SignedInText, Patience);
         w.act("actLogout")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(w.act("actLogin")->isEnabled(), Patience);
+        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
         const QString target =
             QStringLiteral("/login/default.aspx?RESET=Y&amp;redir=http%3A%2F%2F127.0.0.1%3A") +
             QString::number(w.site.Port()) + QStringLiteral("%2Fmy%2Fdefault.aspx%3F?");
@@ -223,11 +231,11 @@ private slots:
     {
         SiteWindow w;
         w.site.signInPageHasForm = false;
-        QTRY_VERIFY_WITH_TIMEOUT(w.act("actLogin")->isEnabled(), Patience);
+        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
         UserDialogs::Script script;
         script.Answer(QMessageBox::Ok);
         w.act("actLogin")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(script.questions.size(), 1, Patience);
+        WAIT_COMPARE(script.questions.size(), 1, Patience);
         QCOMPARE(script.questions[0].text, QStringLiteral("Die Seite enthält kein Formular \"aspnetForm\"."));
         QCOMPARE(w.area().Step(), int(BrowserSteps::StepSignInPage));
     }

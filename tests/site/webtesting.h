@@ -11,7 +11,36 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <QElapsedTimer>
+
+#include <functional>
 #include <memory>
+
+// Waits for a condition with the event loop running all the time. QTest's waits sleep
+// between their rounds, and the browser engine, whose work comes as posted events on this
+// thread, would crawl through a page load.
+inline bool waitUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > milliseconds)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// The QTRY macros over waitUntil.
+#define WAIT_VERIFY(condition, timeout)                                                                  \
+    QVERIFY2(waitUntil([&] { return bool(condition); }, timeout), #condition)
+#define WAIT_COMPARE(actual, expected, timeout)                                                          \
+    do {                                                                                                 \
+        waitUntil([&] { return (actual) == (expected); }, timeout);                                      \
+        QCOMPARE(actual, expected);                                                                      \
+    } while (false)
 
 // The value of a script run in the isolated world on the page the web area shows.
 inline QVariant evaluate(WebArea &area, const QString &script)
