@@ -89,6 +89,9 @@ QByteArray deviceFile(int visits)
 
 int main(int argc, char *argv[])
 {
+    // Chromium starts its sandbox only for a normal user.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());

@@ -25,9 +25,9 @@ function(wendrix_add_test name)
         XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}
         XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache/${name}
         XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name})
-    if(ARG_BROWSER)
-        list(APPEND environment QTWEBENGINE_DISABLE_SANDBOX=1)
-    else()
+    # Browser tests keep Chromium's sandbox; only as root, where it cannot start, do they
+    # turn it off themselves (tests/site/webtesting.h).
+    if(NOT ARG_BROWSER)
         list(APPEND environment QT_QPA_PLATFORM=offscreen)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")

@@ -16,6 +16,16 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
+// Chromium's sandbox cannot start as root; a user would have to turn it off the same way.
+// Runs before main, so before the engine reads its environment.
+inline const bool sandboxOffForRoot = [] {
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}();
+
 // Waits for a condition with the event loop running all the time. QTest's waits sleep
 // between their rounds, and the browser engine, whose work comes as posted events on this
 // thread, would crawl through a page load.
