@@ -27,7 +27,12 @@ function(wendrix_add_test name)
         XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name})
     # Browser tests keep Chromium's sandbox; only as root, where it cannot start, do they
     # turn it off themselves (tests/site/webtesting.h).
-    if(NOT ARG_BROWSER)
+    if(ARG_BROWSER)
+        # Chromium, inside this process, is not built for AddressSanitizer: it frees with a
+        # size of another type and leaves its own allocations at exit. Our code is still
+        # checked for every other fault; leaks are checked by the tests without the engine.
+        list(APPEND environment ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0)
+    else()
         list(APPEND environment QT_QPA_PLATFORM=offscreen)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")

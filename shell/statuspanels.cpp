@@ -83,7 +83,7 @@ QSize StatusPanels::sizeHint() const
 void StatusPanels::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QFontMetrics metrics = painter.fontMetrics();
+    const QFontMetrics metrics(font());
     const QString note = m_hint.isEmpty() ? Message() : m_hint;
     int left = 0;
     for (size_t i = 0; i < m_panels.size(); ++i) {
@@ -103,6 +103,8 @@ void StatusPanels::paintEvent(QPaintEvent *)
             const QRect noteArea(textArea.right() - noteWidth + 1, textArea.top(), noteWidth,
                                  textArea.height());
             painter.setPen(palette().color(QPalette::WindowText));
+            // Measured in the plain font: a bold panel before must not widen it past its room.
+            painter.setFont(font());
             painter.drawText(noteArea, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
                              metrics.elidedText(note, Qt::ElideMiddle, noteWidth));
             textArea.setRight(noteArea.left() - Scaled(16));

@@ -875,6 +875,27 @@ private slots:
         QCOMPARE(w.window->StatusBarPanels()->Text(2), Visits);
     }
 
+    // A bold panel before it does not turn the hint bold: measured in the plain font, it
+    // would lose its beginning to the panel's edge.
+    void hintIsDrawnInThePlainFont()
+    {
+        auto draw = [](bool boldPanel) {
+            StatusPanels panels;
+            panels.resize(900, panels.sizeHint().height());
+            panels.SetText(0, QStringLiteral("12.12.26 18:46:33"));
+            panels.SetText(2, QStringLiteral("/home/kirrow/GCTemp_2016_09_25.txt"));
+            panels.SetBold(1, boldPanel);
+            panels.SetText(1, QStringLiteral("Version 1.0.0.0"));
+            panels.SetHint(QStringLiteral("Vorhandene Datei öffnen"));
+            QImage image(panels.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            panels.render(&image);
+            // The hint, at the right of the last panel.
+            return image.copy(QRect(600, 0, 300, panels.height()));
+        };
+        QCOMPARE(draw(true), draw(false));
+    }
+
     // Every toolbar command has a picture of its own that looks different when disabled.
     void toolbarPicturesComeFromAnIconTheme()
     {
