@@ -70,6 +70,10 @@ void BrowserSteps::actLoginExecute()
         return;
     }
     if (const QString error = FillSignInForm(m_browser, m_user, m_password); !error.isEmpty()) {
+        // The sign-in ends here: left waiting, every later page (each preview too) would try
+        // to fill a form again and report it again; and the preview button comes back.
+        m_step = StepIdle;
+        emit htmlEnabled(true);
         emit failed(error);
         return;
     }

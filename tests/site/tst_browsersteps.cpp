@@ -202,16 +202,25 @@ private slots:
         QCOMPARE(steps.Step(), int(BrowserSteps::StepSignInSent));
     }
 
-    void missingFormIsReportedAndKeepsTheStep()
+    // A sign-in page without the form (the site down, changed, or an error page): told once,
+    // the sign-in ends, the preview button comes back, and the next page is only tested.
+    void missingFormIsReportedOnceAndEndsTheSignIn()
     {
         FormBrowser browser;
         browser.hasForm = false;
         BrowserSteps steps(browser);
         QSignalSpy failed(&steps, &BrowserSteps::failed);
-        steps.SetStep(BrowserSteps::StepSignInPage);
+        QSignalSpy html(&steps, &BrowserSteps::htmlEnabled);
+        QSignalSpy tested(&steps, &BrowserSteps::signedInTested);
+        steps.SignInAfresh();
         browser.Complete();
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(steps.Step(), int(BrowserSteps::StepSignInPage));
+        QCOMPARE(steps.Step(), int(BrowserSteps::StepIdle));
+        QCOMPARE(html.count(), 2);
+        QCOMPARE(html.last().value(0).toBool(), true);
+        browser.Complete(); // a preview, say
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(tested.count(), 1);
     }
 
     void noDocumentFillsNothing()

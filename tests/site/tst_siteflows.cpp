@@ -237,7 +237,8 @@ private slots:
         w.act("actLogin")->trigger();
         WAIT_COMPARE(script.questions.size(), 1, Patience);
         QCOMPARE(script.questions[0].text, QStringLiteral("Die Seite enthält kein Formular \"aspnetForm\"."));
-        QCOMPARE(w.area().Step(), int(BrowserSteps::StepSignInPage));
+        QCOMPARE(w.area().Step(), int(BrowserSteps::StepIdle));
+        QVERIFY(w.get<QToolButton>("sbtnHTML")->isEnabled());
     }
 };
 
