@@ -20,7 +20,6 @@ function(wendrix_add_test name)
         TZ=UTC
         WENDRIX_NO_SPLASH=1
         QT_QPA_PLATFORMTHEME=
-        LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:fast_unwind_on_malloc=0
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
         XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}
         XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache/${name}
@@ -30,10 +29,13 @@ function(wendrix_add_test name)
     if(ARG_BROWSER)
         # Chromium, inside this process, is not built for AddressSanitizer: it frees with a
         # size of another type and leaves its own allocations at exit. Our code is still
-        # checked for every other fault; leaks are checked by the tests without the engine.
+        # checked for every other fault; leaks are checked by the tests without the engine,
+        # whose full stacks at every allocation would slow Chromium to a standstill.
         list(APPEND environment ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0)
     else()
-        list(APPEND environment QT_QPA_PLATFORM=offscreen)
+        list(APPEND environment
+            QT_QPA_PLATFORM=offscreen
+            LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:fast_unwind_on_malloc=0)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
