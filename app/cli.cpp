@@ -6,6 +6,7 @@
 #include "records/fieldnoteslist.h"
 #include "records/visitsfile.h"
 #include "records/workingfile.h"
+#include "support/applicationfolder.h"
 #include "timezones/localtime.h"
 
 #include <QCoreApplication>
@@ -32,26 +33,35 @@ QTextStream &err()
     return stream;
 }
 
+QString usageText()
+{
+    return QStringLiteral(
+        "Aufruf:\n"
+        "  wendrix-cli list DATEI [--tz ZONE]\n"
+        "      Zeigt die Einträge nach Import, Sortierung und Ortszeit-Korrektur, einen je\n"
+        "      Zeile, durch Tabulatoren getrennt: Code, Datum, Zeit, Gerätedatum,\n"
+        "      Gerätezeit, Typ, markiert (0/1), Notes.\n"
+        "  wendrix-cli save DATEI -o ARBEITSDATEI [--number N] [--tz ZONE]\n"
+        "      Schreibt die Einträge als Arbeitsdatei.\n"
+        "  wendrix-cli export DATEI -o UPLOADDATEI [--found VORLAGE] [--notfound VORLAGE]\n"
+        "                     [--number N] [--tz ZONE]\n"
+        "      Schreibt die Upload-Datei der markierten Einträge.\n"
+        "  wendrix-cli preview DATEI --entry N -o SEITE [--found VORLAGE] [--notfound VORLAGE]\n"
+        "                      [--number N] [--nickname NAME] [--tz ZONE]\n"
+        "      Schreibt die HTML-Vorschau des N-ten Eintrags (ab 1).\n"
+        "  wendrix-cli --help\n"
+        "      Zeigt diese Hilfe.\n"
+        "  wendrix-cli --version\n"
+        "      Zeigt die Version.\n"
+        "  DATEI: eine geocache_visits.txt oder eine Arbeitsdatei.\n"
+        "  ZONE: eine Zeitzone wie Europe/Berlin oder UTC+05:30; sonst die des Systems.\n"
+        "  N bei --number: die laufende Nummer des ersten Funds.\n"
+        "  Ohne --found/--notfound gelten standard.tmpl und standard_DNF.tmpl des Programmordners.\n");
+}
+
 int usage()
 {
-    err() << "Aufruf:\n"
-             "  wendrix-cli list DATEI [--tz ZONE]\n"
-             "      Zeigt die Einträge nach Import, Sortierung und Ortszeit-Korrektur, einen je\n"
-             "      Zeile, durch Tabulatoren getrennt: Code, Datum, Zeit, Gerätedatum,\n"
-             "      Gerätezeit, Typ, markiert (0/1), Notes.\n"
-             "  wendrix-cli save DATEI -o ARBEITSDATEI [--number N] [--tz ZONE]\n"
-             "      Schreibt die Einträge als Arbeitsdatei.\n"
-             "  wendrix-cli export DATEI -o UPLOADDATEI [--found VORLAGE] [--notfound VORLAGE]\n"
-             "                     [--number N] [--tz ZONE]\n"
-             "      Schreibt die Upload-Datei der markierten Einträge.\n"
-             "  wendrix-cli preview DATEI --entry N -o SEITE [--found VORLAGE] [--notfound VORLAGE]\n"
-             "                      [--number N] [--nickname NAME] [--tz ZONE]\n"
-             "      Schreibt die HTML-Vorschau des N-ten Eintrags (ab 1).\n"
-             "  DATEI: eine geocache_visits.txt oder eine Arbeitsdatei.\n"
-             "  ZONE: eine Zeitzone wie Europe/Berlin oder UTC+05:30; sonst die des Systems.\n"
-             "  N bei --number: die laufende Nummer des ersten Funds.\n"
-             "  Ohne --found/--notfound gelten standard.tmpl und standard_DNF.tmpl des Programmordners."
-          << Qt::endl;
+    err() << usageText() << Qt::flush;
     return ExitUsage;
 }
 
@@ -107,7 +117,7 @@ std::optional<Arguments> parse(const QStringList &args)
 
 std::optional<TemplateTexts> templates(const Arguments &args)
 {
-    const QString app = QCoreApplication::applicationDirPath();
+    const QString app = ApplicationFolder();
     TemplateTexts texts;
     for (const auto kind : {TemplateKind::Found, TemplateKind::NotFound}) {
         const QString option =
@@ -192,7 +202,7 @@ int run(const Arguments &args)
             return ExitUsage;
         }
         PreviewContext context;
-        context.applicationFolder = QCoreApplication::applicationDirPath();
+        context.applicationFolder = ApplicationFolder();
         context.nickname = args.options.value(QStringLiteral("--nickname"));
         const PreviewPage page = BuildPreviewPage(list, entry - 1, *texts, context);
         if (!page.error.isEmpty())
@@ -208,7 +218,19 @@ int run(const Arguments &args)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const std::optional<Arguments> args = parse(QCoreApplication::arguments().mid(1));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    // Asked for on their own; with a command they are wrong use, as every unknown option is.
+    if (arguments == QStringList{QStringLiteral("--help")} ||
+        arguments == QStringList{QStringLiteral("-h")}) {
+        out() << usageText() << Qt::flush;
+        return 0;
+    }
+    if (arguments == QStringList{QStringLiteral("--version")} ||
+        arguments == QStringList{QStringLiteral("-v")}) {
+        out() << "wendrix-cli " WENDRIX_VERSION << Qt::endl;
+        return 0;
+    }
+    const std::optional<Arguments> args = parse(arguments);
     if (!args)
         return usage();
     const QStringList commands = {QStringLiteral("list"), QStringLiteral("save"), QStringLiteral("export"),

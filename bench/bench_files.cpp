@@ -8,6 +8,7 @@
 #include "records/composition.h"
 #include "records/fieldnoteslist.h"
 #include "records/workingfile.h"
+#include "support/applicationfolder.h"
 #include "timezones/localtime.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ int main(int argc, char *argv[])
     });
     const double compose = medianMs([&] { ComposeUploadLines(list, templates, true); });
     PreviewContext context;
-    context.applicationFolder = QCoreApplication::applicationDirPath();
+    context.applicationFolder = ApplicationFolder();
     context.nickname = QStringLiteral("Kirrow");
     const double preview = medianMs([&] {
         const PreviewPage page = BuildPreviewPage(list, Entries - 1, templates, context);

@@ -14,6 +14,7 @@
 #include "shell/settingsstore.h"
 #include "site/webarea.h"
 #include "site/webenginebrowser.h"
+#include "support/applicationfolder.h"
 #include "timezones/localtime.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
     QApplication app(argc, argv);
     LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
-    const QString appFolder = QCoreApplication::applicationDirPath();
+    const QString appFolder = ApplicationFolder();
 
     SettingsStore settings(dir.path(), {dir.filePath(QStringLiteral("Wendrix.ini"))});
     settings.Load();

@@ -25,13 +25,16 @@ QStringList BuildWorkingFile(const FieldNotesList &list)
     QStringList lines;
     lines.reserve(list.Count() + 1);
     lines << Stx + QString::number(list.RunningNumber()) + Etx;
-    for (int i = 0; i < list.Count(); ++i) {
-        const TCache &e = list.Entry(i);
-        lines << Stx + e.GetGCNummer() + u',' + e.GetDatumUTC() + u',' + e.GetTime() + u',' + e.GetTyp() +
-                     u',' + Stx + e.GetKopf() + Etx + Stx + e.GetNotes() + Etx + Stx + e.GetFuss() + Etx +
-                     (e.GetAngewaehlt() ? u'1' : u'0');
-    }
+    for (int i = 0; i < list.Count(); ++i)
+        lines << WorkingFileRecord(list.Entry(i));
     return lines;
+}
+
+QString WorkingFileRecord(const TCache &e)
+{
+    return Stx + e.GetGCNummer() + u',' + e.GetDatumUTC() + u',' + e.GetTime() + u',' + e.GetTyp() + u',' +
+           Stx + e.GetKopf() + Etx + Stx + e.GetNotes() + Etx + Stx + e.GetFuss() + Etx +
+           (e.GetAngewaehlt() ? u'1' : u'0');
 }
 
 QByteArray EncodeWorkingFile(const QStringList &lines)
@@ -112,13 +115,18 @@ QString LoadWorkingFile(FieldNotesList &list, const QString &path)
     return {};
 }
 
+bool IsWorkingFileContent(QByteArrayView bytes)
+{
+    return DecodeVisitsFile(bytes).startsWith(Stx);
+}
+
 VisitsImportOutcome OpenFieldNotesFile(FieldNotesList &list, const QString &path)
 {
     QString error;
     const QByteArray bytes = ReadUserFile(path, &error);
     if (!error.isEmpty())
         return {error, {}};
-    if (DecodeVisitsFile(bytes).startsWith(Stx))
+    if (IsWorkingFileContent(bytes))
         return {LoadWorkingFile(list, path), {}};
     return ImportVisitsFile(list, path);
 }

@@ -21,6 +21,8 @@ class FieldNotesList;
 // Windows-1252 without byte-order mark while every character fits, else UTF-8 with one.
 
 QStringList BuildWorkingFile(const FieldNotesList &list);
+// One entry's record: a line of BuildWorkingFile's after the first.
+QString WorkingFileRecord(const TCache &entry);
 QByteArray EncodeWorkingFile(const QStringList &lines);
 
 struct WorkingFileContent
@@ -46,6 +48,10 @@ QString SaveWorkingFile(FieldNotesList &list, const QString &path);
 // fills; path becomes the current working file and the list is open. Unsaved changes the
 // list held before stay unsaved.
 QString LoadWorkingFile(FieldNotesList &list, const QString &path);
+
+// Whether the bytes of a file are a working file: its first line begins with STX. Anything
+// else is taken for a device visits file.
+bool IsWorkingFileContent(QByteArrayView bytes);
 
 // A device visits file or a working file, told apart by the working file's marker: imported
 // or loaded accordingly. The outcome as the import gives it.

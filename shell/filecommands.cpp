@@ -16,6 +16,7 @@
 #include "shell/statuspanels.h"
 #include "shell/userdialogs.h"
 #include "site/webarea.h"
+#include "support/devicevisits.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -45,13 +46,24 @@ void TfrmWDXMain::actImportGCvisitsExecute()
     // Importing replaces the list: unsaved work is offered for saving first.
     if (!SaveChangesFirst(false))
         return;
-    const QString path = UserDialogs::ChooseFileToOpen(
-        this,
-        {QStringLiteral("Import GC_visits"), m_settings.ActiveBaseFolder(),
-         QStringLiteral("geocache_visits.txt"),
-         QStringLiteral("geocache_visits (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
+    UserDialogs::FileChoice choice{QStringLiteral("Import GC_visits"), m_settings.ActiveBaseFolder(),
+                                   QStringLiteral("geocache_visits.txt"),
+                                   QStringLiteral("geocache_visits (*.txt)|*.txt|Alle Dateien (*.*)|*.*"),
+                                   QStringLiteral("txt")};
+    // A plugged-in device is where the visits are: its file is offered straight away.
+    const QString onDevice = NewestDeviceVisitsFile(DeviceMountRoots());
+    if (!onDevice.isEmpty()) {
+        choice.folder = QFileInfo(onDevice).absolutePath();
+        choice.fileName = QFileInfo(onDevice).fileName();
+    }
+    const QString path = UserDialogs::ChooseFileToOpen(this, choice);
     if (path.isEmpty())
         return;
+    ImportVisitsFileAt(path);
+}
+
+void TfrmWDXMain::ImportVisitsFileAt(const QString &path)
+{
     const VisitsImportOutcome outcome = ImportVisitsFile(*m_list, path);
     if (!outcome.error.isEmpty()) {
         UserDialogs::Tell(this, Kind::Error, outcome.error);
@@ -73,10 +85,36 @@ void TfrmWDXMain::FileOpen1Execute()
     const QString path =
         UserDialogs::ChooseFileToOpen(this, {QStringLiteral("Öffnen"), m_settings.ActiveBaseFolder(),
                                              QString(), WorkingFileFilter, QString()});
-    if (path.isEmpty() || IsOpenAlready(path))
+    if (!path.isEmpty())
+        OpenWorkingFileAt(path);
+}
+
+void TfrmWDXMain::OpenWorkingFileAt(const QString &path)
+{
+    if (IsOpenAlready(path))
         return;
     AddRecentFile(path);
     LoadWorkingFileAt(path);
+}
+
+void TfrmWDXMain::OpenFileFromOutside(const QString &path)
+{
+    // Read once to tell the kinds apart; a file that cannot be read costs no question.
+    QString error;
+    const QByteArray bytes = ReadUserFile(path, &error);
+    if (!error.isEmpty()) {
+        UserDialogs::Tell(this, Kind::Error, error);
+        return;
+    }
+    const bool deviceFileName =
+        QFileInfo(path).fileName().compare(QLatin1String("geocache_visits.txt"), Qt::CaseInsensitive) == 0;
+    if (!deviceFileName && IsWorkingFileContent(bytes)) {
+        OpenWorkingFileAt(path);
+        return;
+    }
+    CommitEdits();
+    if (SaveChangesFirst(false))
+        ImportVisitsFileAt(path);
 }
 
 bool TfrmWDXMain::IsOpenAlready(const QString &path)
@@ -245,13 +283,7 @@ void TfrmWDXMain::bbtnGCplusClick()
     }
     m_list->SortCorrectAndFill();
     m_list->SetOpen(true);
-    if (m_list->Count() > 0)
-        EnableEditorPanel();
-    ShowCurrentFile();
-    actSave->setEnabled(true);
-    SetListCommandsEnabled(true);
-    ShowEndNumber(m_list->EndNumber());
-    SelectFirstRow();
+    ShowGrownList();
     SetModified();
 }
 
@@ -340,10 +372,7 @@ void TfrmWDXMain::AddRecentFile(const QString &path)
 
 void TfrmWDXMain::MRUClick(const QString &path)
 {
-    if (IsOpenAlready(path))
-        return;
-    AddRecentFile(path);
-    LoadWorkingFileAt(path);
+    OpenWorkingFileAt(path);
 }
 
 void TfrmWDXMain::popMRUCLICK(const QString &path)

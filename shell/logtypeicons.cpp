@@ -3,8 +3,7 @@
 #include "compose/smilies.h"
 #include "records/fieldnoteslist.h"
 #include "records/logtypes.h"
-
-#include <QCoreApplication>
+#include "support/applicationfolder.h"
 
 #include <array>
 
@@ -12,7 +11,7 @@ QIcon LogTypeIcon(int logTypeIndex)
 {
     static const std::array<QIcon, LogTypeCount> icons = [] {
         std::array<QIcon, LogTypeCount> loaded;
-        const QString folder = QCoreApplication::applicationDirPath();
+        const QString folder = ApplicationFolder();
         for (int i = 0; i < LogTypeCount; ++i)
             loaded[i] = QIcon(ImagePath(folder, LogTypeImageFile(i)));
         return loaded;

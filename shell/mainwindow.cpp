@@ -15,6 +15,7 @@
 #include "shell/logtypeicons.h"
 #include "shell/newfieldnotedialog.h"
 #include "shell/noteseditors.h"
+#include "shell/recovery.h"
 #include "shell/recentfiles.h"
 #include "shell/scaling.h"
 #include "shell/settingsdialog.h"
@@ -23,6 +24,7 @@
 #include "shell/userdialogs.h"
 #include "site/linklabel.h"
 #include "site/webarea.h"
+#include "support/applicationfolder.h"
 #include "update/updatedialog.h"
 #include "update/versioncheck.h"
 
@@ -105,6 +107,8 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     statusBar()->setSizeGripEnabled(true);
 
     connect(m_list, &FieldNotesList::countersChanged, this, &TfrmWDXMain::ShowCounters);
+    m_recovery = new RecoveryKeeper(*m_list, *m_editors, this);
+    connect(m_recovery, &RecoveryKeeper::restored, this, &TfrmWDXMain::ShowGrownList);
     connect(m_list, &FieldNotesList::modifiedChanged, this, [this](bool modified) {
         if (modified)
             actSave->setEnabled(true);
@@ -123,7 +127,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TfrmWDXMain::UpdateEditCommands);
 
-    const QString applicationFolder = QCoreApplication::applicationDirPath();
+    const QString applicationFolder = ApplicationFolder();
     m_infoDialog = new TfrmInfo(m_settings, applicationFolder, this);
     m_templatesDialog = new TfrmVorlagen(m_settings, applicationFolder, this);
     m_textBlocksDialog = new TfrmTextbausteine(m_settings, TextBlockFoldersFor(m_settings, applicationFolder),
@@ -573,7 +577,7 @@ QWidget *TfrmWDXMain::CreateWebGroup()
     ignore->setChecked(true);
     top->addWidget(ignore);
     layout->addLayout(top);
-    m_webArea = new WebArea(m_settings, QCoreApplication::applicationDirPath());
+    m_webArea = new WebArea(m_settings, ApplicationFolder());
     m_webArea->SetUploadInputs([this] { return m_lastUploadFile; }, [ignore] { return ignore->isChecked(); });
     layout->addWidget(m_webArea, 1);
     return gboxWebVorschau;
@@ -650,7 +654,25 @@ void TfrmWDXMain::closeEvent(QCloseEvent *event)
         }
     }
     SaveSettings();
+    // A clean quit: what was not saved was given up.
+    m_recovery->Discard();
     event->accept();
+}
+
+bool TfrmWDXMain::OfferRecovery()
+{
+    return m_recovery->OfferRestore(this);
+}
+
+void TfrmWDXMain::ShowGrownList()
+{
+    if (m_list->Count() > 0)
+        EnableEditorPanel();
+    ShowCurrentFile();
+    actSave->setEnabled(true);
+    SetListCommandsEnabled(true);
+    ShowEndNumber(m_list->EndNumber());
+    SelectFirstRow();
 }
 
 bool TfrmWDXMain::eventFilter(QObject *watched, QEvent *event)

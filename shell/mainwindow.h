@@ -13,6 +13,7 @@
 class EditorPanel;
 class FieldNotesList;
 class NotesEditors;
+class RecoveryKeeper;
 class SettingsStore;
 class TCache;
 class TfrmEinstellungen;
@@ -51,6 +52,9 @@ public:
     // The templates and the text blocks, loaded once at start-up; the German messages of
     // the files that could not be read.
     QStringList LoadStartupFiles();
+    // Offers back the unsaved work of a run that did not end cleanly; true when restored.
+    bool OfferRecovery();
+    RecoveryKeeper *Recovery() const { return m_recovery; }
     TemplateTexts Templates() const;
     QString LastUploadFile() const { return m_lastUploadFile; }
 
@@ -74,6 +78,9 @@ public:
     void actInfoExecute();
     void MRUClick(const QString &path);
     void popMRUCLICK(const QString &path);
+    // A file named on the command line or handed over by a second start: a working file is
+    // opened as "Öffnen" opens it, anything else imported as "Import GC_visits" imports it.
+    void OpenFileFromOutside(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -106,6 +113,8 @@ private:
     void BuildRecentFileMenus();
     void AddRecentFile(const QString &path);
     void LoadWorkingFileAt(const QString &path);
+    void OpenWorkingFileAt(const QString &path);
+    void ImportVisitsFileAt(const QString &path);
     // Whether path is the current file; then it says so in the status bar.
     bool IsOpenAlready(const QString &path);
     SaveOutcome WriteWorkingFile(const QString &path);
@@ -127,6 +136,8 @@ private:
     void ShowCounters();
     void ShowEndNumber(int endNumber);
     void ShowCurrentFile();
+    // After an entry added by hand or a restored copy: the list's commands and its first row.
+    void ShowGrownList();
     void SetModified();
     void UpdateEditCommands();
     void tmrDatumZeitTimer();
@@ -175,6 +186,7 @@ private:
 
     EditorPanel *m_editorPanel = nullptr;
     NotesEditors *m_editors = nullptr;
+    RecoveryKeeper *m_recovery = nullptr;
     TfrmNeuGC *m_newFieldNote = nullptr;
     QStackedWidget *m_rightSide = nullptr;
     QGroupBox *gboxRTF = nullptr;

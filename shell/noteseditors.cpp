@@ -2,8 +2,11 @@
 
 #include "compose/logtexteditor.h"
 #include "compose/markup.h"
+#include "compose/spellhighlighter.h"
+#include "compose/spelling.h"
 #include "records/fieldnoteslist.h"
 #include "shell/fonts.h"
+#include "shell/userdialogs.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,6 +24,19 @@ QIcon swatch(const QColor &colour)
     painter.setPen(Qt::gray);
     painter.drawRect(0, 0, 11, 11);
     return QIcon(picture);
+}
+
+// Loaded once for all editors: the dictionary takes a moment to read.
+std::shared_ptr<SpellChecker> systemSpellChecker()
+{
+    static std::weak_ptr<SpellChecker> shared;
+    std::shared_ptr<SpellChecker> checker = shared.lock();
+    if (!checker) {
+        checker = std::make_shared<SpellChecker>(SpellChecker::SystemDictionaryFolder(), QStringLiteral("de_DE"),
+                                                 SpellChecker::DefaultPersonalListPath());
+        shared = checker;
+    }
+    return checker;
 }
 
 } // namespace
@@ -49,7 +65,10 @@ NotesEditors::NotesEditors(FieldNotesList &list, QWidget *parent) : QGroupBox(pa
     rtfFuss = editor("rtfFuss", QStringLiteral(" Fuß "), 1, Qt::darkGreen);
     for (LogTextEditor *edit : {rtfKopf, rtfFuss}) {
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        edit->setContextMenuPolicy(Qt::NoContextMenu);
+        // No menu of their own: only the spelling of a misspelt word.
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(edit, &QWidget::customContextMenuRequested, this,
+                [this, edit](const QPoint &position) { showSpellingMenu(edit, position); });
     }
 
     for (LogTextEditor *edit : {rtfKopf, rtfNotes, rtfFuss}) {
@@ -64,7 +83,38 @@ NotesEditors::NotesEditors(FieldNotesList &list, QWidget *parent) : QGroupBox(pa
     });
     rtfNotes->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rtfNotes, &QWidget::customContextMenuRequested, this, &NotesEditors::showColourMenu);
+    UseSpellChecker(systemSpellChecker());
     ShowEntry(-1);
+}
+
+void NotesEditors::UseSpellChecker(std::shared_ptr<SpellChecker> checker)
+{
+    qDeleteAll(m_highlighters);
+    m_highlighters.clear();
+    m_spelling = std::move(checker);
+    if (!m_spelling || !m_spelling->IsAvailable())
+        return;
+    for (LogTextEditor *edit : {rtfKopf, rtfNotes, rtfFuss})
+        m_highlighters << new SpellHighlighter(*m_spelling, edit->document());
+}
+
+void NotesEditors::showSpellingMenu(LogTextEditor *editor, const QPoint &position)
+{
+    if (!m_spelling)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupMenuSpelling"));
+    const int index = editor == rtfKopf ? 0 : 2;
+    if (!AddSpellingActions(menu, *editor, *m_spelling, m_highlighters.value(index), position,
+                            [this](const QString &error) { tellSpellingError(error); }))
+        return;
+    menu.exec(editor->viewport()->mapToGlobal(position));
+}
+
+void NotesEditors::tellSpellingError(const QString &error)
+{
+    UserDialogs::Tell(window(), UserDialogs::Kind::Error,
+                      error + QStringLiteral("\rDas Wort gilt bis zum Ende dieser Sitzung als richtig."));
 }
 
 void NotesEditors::ShowEntry(int row)
@@ -118,5 +168,8 @@ void NotesEditors::showColourMenu(const QPoint &position)
             rtfNotes->setTextCursor(cursor);
         });
     }
+    if (m_spelling)
+        AddSpellingActions(menu, *rtfNotes, *m_spelling, m_highlighters.value(1), position,
+                           [this](const QString &error) { tellSpellingError(error); });
     menu.exec(rtfNotes->viewport()->mapToGlobal(position));
 }

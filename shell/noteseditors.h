@@ -3,8 +3,12 @@
 #include <QGroupBox>
 #include <QList>
 
+#include <memory>
+
 class FieldNotesList;
 class LogTextEditor;
+class SpellChecker;
+class SpellHighlighter;
 class QAction;
 
 // The group of the three editors of the selected entry: header, individual notes, footer.
@@ -23,7 +27,12 @@ public:
     void SetEditActions(const QList<QAction *> &actions) { m_editActions = actions; }
     // Writes header and footer of the editor that has the focus into the entry.
     void CommitEdits();
+    // The checker all three editors mark misspelt words with; the German dictionary of the
+    // system until replaced.
+    void UseSpellChecker(std::shared_ptr<SpellChecker> checker);
 
+    // The row the editors show; -1 when none.
+    int ShownRow() const { return m_row; }
     LogTextEditor *Header() const { return rtfKopf; }
     LogTextEditor *Notes() const { return rtfNotes; }
     LogTextEditor *Footer() const { return rtfFuss; }
@@ -35,6 +44,8 @@ signals:
 private:
     void showColourMenu(const QPoint &position);
     void writeBack(LogTextEditor *editor);
+    void showSpellingMenu(LogTextEditor *editor, const QPoint &position);
+    void tellSpellingError(const QString &error);
 
     FieldNotesList &m_list;
     int m_row = -1;
@@ -42,4 +53,6 @@ private:
     LogTextEditor *rtfKopf;
     LogTextEditor *rtfNotes;
     LogTextEditor *rtfFuss;
+    std::shared_ptr<SpellChecker> m_spelling;
+    QList<SpellHighlighter *> m_highlighters;
 };

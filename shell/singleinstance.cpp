@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -13,7 +14,10 @@
 
 namespace {
 
+// One message a line. A path is sent percent-encoded UTF-8, so that no byte of it (a line break
+// in a file name) can end its line early.
 const QByteArray activateMessage = QByteArrayLiteral("activate\n");
+const QByteArray openPrefix = QByteArrayLiteral("open ");
 
 QString UserTag()
 {
@@ -55,7 +59,7 @@ SingleInstance::SingleInstance(const QString &nameSuffix, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::TryToBeFirst()
+bool SingleInstance::TryToBeFirst(const QString &fileToHandOver)
 {
     if (m_lock.tryLock(0)) {
         Listen();
@@ -67,7 +71,9 @@ bool SingleInstance::TryToBeFirst()
         Listen();
         return true;
     }
-    ActivateFirstInstance();
+    // Relative to this process's working folder, which the first instance does not share.
+    ActivateFirstInstance(fileToHandOver.isEmpty() ? QString()
+                                                   : QFileInfo(fileToHandOver).absoluteFilePath());
     return false;
 }
 
@@ -87,10 +93,8 @@ void SingleInstance::AcceptConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         const auto readMessages = [this, socket] {
-            while (socket->canReadLine()) {
-                if (socket->readLine() == activateMessage)
-                    emit activationRequested();
-            }
+            while (socket->canReadLine())
+                Receive(socket->readLine());
         };
         connect(socket, &QLocalSocket::readyRead, this, readMessages);
         connect(socket, &QLocalSocket::disconnected, this, [socket, readMessages] {
@@ -101,7 +105,22 @@ void SingleInstance::AcceptConnection()
     }
 }
 
-void SingleInstance::ActivateFirstInstance()
+void SingleInstance::Receive(const QByteArray &line)
+{
+    if (line == activateMessage) {
+        emit activationRequested();
+    } else if (line.startsWith(openPrefix) && line.endsWith('\n')) {
+        const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(
+            line.mid(openPrefix.size(), line.size() - openPrefix.size() - 1)));
+        // Only what a later start sends: an absolute path. Anything else is no request.
+        if (!QFileInfo(path).isAbsolute())
+            return;
+        emit activationRequested();
+        emit fileOpenRequested(path);
+    }
+}
+
+void SingleInstance::ActivateFirstInstance(const QString &fileToHandOver)
 {
     // The first instance may hold the lock a moment before it listens.
     QLocalSocket socket;
@@ -114,7 +133,8 @@ void SingleInstance::ActivateFirstInstance()
             return;
         QThread::msleep(50);
     }
-    socket.write(activateMessage);
+    socket.write(fileToHandOver.isEmpty() ? activateMessage
+                                          : openPrefix + fileToHandOver.toUtf8().toPercentEncoding() + '\n');
     socket.waitForBytesWritten(1000);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "shell/handedfiles.h"
 #include "shell/mainwindow.h"
 #include "shell/settingslocation.h"
 #include "shell/settingsstore.h"
@@ -8,16 +9,98 @@
 #include "shell/userdialogs.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+
+StartArguments ParseStartArguments(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("DATEI"), QString());
+    const bool understood = parser.parse(arguments);
+    StartArguments result;
+    if (parser.isSet(help)) {
+        result.request = StartArguments::Request::Help;
+    } else if (parser.isSet(version)) {
+        result.request = StartArguments::Request::Version;
+    } else if (!understood || parser.positionalArguments().size() > 1) {
+        result.request = StartArguments::Request::WrongUse;
+    } else if (!parser.positionalArguments().isEmpty()) {
+        result.file = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
+    }
+    return result;
+}
+
+QString StartUsage()
+{
+    return QStringLiteral(
+        "Aufruf:\n"
+        "  wendrix [DATEI]\n"
+        "      Startet Wendrix. DATEI wird geöffnet: eine Arbeitsdatei wie mit \"Öffnen\", eine\n"
+        "      geocache_visits.txt oder jede andere Datei wie mit \"Import GC_visits\".\n"
+        "      Läuft Wendrix schon, kommt sein Fenster nach vorn und öffnet DATEI.\n"
+        "  wendrix --version\n"
+        "      Zeigt die Version.\n"
+        "  wendrix --help\n"
+        "      Zeigt diese Hilfe.\n");
+}
+
+namespace {
+
+void Print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// The exit code for a request that needs no window; nothing for Run.
+std::optional<int> Answer(const StartArguments &arguments)
+{
+    switch (arguments.request) {
+    case StartArguments::Request::Version:
+        Print(stdout, QStringLiteral("Wendrix " WENDRIX_VERSION "\n"));
+        return 0;
+    case StartArguments::Request::Help:
+        Print(stdout, StartUsage());
+        return 0;
+    case StartArguments::Request::WrongUse:
+        Print(stderr, StartUsage());
+        return 2;
+    case StartArguments::Request::Run:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> AnswerWithoutWindow(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const StartArguments parsed = ParseStartArguments(arguments);
+    // Wrong use is judged later: Qt's own options (-platform, -style) are still on the line here.
+    if (parsed.request == StartArguments::Request::WrongUse)
+        return std::nullopt;
+    return Answer(parsed);
+}
 
 void InstallGermanTranslations(QApplication &app)
 {
@@ -54,8 +137,12 @@ int RunWendrix(QApplication &app)
     QApplication::setApplicationName(QStringLiteral("Wendrix"));
     QApplication::setApplicationVersion(QStringLiteral(WENDRIX_VERSION));
 
+    const StartArguments arguments = ParseStartArguments(QCoreApplication::arguments());
+    if (const std::optional<int> exitCode = Answer(arguments))
+        return *exitCode;
+
     SingleInstance instance;
-    if (!instance.TryToBeFirst())
+    if (!instance.TryToBeFirst(arguments.file))
         return 0;
 
     QPointer<TfrmSplash> splash;
@@ -68,6 +155,9 @@ int RunWendrix(QApplication &app)
 
     InstallGermanTranslations(app);
     UseIconThemeFallback();
+    // Ties the windows to the installed menu entry and its icon; in the build tree there is none.
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.wendrix.Wendrix"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("de.wendrix.Wendrix")));
     SettingsStore settings(DefaultBaseFolder());
     settings.Load();
     {
@@ -104,6 +194,32 @@ int RunWendrix(QApplication &app)
     }
     for (const QString &error : window->LoadStartupFiles())
         UserDialogs::Tell(window.get(), UserDialogs::Kind::Error, error);
+
+    // The offer of unsaved work from the last run waits until the window is on screen and the
+    // splash gone: shown earlier, the window mapped after it would cover it. Files handed in
+    // wait for the answer, so they join the restored list.
+    const auto wayBlocked = [&splash, w = window.get()] {
+        return QApplication::activeModalWidget() != nullptr || (splash && splash->isVisible()) ||
+               !w->windowHandle() || !w->windowHandle()->isExposed();
+    };
+    bool recoveryOffered = false;
+    QTimer recoveryOffer;
+    recoveryOffer.setInterval(HandedFiles::RetryMilliseconds);
+    QObject::connect(&recoveryOffer, &QTimer::timeout, window.get(), [&, w = window.get()] {
+        if (wayBlocked())
+            return;
+        recoveryOffer.stop();
+        recoveryOffered = true;
+        w->OfferRecovery();
+    });
+    recoveryOffer.start();
+
+    // Opened from the event loop, after the splash and whatever modal dialog is open.
+    HandedFiles handedFiles([w = window.get()](const QString &path) { w->OpenFileFromOutside(path); },
+                            [&] { return !recoveryOffered || wayBlocked(); });
+    QObject::connect(&instance, &SingleInstance::fileOpenRequested, &handedFiles, &HandedFiles::Add);
+    if (!arguments.file.isEmpty())
+        handedFiles.Add(arguments.file);
 
     const int exitCode = app.exec();
     delete splash;

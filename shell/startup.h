@@ -1,9 +1,36 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
 class QApplication;
 
-// The whole run of the window program: single instance, splash, main window, event loop.
-// Returns the process's exit code.
+// The window program's command line: "wendrix [DATEI]", "--version" or "--help".
+struct StartArguments
+{
+    enum class Request
+    {
+        Run,
+        Version,
+        Help,
+        WrongUse
+    };
+    Request request = Request::Run;
+    QString file; // absolute; empty when none was given
+};
+
+// arguments[0] is the program. Help and version win over anything else on the line.
+StartArguments ParseStartArguments(const QStringList &arguments);
+QString StartUsage();
+
+// Answers --version and --help on standard output before there is any window system, so that
+// they work in a terminal without a display. The exit code, or nothing when the program is to run.
+std::optional<int> AnswerWithoutWindow(int argc, char **argv);
+
+// The whole run of the window program: command line, single instance, splash, main window, the
+// file of the command line, event loop. Returns the process's exit code.
 int RunWendrix(QApplication &app);
 
 // Qt's own texts (standard buttons, file dialogs, context menus) in German, whatever the

@@ -137,6 +137,27 @@ private slots:
         QVERIFY(content.contains("Dziękuję"));
     }
 
+    void answersHelpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("help") << QStringList{"--help"} << QString();
+        QTest::newRow("short help") << QStringList{"-h"} << QString();
+        QTest::newRow("version") << QStringList{"--version"} << "wendrix-cli " WENDRIX_VERSION "\n";
+        QTest::newRow("short version") << QStringList{"-v"} << "wendrix-cli " WENDRIX_VERSION "\n";
+    }
+    void answersHelpAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, output);
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        // The help is the usage that wrong use shows, on standard output.
+        QCOMPARE(run.out, output.isEmpty() ? cli({}).err : output);
+        QVERIFY(run.out.contains(output.isEmpty() ? "wendrix-cli export DATEI" : "wendrix-cli"));
+    }
+
     void refusesWrongUse_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -148,6 +169,7 @@ private slots:
         QTest::newRow("number that is no number") << QStringList{"save", "x", "-o", "y", "--number", "zehn"};
         QTest::newRow("preview without entry") << QStringList{"preview", "x", "-o", "y"};
         QTest::newRow("unknown option") << QStringList{"list", "x", "--schnell", "ja"};
+        QTest::newRow("help with a command") << QStringList{"list", "x", "--help"};
     }
     void refusesWrongUse()
     {

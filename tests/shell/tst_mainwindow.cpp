@@ -12,6 +12,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +146,30 @@ private slots:
         QCOMPARE(script.fileDialogs[0].filter,
                  QStringLiteral("geocache_visits (*.txt)|*.txt|Alle Dateien (*.*)|*.*"));
         QCOMPARE(w.list().Count(), 0);
+    }
+
+    void importStartsOnTheDevice()
+    {
+        Window w;
+        const QString device = inFolder("stick");
+        QVERIFY(QDir().mkpath(device + "/GARMIN"));
+        const QString onDevice = device + "/GARMIN/Geocache_Visits.TXT";
+        QVERIFY(QFile::copy(Visits, onDevice));
+        const QDateTime modified = QFileInfo(onDevice).lastModified();
+        SetDeviceMountRootsSource([&] { return QStringList{inFolder("empty"), device}; });
+        UserDialogs::Script script;
+        script.ChooseFile(onDevice);
+        w.window->actImportGCvisitsExecute();
+        SetDeviceMountRootsSource([] { return QStringList(); });
+        QCOMPARE(script.fileDialogs.size(), 1);
+        QCOMPARE(script.fileDialogs[0].folder, device + "/GARMIN");
+        QCOMPARE(script.fileDialogs[0].fileName, QStringLiteral("Geocache_Visits.TXT"));
+        QCOMPARE(w.list().Count(), 5);
+        // Only read: the device's file and folder are as they were.
+        QCOMPARE(ContentOf(onDevice), ContentOf(Visits));
+        QCOMPARE(QFileInfo(onDevice).lastModified(), modified);
+        QCOMPARE(QDir(device + "/GARMIN").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"Geocache_Visits.TXT"});
     }
 
     void badImportKeepsTheList()

@@ -55,7 +55,7 @@ class TestSingleInstance : public QObject
 
     QString FreshSuffix() { return QStringLiteral("-test%1").arg(++m_names); }
 
-    void StartWendrix(QProcess &process) const
+    void StartWendrix(QProcess &process, const QStringList &arguments = {}, const QString &folder = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("WENDRIX_NO_SPLASH"), QStringLiteral("1"));
@@ -75,7 +75,9 @@ class TestSingleInstance : public QObject
             environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(WENDRIX_EXECUTABLE), QStringList());
+        if (!folder.isEmpty())
+            process.setWorkingDirectory(folder);
+        process.start(QStringLiteral(WENDRIX_EXECUTABLE), arguments);
     }
 
     // The process holds the lock and answers: it is the running instance.
@@ -116,11 +118,72 @@ private slots:
         SingleInstance second(suffix);
         QSignalSpy firstActivated(&first, &SingleInstance::activationRequested);
         QSignalSpy secondActivated(&second, &SingleInstance::activationRequested);
+        QSignalSpy fileRequested(&first, &SingleInstance::fileOpenRequested);
         QVERIFY(first.TryToBeFirst());
         QVERIFY(!second.TryToBeFirst());
         QTRY_COMPARE_WITH_TIMEOUT(firstActivated.count(), 1, 2000);
         QCOMPARE(secondActivated.count(), 0);
+        QCOMPARE(fileRequested.count(), 0);
         QCOMPARE(LockHolder(first.LockFilePath()), QCoreApplication::applicationPid());
+    }
+
+    void secondInstanceHandsOverTheAbsolutePath_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("received");
+        QTest::newRow("relative") << "Garmin/geocache_visits.txt"
+                                  << QDir::currentPath() + "/Garmin/geocache_visits.txt";
+        QTest::newRow("spaces and umlauts") << "/home/jö/Meine Dateien/Fundstücke.txt"
+                                            << "/home/jö/Meine Dateien/Fundstücke.txt";
+        QTest::newRow("line break and percent") << "/tmp/a\nb 100%.txt"
+                                                << "/tmp/a\nb 100%.txt";
+    }
+    void secondInstanceHandsOverTheAbsolutePath()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, received);
+        const QString suffix = FreshSuffix();
+        SingleInstance first(suffix);
+        SingleInstance second(suffix);
+        QSignalSpy activated(&first, &SingleInstance::activationRequested);
+        QSignalSpy fileRequested(&first, &SingleInstance::fileOpenRequested);
+        QVERIFY(first.TryToBeFirst());
+        QVERIFY(!second.TryToBeFirst(given));
+        QTRY_COMPARE_WITH_TIMEOUT(fileRequested.count(), 1, 2000);
+        QCOMPARE(fileRequested[0][0].toString(), received);
+        QCOMPARE(activated.count(), 1);
+    }
+
+    // Only whole lines of the second start's own messages count.
+    void otherMessagesRequestNothing_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("relative path") << QByteArray("open GCTemp.txt\n");
+        QTest::newRow("empty path") << QByteArray("open \n");
+        QTest::newRow("line cut short") << QByteArray("open /tmp/GCTemp.txt");
+        QTest::newRow("unknown") << QByteArray("schliessen\n");
+    }
+    void otherMessagesRequestNothing()
+    {
+        QFETCH(QByteArray, message);
+        SingleInstance first(FreshSuffix());
+        QVERIFY(first.TryToBeFirst());
+        QSignalSpy activated(&first, &SingleInstance::activationRequested);
+        QSignalSpy fileRequested(&first, &SingleInstance::fileOpenRequested);
+        QLocalSocket socket;
+        socket.connectToServer(first.ServerName());
+        QVERIFY(socket.waitForConnected(1000));
+        if (message.endsWith('\n')) {
+            // The knock after the message arrives: the message was read and passed over.
+            socket.write(message + "activate\n");
+            QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 1, 2000);
+        } else {
+            socket.write(message);
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+            QTest::qWait(200);
+        }
+        QCOMPARE(fileRequested.count(), 0);
     }
 
     void endingTheFirstFreesTheName()
@@ -188,6 +251,35 @@ private slots:
         // The knock must not have ended the first one.
         QVERIFY(!first.waitForFinished(300));
         QCOMPARE(LockHolder(names.LockFilePath()), first.processId());
+        first.kill();
+        first.waitForFinished();
+    }
+
+    void secondProgramWithAFileHandsItToTheFirst()
+    {
+        const SingleInstance names;
+        const QString folder = m_runtime->filePath(QStringLiteral("Arbeit"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString working =
+            WriteTestFile(QDir(folder).filePath(QStringLiteral("GCTemp_a.txt")),
+                          "\x02"
+                          "77\x03\r\n\x02GC1,2016-09-25,10:15,Found it,\x02\x03\x02\x03\x02\x03"
+                          "1\r\n");
+        QProcess first;
+        StartWendrix(first);
+        QVERIFY(BecomesTheRunningInstance(first, names));
+
+        QProcess second;
+        StartWendrix(second, {QStringLiteral("GCTemp_a.txt")}, folder);
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+
+        // Opened by the first: an opened working file heads its recent files. Generous: under
+        // the sanitizers the first is still starting its browser engine.
+        const QString settings = m_runtime->filePath(QStringLiteral("config/Orbel/Wendrix.conf"));
+        QTRY_VERIFY_WITH_TIMEOUT(ContentOf(settings).contains(working.toUtf8()), 60000);
+        QVERIFY(first.state() == QProcess::Running);
         first.kill();
         first.waitForFinished();
     }

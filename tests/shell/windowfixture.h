@@ -8,6 +8,7 @@
 #include "shell/settingsstore.h"
 #include "shell/userdialogs.h"
 #include "site/webarea.h"
+#include "support/devicevisits.h"
 #include "standinbrowser.h"
 
 #include <QAction>
@@ -52,6 +53,8 @@ struct Window
     Window()
     {
         WebArea::SetBrowserFactory([](QWidget *parent) { return new StandInBrowser(parent); });
+        // A device plugged into the machine running the tests must not change what they see.
+        SetDeviceMountRootsSource([] { return QStringList(); });
         settings.Load();
         window = std::make_unique<TfrmWDXMain>(settings);
         window->LoadStartupFiles();

@@ -1,0 +1,123 @@
+#include "shell/recovery.h"
+
+#include "compose/logtexteditor.h"
+#include "records/fieldnoteslist.h"
+#include "records/recoverycopy.h"
+#include "records/workingfile.h"
+#include "shell/noteseditors.h"
+#include "shell/userdialogs.h"
+#include "support/savefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <utility>
+
+RecoveryKeeper::RecoveryKeeper(FieldNotesList &list, NotesEditors &editors, QObject *parent)
+    : QObject(parent), m_list(list), m_editors(editors), m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(DelayMs);
+    connect(m_timer, &QTimer::timeout, this, &RecoveryKeeper::WriteNow);
+
+    // Only the step from unsaved to saved or given up: the window empties the list at
+    // start-up too, while the last run's copy still waits to be offered.
+    connect(&m_list, &FieldNotesList::modifiedChanged, this, [this](bool modified) {
+        const bool wasModified = std::exchange(m_modified, modified);
+        if (modified)
+            changed();
+        else if (wasModified)
+            Discard();
+    });
+    connect(&m_list, &FieldNotesList::dataChanged, this, &RecoveryKeeper::changed);
+    connect(&m_list, &FieldNotesList::rowsRemoved, this, &RecoveryKeeper::changed);
+    connect(&m_list, &FieldNotesList::modelReset, this, &RecoveryKeeper::changed);
+    connect(&m_list, &FieldNotesList::countersChanged, this, &RecoveryKeeper::changed);
+    // Header and footer reach the entry only when their editor is left; the copy takes
+    // what they show.
+    for (LogTextEditor *editor : {m_editors.Header(), m_editors.Notes(), m_editors.Footer()})
+        connect(editor, &QPlainTextEdit::textChanged, this, &RecoveryKeeper::changed);
+}
+
+void RecoveryKeeper::changed()
+{
+    if (m_list.IsModified() && !m_restoring)
+        m_timer->start();
+}
+
+bool RecoveryKeeper::WriteNow()
+{
+    m_timer->stop();
+    if (!m_list.IsModified())
+        return true;
+    QStringList lines = BuildWorkingFile(m_list);
+    // What the editors show and has not been written back yet, without writing it back:
+    // leaving a field is the user's, and the entry stays as the editing rules keep it.
+    const int row = m_editors.ShownRow();
+    if (row >= 0 && row < m_list.Count()) {
+        TCache entry = m_list.Entry(row);
+        entry.SetKopf(m_editors.Header()->Text());
+        entry.SetNotes(m_editors.Notes()->Text());
+        entry.SetFuss(m_editors.Footer()->Text());
+        lines[row + 1] = WorkingFileRecord(entry);
+    }
+    RecoveryState state;
+    state.currentFile = m_list.CurrentFile();
+    state.kind = m_list.CurrentKind();
+    state.entriesModified = m_list.HasUnsavedEntryChanges();
+    state.written = QDateTime::currentDateTimeUtc();
+    const QString path = RecoveryCopyPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // A failed copy is no reason to disturb the user while typing; the next change tries again.
+    return WriteFileAtomically(path, EncodeRecoveryCopy(state, lines)).isEmpty();
+}
+
+void RecoveryKeeper::Discard()
+{
+    m_timer->stop();
+    if (!m_restoring)
+        QFile::remove(RecoveryCopyPath());
+}
+
+bool RecoveryKeeper::OfferRestore(QWidget *parent)
+{
+    const QString path = RecoveryCopyPath();
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    const RecoveryCopy copy =
+        file.open(QIODevice::ReadOnly) ? ParseRecoveryCopy(file.readAll()) : RecoveryCopy{{}, {}, true};
+    file.close();
+    if (copy.damaged) {
+        const QString aside = SetDamagedCopyAside(path);
+        UserDialogs::Tell(parent, UserDialogs::Kind::Warning,
+                          aside.isEmpty()
+                              ? QStringLiteral("Die Sicherungskopie ungespeicherter Daten ist beschädigt "
+                                               "und wurde entfernt.")
+                              : QStringLiteral("Die Sicherungskopie ungespeicherter Daten ist beschädigt "
+                                               "und wird nicht geladen.\rSie wurde beiseitegelegt:\r%1")
+                                    .arg(QDir::toNativeSeparators(aside)));
+        return false;
+    }
+    const QString fileName = copy.state.currentFile.isEmpty()
+                                 ? QStringLiteral("(noch ohne Datei)")
+                                 : QDir::toNativeSeparators(copy.state.currentFile);
+    const QString text =
+        QStringLiteral("Beim letzten Mal wurde Wendrix mit ungespeicherten Daten beendet.\r"
+                       "Datei: %1\rSicherungskopie vom %2\r\rSollen die ungespeicherten Daten "
+                       "wiederhergestellt werden ?")
+            .arg(fileName, copy.state.written.toLocalTime().toString(QStringLiteral("dd.MM.yyyy 'um' HH:mm:ss")));
+    if (UserDialogs::Ask(parent, UserDialogs::Kind::Confirmation, text, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::Yes) != QMessageBox::Yes) {
+        QFile::remove(path);
+        return false;
+    }
+    m_restoring = true;
+    RestoreRecoveryCopy(m_list, copy);
+    m_restoring = false;
+    // Kept until the restored work is saved or given up: a second crash loses nothing either.
+    emit restored();
+    return true;
+}

@@ -1,0 +1,279 @@
+#include "records/fieldnoteslist.h"
+#include "records/recoverycopy.h"
+#include "records/workingfile.h"
+#include "shell/recovery.h"
+#include "testfiles.h"
+#include "windowfixture.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using UserDialogs::Kind;
+
+namespace {
+
+QByteArray saved(const FieldNotesList &list)
+{
+    return EncodeWorkingFile(BuildWorkingFile(list));
+}
+
+void typeInto(Window &w, const char *editorName, const QString &text)
+{
+    auto *editor = child<QPlainTextEdit>(*w, editorName);
+    QApplication::setActiveWindow(w.window.get());
+    editor->setFocus(Qt::MouseFocusReason);
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, text);
+}
+
+QStringList setAside()
+{
+    return QDir(QFileInfo(RecoveryCopyPath()).absolutePath())
+        .entryList({QStringLiteral("Wiederherstellung.wdx.*")}, QDir::Files);
+}
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The program's own data folder, below this test's XDG_DATA_HOME.
+        QCoreApplication::setOrganizationName(QStringLiteral("Orbel"));
+        QCoreApplication::setApplicationName(QStringLiteral("Wendrix"));
+    }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        testSettings = {m_folder->filePath("settings/Wendrix.ini")};
+        QDir(QFileInfo(RecoveryCopyPath()).absolutePath()).removeRecursively();
+    }
+
+    void editorTextNotYetLeftIsInTheCopy_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("header") << "rtfKopf";
+        QTest::newRow("notes") << "rtfNotes";
+        QTest::newRow("footer") << "rtfFuss";
+    }
+    void editorTextNotYetLeftIsInTheCopy()
+    {
+        QFETCH(QString, editor);
+        Window w;
+        import(w);
+        const TCache before = w.list().Entry(0);
+        typeInto(w, qPrintable(editor), "Moin");
+        QVERIFY(!QFile::exists(RecoveryCopyPath()));
+        QVERIFY(w.window->Recovery()->WriteNow());
+
+        const RecoveryCopy copy = ParseRecoveryCopy(ContentOf(RecoveryCopyPath()));
+        QVERIFY(!copy.damaged);
+        const TCache &kept = copy.content.entries.at(0);
+        QCOMPARE(kept.GetKopf(), before.GetKopf() + (editor == "rtfKopf" ? "Moin" : ""));
+        QCOMPARE(kept.GetNotes(), before.GetNotes() + (editor == "rtfNotes" ? "Moin" : ""));
+        QCOMPARE(kept.GetFuss(), before.GetFuss() + (editor == "rtfFuss" ? "Moin" : ""));
+        // Taken into the copy, not written into the entry before the editor is left.
+        QCOMPARE(w.list().Entry(0).GetKopf(), before.GetKopf());
+        QCOMPARE(w.list().Entry(0).GetFuss(), before.GetFuss());
+    }
+
+    void noCopyWithoutUnsavedWork()
+    {
+        Window w;
+        import(w);
+        QVERIFY(w.window->Recovery()->WriteNow());
+        QVERIFY(!QFile::exists(RecoveryCopyPath()));
+    }
+
+    void theCopyGoesWhenTheWorkIsSavedOrGivenUp_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("saved") << "save";
+        QTest::newRow("closed without saving") << "close";
+        QTest::newRow("quit without saving") << "quit";
+        QTest::newRow("quit and saved") << "quit and save";
+    }
+    void theCopyGoesWhenTheWorkIsSavedOrGivenUp()
+    {
+        QFETCH(QString, how);
+        Window w;
+        import(w);
+        typeInto(w, "rtfNotes", "!");
+        QVERIFY(w.window->Recovery()->WriteNow());
+        QVERIFY(QFile::exists(RecoveryCopyPath()));
+
+        UserDialogs::Script script;
+        const QString target = m_folder->filePath("GCTemp_neu.txt");
+        if (how == "save") {
+            script.ChooseFile(target);
+            QVERIFY(w.window->actSaveExecute());
+        } else if (how == "close") {
+            script.Answer(QMessageBox::No);
+            QVERIFY(w.window->actCloseExecute());
+        } else {
+            script.Answer(how == "quit" ? QMessageBox::No : QMessageBox::Yes);
+            if (how != "quit")
+                script.ChooseFile(target);
+            QVERIFY(w.window->close());
+        }
+        QVERIFY(!QFile::exists(RecoveryCopyPath()));
+        // No timer left running writes it again.
+        QTest::qWait(RecoveryKeeper::DelayMs + 300);
+        QVERIFY(!QFile::exists(RecoveryCopyPath()));
+    }
+
+    void theNextStartOffersTheWorkBack_data()
+    {
+        QTest::addColumn<bool>("fromWorkingFile");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("imported, restored") << false << int(QMessageBox::Yes);
+        QTest::newRow("working file, restored") << true << int(QMessageBox::Yes);
+        QTest::newRow("declined") << false << int(QMessageBox::No);
+    }
+    void theNextStartOffersTheWorkBack()
+    {
+        QFETCH(bool, fromWorkingFile);
+        QFETCH(int, answer);
+        const QString workingFile = m_folder->filePath("Grüße\nneu.txt");
+        QByteArray expected;
+        QString currentFile;
+        {
+            Window crashed;
+            import(crashed);
+            if (fromWorkingFile) {
+                UserDialogs::Script script;
+                script.ChooseFile(workingFile);
+                QVERIFY(crashed.window->FileSaveAs1Execute());
+            }
+            typeInto(crashed, "rtfNotes", "Danke fuer den Cache");
+            QVERIFY(crashed.window->Recovery()->WriteNow());
+            expected = saved(crashed.list());
+            currentFile = crashed.list().CurrentFile();
+        } // gone without closing, as in a crash
+
+        Window w;
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::StandardButton(answer));
+        QCOMPARE(w.window->OfferRecovery(), answer == QMessageBox::Yes);
+        QCOMPARE(script.questions.size(), 1);
+        QCOMPARE(script.questions[0].kind, Kind::Confirmation);
+        QVERIFY2(script.questions[0].text.contains(currentFile), qPrintable(script.questions[0].text));
+        QVERIFY(script.questions[0].text.contains(QDate::currentDate().toString("dd.MM.yyyy")));
+        if (answer == QMessageBox::No) {
+            QCOMPARE(w.list().Count(), 0);
+            QVERIFY(!w.list().IsModified());
+            QVERIFY(!QFile::exists(RecoveryCopyPath()));
+            return;
+        }
+        QCOMPARE(saved(w.list()), expected);
+        QVERIFY(w.list().IsModified());
+        QVERIFY(w.list().IsOpen());
+        QCOMPARE(w.list().CurrentFile(), currentFile);
+        QCOMPARE(w.list().CurrentKind(),
+                 fromWorkingFile ? CurrentFileKind::WorkingFile : CurrentFileKind::DeviceFile);
+        QCOMPARE(w.window->ListView()->model()->rowCount(), 5);
+        QVERIFY(action(*w, "actSave")->isEnabled());
+        // Until saved it stays: a second crash loses nothing either.
+        QVERIFY(QFile::exists(RecoveryCopyPath()));
+
+        // The next save goes where it would have gone.
+        if (!fromWorkingFile)
+            script.ChooseFile(QString());
+        w.window->actSaveExecute();
+        QCOMPARE(script.fileDialogs.size(), fromWorkingFile ? 0 : 1);
+        if (fromWorkingFile) {
+            QCOMPARE(ContentOf(workingFile), expected);
+            QVERIFY(!QFile::exists(RecoveryCopyPath()));
+        }
+    }
+
+    void aDamagedCopyIsSetAsideNeverLoaded_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut short") << "cut";
+        QTest::newRow("a byte changed") << "byte";
+        QTest::newRow("no header") << "header";
+        QTest::newRow("sound checksum over no working file") << "body";
+    }
+    void aDamagedCopyIsSetAsideNeverLoaded()
+    {
+        QFETCH(QString, damage);
+        QByteArray bytes;
+        {
+            Window crashed;
+            import(crashed);
+            typeInto(crashed, "rtfNotes", "!");
+            QVERIFY(crashed.window->Recovery()->WriteNow());
+            bytes = ContentOf(RecoveryCopyPath());
+            if (damage == "header")
+                bytes = saved(crashed.list());
+        }
+        if (damage == "cut")
+            bytes.chop(12);
+        else if (damage == "byte")
+            bytes[bytes.size() - 20] = bytes[bytes.size() - 20] ^ 0x20;
+        else if (damage == "body")
+            bytes = EncodeRecoveryCopy({Visits, CurrentFileKind::DeviceFile, true, QDateTime::currentDateTimeUtc()},
+                                       {"kaputt"});
+        WriteTestFile(RecoveryCopyPath(), bytes);
+
+        Window w;
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Ok);
+        QVERIFY(!w.window->OfferRecovery());
+        QCOMPARE(script.questions.size(), 1);
+        QCOMPARE(script.questions[0].kind, Kind::Warning);
+        QVERIFY(script.questions[0].text.contains("beschädigt"));
+        QCOMPARE(w.list().Count(), 0);
+        QVERIFY(!w.list().IsModified());
+        QVERIFY(!QFile::exists(RecoveryCopyPath()));
+        const QStringList aside = setAside();
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(script.questions[0].text.contains(aside[0]));
+        QCOMPARE(ContentOf(QFileInfo(RecoveryCopyPath()).absoluteDir().filePath(aside[0])), bytes);
+        // Reported once, not at every start.
+        QVERIFY(!w.window->OfferRecovery());
+        QCOMPARE(script.questions.size(), 1);
+    }
+
+    void workTypedBeforeAKillComesBack()
+    {
+        const QString expectedPath = m_folder->filePath("expected.txt");
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QStringLiteral(RECOVERY_HELPER),
+                     {m_folder->filePath("helper/Wendrix.ini"), expectedPath, "Schoener Cache, danke!"});
+        QVERIFY(helper.waitForFinished(60000));
+        const QByteArray report = helper.readAllStandardOutput();
+        qInfo("%s", report.trimmed().constData());
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFile::exists(expectedPath));
+        const QByteArray expected = ContentOf(expectedPath);
+        QVERIFY(expected.contains("Schoener Cache, danke!"));
+
+        Window w;
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Yes);
+        QVERIFY(w.window->OfferRecovery());
+        QCOMPARE(script.questions.size(), 1);
+        QVERIFY(script.questions[0].text.contains(Visits));
+        QCOMPARE(saved(w.list()), expected);
+        QVERIFY(w.list().IsModified());
+        QCOMPARE(w.list().CurrentFile(), Visits);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+QTEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"
