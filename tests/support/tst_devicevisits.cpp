@@ -16,6 +16,7 @@ class TestDeviceVisits : public QObject
 private slots:
     void findsTheNewestVisitsFile_data()
     {
+        // Each file as "mount root:path below it@minutes from now" of its modification time.
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("expected"); // relative to the temporary folder; empty: none
 
@@ -45,10 +46,10 @@ private slots:
         QVERIFY(dir.isValid());
         const QStringList roots = {dir.filePath("a"), dir.filePath("b"), dir.filePath("missing")};
         QVERIFY(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
-        for (const QString &spec : files) {
-            const QString root = spec.section(':', 0, 0);
-            const QString relative = spec.section(':', 1).section('@', 0, 0);
-            const int minutes = spec.section('@', 1).toInt();
+        for (const QString &onDevice : files) {
+            const QString root = onDevice.section(':', 0, 0);
+            const QString relative = onDevice.section(':', 1).section('@', 0, 0);
+            const int minutes = onDevice.section('@', 1).toInt();
             const QString path = dir.filePath(root + '/' + relative);
             QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
             WriteTestFile(path, "\xff\xfe");
