@@ -23,8 +23,8 @@ void SpellHighlighter::highlightBlock(const QString &text)
     }
 }
 
-bool AddSpellingActions(QMenu &menu, QPlainTextEdit &editor, SpellChecker &checker, QSyntaxHighlighter *highlighter,
-                        const QPoint &position, std::function<void(const QString &)> tellError)
+bool AddSpellingActions(QMenu &menu, QPlainTextEdit &editor, SpellChecker &checker, const QPoint &position,
+                        std::function<void(const QString &)> wordAdded)
 {
     if (!checker.IsAvailable())
         return false;
@@ -66,13 +66,10 @@ bool AddSpellingActions(QMenu &menu, QPlainTextEdit &editor, SpellChecker &check
         }
         auto *add = new QAction(QStringLiteral("Zum Wörterbuch hinzufügen"), &menu);
         add->setObjectName(QStringLiteral("popmnuWoerterbuch"));
-        QPointer<QSyntaxHighlighter> marks(highlighter);
-        QObject::connect(add, &QAction::triggered, &editor, [&checker, word, marks, tellError] {
+        QObject::connect(add, &QAction::triggered, &editor, [&checker, word, wordAdded] {
             const QString error = checker.AddToPersonalList(word);
-            if (marks)
-                marks->rehighlight();
-            if (!error.isEmpty() && tellError)
-                tellError(error);
+            if (wordAdded)
+                wordAdded(error);
         });
         items << add;
         if (first) {

@@ -29,6 +29,8 @@ class QMenu;
 // The spelling items for the word at position (viewport coordinates) of editor: up to five
 // suggestions, each replacing the word, and "Zum Wörterbuch hinzufügen". Added at the top
 // of menu; false, and nothing added, when the word there is spelt right or there is none.
-// tellError gets the German reason when the user's word list could not be written.
-bool AddSpellingActions(QMenu &menu, QPlainTextEdit &editor, SpellChecker &checker, QSyntaxHighlighter *highlighter,
-                        const QPoint &position, std::function<void(const QString &)> tellError);
+// After "Zum Wörterbuch hinzufügen", wordAdded is called with the German reason when the
+// user's word list could not be written, else empty; every editor that may show the word is
+// the caller's to mark again.
+bool AddSpellingActions(QMenu &menu, QPlainTextEdit &editor, SpellChecker &checker, const QPoint &position,
+                        std::function<void(const QString &)> wordAdded);

@@ -104,17 +104,20 @@ void NotesEditors::showSpellingMenu(LogTextEditor *editor, const QPoint &positio
         return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PopupMenuSpelling"));
-    const int index = editor == rtfKopf ? 0 : 2;
-    if (!AddSpellingActions(menu, *editor, *m_spelling, m_highlighters.value(index), position,
-                            [this](const QString &error) { tellSpellingError(error); }))
+    if (!AddSpellingActions(menu, *editor, *m_spelling, position,
+                            [this](const QString &error) { wordAdded(error); }))
         return;
     menu.exec(editor->viewport()->mapToGlobal(position));
 }
 
-void NotesEditors::tellSpellingError(const QString &error)
+void NotesEditors::wordAdded(const QString &error)
 {
-    UserDialogs::Tell(window(), UserDialogs::Kind::Error,
-                      error + QStringLiteral("\rDas Wort gilt bis zum Ende dieser Sitzung als richtig."));
+    // The word may stand in all three editors.
+    for (SpellHighlighter *highlighter : std::as_const(m_highlighters))
+        highlighter->rehighlight();
+    if (!error.isEmpty())
+        UserDialogs::Tell(window(), UserDialogs::Kind::Error,
+                          error + QStringLiteral("\rDas Wort gilt bis zum Ende dieser Sitzung als richtig."));
 }
 
 void NotesEditors::ShowEntry(int row)
@@ -169,7 +172,7 @@ void NotesEditors::showColourMenu(const QPoint &position)
         });
     }
     if (m_spelling)
-        AddSpellingActions(menu, *rtfNotes, *m_spelling, m_highlighters.value(1), position,
-                           [this](const QString &error) { tellSpellingError(error); });
+        AddSpellingActions(menu, *rtfNotes, *m_spelling, position,
+                           [this](const QString &error) { wordAdded(error); });
     menu.exec(rtfNotes->viewport()->mapToGlobal(position));
 }

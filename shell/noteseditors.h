@@ -45,7 +45,8 @@ private:
     void showColourMenu(const QPoint &position);
     void writeBack(LogTextEditor *editor);
     void showSpellingMenu(LogTextEditor *editor, const QPoint &position);
-    void tellSpellingError(const QString &error);
+    // After a word went into the user's list; error is the German reason when it could not be written.
+    void wordAdded(const QString &error);
 
     FieldNotesList &m_list;
     int m_row = -1;

@@ -229,8 +229,11 @@ private slots:
         // A new highlighter marks the whole text once the event loop comes round.
         QCoreApplication::processEvents();
         auto *notes = child<QPlainTextEdit>(*w, "rtfNotes");
+        auto *header = child<QPlainTextEdit>(*w, "rtfKopf");
         SetEditorText(*notes, "Heute mit Qwrtzlbrmpf");
+        SetEditorText(*header, "Qwrtzlbrmpf grüßt");
         QCOMPARE(marked(notes), QStringList{"Qwrtzlbrmpf"});
+        QCOMPARE(marked(header), QStringList{"Qwrtzlbrmpf"});
         UserDialogs::Script script;
         if (!written)
             script.Answer(QMessageBox::Ok);
@@ -239,6 +242,8 @@ private slots:
             item(menu, QStringLiteral("Zum Wörterbuch hinzufügen"))->trigger();
         });
         QVERIFY(marked(notes).isEmpty());
+        // Wherever else it stands, it is no longer marked either.
+        QVERIFY(marked(header).isEmpty());
         QCOMPARE(EditorText(*notes), QStringLiteral("Heute mit Qwrtzlbrmpf"));
         QCOMPARE(script.questions.size(), written ? 0 : 1);
         if (!written) {
