@@ -25,11 +25,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # without them, but looks worse and checks no spelling.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, breeze-icon-theme, libqt6svg6, hunspell-de-de")
 
-execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE wendrix_deb_arch
-                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-if(NOT wendrix_deb_arch)
-    set(wendrix_deb_arch amd64)
-endif()
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${wendrix_deb_arch})
 set(CPACK_DEBIAN_FILE_NAME "wendrix_${PROJECT_VERSION}_${wendrix_deb_arch}.deb")
 

@@ -15,8 +15,8 @@
 #include "shell/logtypeicons.h"
 #include "shell/newfieldnotedialog.h"
 #include "shell/noteseditors.h"
-#include "shell/recovery.h"
 #include "shell/recentfiles.h"
+#include "shell/recovery.h"
 #include "shell/scaling.h"
 #include "shell/settingsdialog.h"
 #include "shell/settingsstore.h"
@@ -162,9 +162,14 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     Update_Timer->setSingleShot(true);
     Update_Timer->setInterval(1000);
     connect(Update_Timer, &QTimer::timeout, this, &TfrmWDXMain::Update_TimerTimer);
-    // The version check needs an update server; without one nothing is looked for.
-    if (m_settings.IsOn(Setting::UpdateSuchen) && !m_settings.Text(Setting::UpdateURL).isEmpty())
+    // The version check and the updater need an update server; without one nothing is
+    // looked for or fetched.
+    const bool updateServer = IsUpdateServer(m_settings.Text(Setting::UpdateURL));
+    if (m_settings.IsOn(Setting::UpdateSuchen) && updateServer)
         Update_Timer->start();
+    actUpdate->setEnabled(updateServer);
+    if (!updateServer)
+        setHint(actUpdate, QStringLiteral("Kein Update-Server eingestellt (\"UpdateURL\" in Wendrix.conf)"));
     tmrUpdDL = new QTimer(this);
     tmrUpdDL->setObjectName(QStringLiteral("tmrUpdDL"));
     tmrUpdDL->setSingleShot(true);
@@ -196,7 +201,7 @@ void TfrmWDXMain::Update_TimerTimer()
 {
     Update_Timer->stop();
     m_updateThread = new TUpdateThread(m_settings.Text(Setting::UpdateURL), QStringLiteral(WENDRIX_VERSION),
-                                       QDir::temp().filePath(QStringLiteral("ver_Wendrix.tmp")), 15000, this);
+                                       UpdateDownloadFolder(), 15000, this);
     connect(m_updateThread, &TUpdateThread::checked, this, &TfrmWDXMain::ShowVersionCheck);
     m_updateThread->start();
 }
@@ -360,6 +365,8 @@ void TfrmWDXMain::CreateMenus()
     QMenu *extras = bar->addMenu(QStringLiteral("&Extras"));
     extras->addActions({actLogin, actLogout, actZahlenGen});
     QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
+    // A disabled item cannot be highlighted, so only a tooltip can say why it is off.
+    hilfe->setToolTipsVisible(true);
     hilfe->addAction(actUpdate);
     hilfe->addSeparator();
     hilfe->addAction(actKirrowWebsite);

@@ -34,9 +34,22 @@ struct BrowserReply
     bool ok() const { return error.isEmpty(); }
 };
 
+// A top-level document that has finished loading. Frames are never announced: a frame of
+// the page being left (advertising, say) would pass for the page that is coming.
+struct DocumentLoad
+{
+    // The newest Navigate() when the document was complete: a completion announced with an
+    // older number belongs to a page that has been left.
+    int navigation = 0;
+    // False when the page could not be loaded (no network, wrong address); the browser
+    // then shows its own error page.
+    bool loaded = true;
+    QUrl url; // the address asked for
+};
+
 // What the program needs of the embedded browser. Navigation is asynchronous; every
-// document that finishes loading, frames included, is announced once by DocumentComplete.
-// The page calls run at once and return their answer.
+// top-level document that finishes loading is announced once by DocumentComplete. The page
+// calls run at once and return their answer.
 class Browser : public QObject
 {
     Q_OBJECT
@@ -57,7 +70,8 @@ public:
 
     using QObject::QObject;
 
-    virtual void Navigate(const QUrl &url) = 0;
+    // Starts loading url; the number of this navigation, counting up from 1.
+    virtual int Navigate(const QUrl &url) = 0;
     // False before any page is loaded.
     virtual bool HasDocument() const = 0;
     // The widget that shows the pages; null for a browser without one.
@@ -67,10 +81,16 @@ public:
     virtual BrowserReply HasElementWithId(const QString &id) = 0;
     // The number of elements of the form "all" collection; an error when the form is missing.
     virtual BrowserReply FormElementCount(const QString &form) = 0;
+    // The address of the document now loaded, as the document itself has it.
+    virtual BrowserReply DocumentAddress() = 0;
     virtual BrowserReply Read(const ElementRef &element, Property property) = 0;
-    virtual BrowserReply Write(const ElementRef &element, Property property, const QVariant &value) = 0;
+    // With onlyInto given, the value is written only while the document now loaded is at
+    // that address: same scheme, host and port, and the same path but for letter case.
+    // Otherwise nothing is written and the error names the document's host.
+    virtual BrowserReply Write(const ElementRef &element, Property property, const QVariant &value,
+                               const QUrl &onlyInto) = 0;
     virtual BrowserReply Call(const ElementRef &element, Method method) = 0;
 
 signals:
-    void DocumentComplete();
+    void DocumentComplete(const DocumentLoad &load);
 };

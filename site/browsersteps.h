@@ -17,8 +17,10 @@ inline const QString FieldNoteLoader = QStringLiteral("ctl00$ContentBody$FieldNo
 } // namespace SitePage
 
 // Fills the sign-in form of the loaded page and submits it. Nothing happens without a
-// document; the German error when the page lacks the form.
-QString FillSignInForm(Browser &browser, const QString &user, const QString &password);
+// document. The German error, with nothing more done, when the page is not signInPage,
+// lacks the form, or a page call fails.
+QString FillSignInForm(Browser &browser, const QString &user, const QString &password,
+                       const QUrl &signInPage);
 
 // Whether the loaded document has an element with this id; a page call that fails is "no".
 bool PageHasElement(Browser &browser, const QString &id);
@@ -59,7 +61,7 @@ public:
     // A fresh sign-in, whatever is pending.
     void SignInAfresh();
     void sbtnUpFNClick();
-    void WebBrowser1DocumentComplete();
+    void WebBrowser1DocumentComplete(const DocumentLoad &load);
 
 signals:
     void loginEnabled(bool enabled);
@@ -69,13 +71,18 @@ signals:
     void signedInTested(bool signedIn);
     // The upload page has completed twice: time to prepare it.
     void uploadPageReady();
-    // A page call failed; the German text for the error report.
+    // A page call failed or a page could not be loaded; the German text for the error report.
     void failed(const QString &error);
 
 private:
+    void Go(const QUrl &url);
+    void EndStep();
+    void EndSignIn(const QString &error);
+
     Browser &m_browser;
     SiteAddresses m_addresses;
     QString m_user;
     QString m_password;
     int m_step = StepIdle;
+    int m_navigation = 0; // the newest navigation the steps started
 };

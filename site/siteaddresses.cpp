@@ -40,3 +40,71 @@ QUrl SiteAddresses::ShortLink(const QString &code) const
 {
     return QUrl(shortLink + code);
 }
+
+namespace {
+
+bool isWeb(const QUrl &url)
+{
+    return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ||
+           url.scheme().compare(u"http", Qt::CaseInsensitive) == 0;
+}
+
+// The scheme's own port; -1 for schemes other than the web's.
+int defaultPort(const QUrl &url)
+{
+    if (!isWeb(url))
+        return -1;
+    return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
+int portOf(const QUrl &url)
+{
+    return url.port(defaultPort(url));
+}
+
+bool sameHost(const QUrl &a, const QUrl &b)
+{
+    return !a.host().isEmpty() &&
+           a.host(QUrl::FullyEncoded).compare(b.host(QUrl::FullyEncoded), Qt::CaseInsensitive) == 0;
+}
+
+bool sameScheme(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString ShownHost(const QUrl &url)
+{
+    if (url.host().isEmpty() || !isWeb(url))
+        return url.toDisplayString();
+    return portOf(url) == defaultPort(url) ? url.host() : url.host() + u':' + QString::number(portOf(url));
+}
+
+bool IsSamePage(const QUrl &document, const QUrl &place)
+{
+    return sameScheme(document, place) && sameHost(document, place) && portOf(document) == portOf(place) &&
+           document.path(QUrl::FullyEncoded).compare(place.path(QUrl::FullyEncoded), Qt::CaseInsensitive) ==
+               0;
+}
+
+QString SignInRefusal(const QUrl &document, const QUrl &signInPage)
+{
+    if (IsSamePage(document, signInPage))
+        return QString();
+    QString reason;
+    if (!sameHost(document, signInPage) ||
+        (sameScheme(document, signInPage) && portOf(document) != portOf(signInPage))) {
+        reason = QStringLiteral("Die angezeigte Seite gehört zu \"%1\", nicht zu \"%2\".")
+                     .arg(ShownHost(document), ShownHost(signInPage));
+    } else if (!sameScheme(document, signInPage)) {
+        reason = QStringLiteral("Die angezeigte Seite von \"%1\" wurde über %2 statt über %3 geladen.")
+                     .arg(ShownHost(document), document.scheme().toLower(), signInPage.scheme().toLower());
+    } else {
+        reason = QStringLiteral("Die angezeigte Seite von \"%1\" ist nicht die Anmeldeseite.")
+                     .arg(ShownHost(document));
+    }
+    return QStringLiteral("Die Anmeldung wurde abgebrochen: ") + reason +
+           QStringLiteral(" Das Passwort wurde dort nicht eingegeben.");
+}

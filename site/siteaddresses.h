@@ -17,3 +17,17 @@ struct SiteAddresses
     // The short link of a cache code, exactly as typed.
     QUrl ShortLink(const QString &code) const;
 };
+
+// A page's host as the user is told it: with the port when it is not the scheme's own, and
+// the whole address when there is no host.
+QString ShownHost(const QUrl &url);
+
+// Whether document is the page at place: the same scheme, host and port, and the same
+// path but for letter case (the site's server does not tell them apart).
+bool IsSamePage(const QUrl &document, const QUrl &place);
+
+// Empty when the sign-in may fill the page at document, the one loaded now; otherwise the
+// German reason why the password was not entered there. Only the site's own sign-in page
+// qualifies, and only over the scheme of the site's address, so an "https" site never gets
+// its password through a page loaded over plain "http".
+QString SignInRefusal(const QUrl &document, const QUrl &signInPage);

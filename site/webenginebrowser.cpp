@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
-#include <QUuid>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -30,6 +30,7 @@ const char PageCall[] = R"JS((function (r) {
         return kinds.indexOf((el.getAttribute('type') || 'text').toLowerCase()) >= 0;
     }
     if (r.op === 'has') return { v: document.getElementById(r.key) !== null };
+    if (r.op === 'where') return { v: location.href };
     var form = null;
     if (r.kind === 'form') {
         form = document.forms.namedItem(r.key);
@@ -43,6 +44,9 @@ const char PageCall[] = R"JS((function (r) {
     if (!el) return { e: 'noelement' };
     if (r.op === 'read') return { v: r.what === 'isTextEdit' ? textEdit(el) : (el.getAttribute('name') || '') };
     if (r.op === 'write') {
+        if (r.only && (location.origin !== r.only.origin ||
+                       location.pathname.toLowerCase() !== r.only.path.toLowerCase()))
+            return { e: 'elsewhere', where: location.href };
         if (r.what === 'Checked') el.checked = !!r.value; else el.value = String(r.value);
         return { v: true };
     }
@@ -121,7 +125,9 @@ protected:
                 QDesktopServices::openUrl(url);
             return false;
         }
-        return isMainFrame && isAllowed(url, m_access);
+        // Only where the program sends it: a page that reloads or moves itself (a refresh in
+        // a note) would do so for ever, and every load runs the signed-in test.
+        return isMainFrame && type == NavigationTypeTyped && isAllowed(url, m_access);
     }
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 
@@ -129,44 +135,16 @@ private:
     WebEngineBrowser::LocalAccess m_access;
 };
 
-// Announces the completion of every frame below the top one through the console, under a
-// word page scripts cannot know.
-class SitePage final : public QWebEnginePage
+// The scheme, host and port of url as a page's script has them in location.origin.
+QString originOf(const QUrl &url)
 {
-public:
-    SitePage(QWebEngineProfile *profile, std::function<void()> frameDone, QObject *parent)
-        : QWebEnginePage(profile, parent), m_token(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-          m_frameDone(std::move(frameDone))
-    {
-        QWebEngineScript script;
-        script.setName(QStringLiteral("wendrix-frames"));
-        script.setWorldId(QWebEngineScript::ApplicationWorld);
-        script.setInjectionPoint(QWebEngineScript::DocumentReady);
-        script.setRunsOnSubFrames(true);
-        script.setSourceCode(
-            QStringLiteral("(function () { if (window === window.top) return;"
-                           " function done() { console.debug(%1); }"
-                           " if (document.readyState === 'complete') done();"
-                           " else window.addEventListener('load', done); })();")
-                .arg(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("t"), m_token}})
-                                           .toJson(QJsonDocument::Compact)) +
-                     QStringLiteral(".t")));
-        scripts().insert(script);
-    }
-
-protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
-                                  const QString &) override
-    {
-        if (message == m_token)
-            m_frameDone();
-    }
-    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-
-private:
-    QString m_token;
-    std::function<void()> m_frameDone;
-};
+    QUrl origin =
+        url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const QString scheme = origin.scheme().toLower();
+    if ((scheme == u"http" && origin.port() == 80) || (scheme == u"https" && origin.port() == 443))
+        origin.setPort(-1);
+    return origin.toString(QUrl::FullyEncoded);
+}
 
 } // namespace
 
@@ -175,8 +153,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget *viewParent, const QString &profileNa
 {
     m_siteProfile = new QWebEngineProfile(profileName, this);
     m_siteProfile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-    m_sitePage = new SitePage(
-        m_siteProfile, [this] { FrameFinished(m_sitePage); }, this);
+    m_sitePage = new QWebEnginePage(m_siteProfile, this);
 
     m_localProfile = new QWebEngineProfile(this);
     QWebEngineSettings *settings = m_localProfile->settings();
@@ -190,9 +167,8 @@ WebEngineBrowser::WebEngineBrowser(QWidget *viewParent, const QString &profileNa
     m_localPage = new LocalPage(m_localProfile, local, this);
 
     for (QWebEnginePage *page : {m_sitePage, m_localPage}) {
-        connect(page, &QWebEnginePage::loadStarted, this,
-                [page] { page->setProperty("wendrixLoading", true); });
-        connect(page, &QWebEnginePage::loadFinished, this, [this, page] { LoadFinished(page); });
+        connect(page, &QWebEnginePage::loadingChanged, this,
+                [this, page](const QWebEngineLoadingInfo &info) { LoadingChanged(page, info); });
     }
 
     m_view = new QWebEngineView(viewParent);
@@ -218,7 +194,7 @@ QWidget *WebEngineBrowser::View() const
     return m_view;
 }
 
-void WebEngineBrowser::Navigate(const QUrl &url)
+int WebEngineBrowser::Navigate(const QUrl &url)
 {
     QWebEnginePage *page = url.isLocalFile() ? m_localPage : m_sitePage;
     if (m_view && m_view->page() != page) {
@@ -226,7 +202,10 @@ void WebEngineBrowser::Navigate(const QUrl &url)
         m_view->page()->triggerAction(QWebEnginePage::Stop);
         m_view->setPage(page);
     }
+    // Counted first: a load that fails at once completes inside load().
+    const int navigation = ++m_navigation;
     page->load(url);
+    return navigation;
 }
 
 bool WebEngineBrowser::HasDocument() const
@@ -235,33 +214,28 @@ bool WebEngineBrowser::HasDocument() const
     return page && page->property("wendrixLoaded").toBool();
 }
 
-void WebEngineBrowser::LoadFinished(QWebEnginePage *page)
+void WebEngineBrowser::LoadingChanged(QWebEnginePage *page, const QWebEngineLoadingInfo &info)
 {
-    // One completion per load, and only of the page on show.
-    if (!page->property("wendrixLoading").toBool())
+    // A load that was stopped or replaced by another one never completes; the engine
+    // announces only the top document, after its frames.
+    if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus &&
+        info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
         return;
-    page->setProperty("wendrixLoading", false);
     page->setProperty("wendrixLoaded", true);
     if (page == CurrentPage())
-        Announce();
+        Announce({m_navigation, info.status() == QWebEngineLoadingInfo::LoadSucceededStatus, info.url()});
 }
 
-void WebEngineBrowser::FrameFinished(QWebEnginePage *page)
-{
-    if (page == CurrentPage())
-        Announce();
-}
-
-void WebEngineBrowser::Announce()
+void WebEngineBrowser::Announce(const DocumentLoad &load)
 {
     // A completion that arrives while a page call waits is handed on after it.
     if (m_calls > 0) {
-        ++m_deferred;
+        m_deferred.append(load);
         return;
     }
     // Never from inside the engine's own notification: a page call made there waits for
     // answers the engine delivers only after it, and timed out after seconds.
-    QTimer::singleShot(0, this, [this] { emit DocumentComplete(); });
+    QTimer::singleShot(0, this, [this, load] { emit DocumentComplete(load); });
 }
 
 BrowserReply WebEngineBrowser::Run(const QJsonObject &requestObject)
@@ -293,12 +267,10 @@ BrowserReply WebEngineBrowser::Run(const QJsonObject &requestObject)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     --m_calls;
-    if (m_calls == 0 && m_deferred > 0) {
+    if (m_calls == 0 && !m_deferred.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
-            while (m_calls == 0 && m_deferred > 0) {
-                --m_deferred;
-                emit DocumentComplete();
-            }
+            while (m_calls == 0 && !m_deferred.isEmpty())
+                emit DocumentComplete(m_deferred.takeFirst());
         });
     }
 
@@ -308,6 +280,13 @@ BrowserReply WebEngineBrowser::Run(const QJsonObject &requestObject)
         return {QVariant(), QStringLiteral("Die Seite enthält kein Formular \"%1\".").arg(key)};
     if (reply.value(QStringLiteral("e")) == QStringLiteral("noelement"))
         return {QVariant(), QStringLiteral("Die Seite enthält kein Element \"%1\".").arg(key)};
+    if (reply.value(QStringLiteral("e")) == QStringLiteral("elsewhere")) {
+        const QUrl where(reply.value(QStringLiteral("where")).toString());
+        const QUrl only(requestObject.value(QStringLiteral("onlyInto")).toString());
+        return {QVariant(), QStringLiteral("Die angezeigte Seite \"%1\" ist nicht \"%2\"; es wurde nichts "
+                                           "eingetragen.")
+                                .arg(where.toDisplayString(), only.toDisplayString())};
+    }
     if (!reply.contains(QStringLiteral("v")))
         return {QVariant(), QStringLiteral("Die Seite hat nicht geantwortet.")};
     return {reply.value(QStringLiteral("v")), QString()};
@@ -316,6 +295,11 @@ BrowserReply WebEngineBrowser::Run(const QJsonObject &requestObject)
 BrowserReply WebEngineBrowser::HasElementWithId(const QString &id)
 {
     return Run(request("has", ElementRef::ById(id)));
+}
+
+BrowserReply WebEngineBrowser::DocumentAddress()
+{
+    return Run({{QStringLiteral("op"), QStringLiteral("where")}});
 }
 
 BrowserReply WebEngineBrowser::FormElementCount(const QString &form)
@@ -331,12 +315,20 @@ BrowserReply WebEngineBrowser::Read(const ElementRef &element, Property property
     return Run(r);
 }
 
-BrowserReply WebEngineBrowser::Write(const ElementRef &element, Property property, const QVariant &value)
+BrowserReply WebEngineBrowser::Write(const ElementRef &element, Property property, const QVariant &value,
+                                     const QUrl &onlyInto)
 {
     QJsonObject r = request("write", element);
     r.insert(QStringLiteral("what"),
              property == Property::Checked ? QStringLiteral("Checked") : QStringLiteral("Value"));
     r.insert(QStringLiteral("value"), QJsonValue::fromVariant(value));
+    if (!onlyInto.isEmpty()) {
+        // Checked in the same script that writes, so the page cannot change in between.
+        r.insert(QStringLiteral("only"),
+                 QJsonObject{{QStringLiteral("origin"), originOf(onlyInto)},
+                             {QStringLiteral("path"), onlyInto.path(QUrl::FullyEncoded)}});
+        r.insert(QStringLiteral("onlyInto"), onlyInto.toString(QUrl::FullyEncoded));
+    }
     return Run(r);
 }
 

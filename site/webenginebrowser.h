@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -27,29 +28,30 @@ public:
     WebEngineBrowser(QWidget *viewParent, const QString &profileName, const LocalAccess &local);
     ~WebEngineBrowser() override;
 
-    void Navigate(const QUrl &url) override;
+    int Navigate(const QUrl &url) override;
     bool HasDocument() const override;
     QWidget *View() const override;
     BrowserReply HasElementWithId(const QString &id) override;
     BrowserReply FormElementCount(const QString &form) override;
+    BrowserReply DocumentAddress() override;
     BrowserReply Read(const ElementRef &element, Property property) override;
-    BrowserReply Write(const ElementRef &element, Property property, const QVariant &value) override;
+    BrowserReply Write(const ElementRef &element, Property property, const QVariant &value,
+                       const QUrl &onlyInto) override;
     BrowserReply Call(const ElementRef &element, Method method) override;
 
     QWebEnginePage *CurrentPage() const;
 
 private:
     BrowserReply Run(const QJsonObject &request);
-    void LoadFinished(QWebEnginePage *page);
-    void FrameFinished(QWebEnginePage *page);
-    void Announce();
+    void LoadingChanged(QWebEnginePage *page, const QWebEngineLoadingInfo &info);
+    void Announce(const DocumentLoad &load);
 
     QWebEngineProfile *m_siteProfile = nullptr;
     QWebEngineProfile *m_localProfile = nullptr;
     QWebEnginePage *m_sitePage = nullptr;
     QWebEnginePage *m_localPage = nullptr;
     QPointer<QWebEngineView> m_view;
-    bool m_loaded = false;
-    int m_calls = 0;    // page calls waiting for their answer
-    int m_deferred = 0; // completions that arrived meanwhile
+    int m_navigation = 0;
+    int m_calls = 0;                // page calls waiting for their answer
+    QList<DocumentLoad> m_deferred; // completions that arrived meanwhile
 };

@@ -2,10 +2,14 @@
 
 #include "support/fileerrors.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 QString WriteFileAtomically(const QString &path, QByteArrayView bytes)
 {
@@ -31,5 +35,38 @@ QString WriteFileAtomically(const QString &path, QByteArrayView bytes)
     errno = 0;
     if (!file.commit())
         return errno != 0 ? SystemErrorReason(errno) : file.errorString();
+    return {};
+}
+
+QString WriteFileReplacingLinks(const QString &path, QByteArrayView bytes)
+{
+    const QFileInfo target(path);
+    if (target.isDir() && !target.isSymLink())
+        return SystemErrorReason(EISDIR);
+    // Created exclusively under a random name, then renamed over the target: a rename
+    // replaces a link itself instead of writing where it points.
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    errno = 0;
+    if (!file.open())
+        return errno != 0 ? SystemErrorReason(errno) : file.errorString();
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        errno = 0;
+        const qint64 n = file.write(bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            return errno != 0 ? SystemErrorReason(errno) : file.errorString();
+        written += n;
+    }
+    errno = 0;
+    if (!file.flush())
+        return errno != 0 ? SystemErrorReason(errno) : file.errorString();
+    file.close();
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
+                            QFile::encodeName(target.absoluteFilePath()).toStdString(), error);
+    if (error)
+        return SystemErrorReason(error.value());
+    file.setAutoRemove(false);
     return {};
 }

@@ -12,19 +12,27 @@ class StandInBrowser final : public Browser
 public:
     using Browser::Browser;
 
-    void Navigate(const QUrl &url) override { navigated.append(url); }
+    int Navigate(const QUrl &url) override
+    {
+        navigated.append(url);
+        return int(navigated.size());
+    }
     bool HasDocument() const override { return !navigated.isEmpty(); }
     BrowserReply HasElementWithId(const QString &id) override { return {elementIds.contains(id), QString()}; }
     BrowserReply FormElementCount(const QString &form) override { return missing(form); }
+    BrowserReply DocumentAddress() override { return {navigated.value(navigated.size() - 1), QString()}; }
     BrowserReply Read(const ElementRef &element, Property) override { return missing(element.key); }
-    BrowserReply Write(const ElementRef &element, Property, const QVariant &) override
+    BrowserReply Write(const ElementRef &element, Property, const QVariant &, const QUrl &) override
     {
         return missing(element.key);
     }
     BrowserReply Call(const ElementRef &element, Method) override { return missing(element.key); }
 
     // Makes the page now loaded complete, as the engine would.
-    void Complete() { emit DocumentComplete(); }
+    void Complete()
+    {
+        emit DocumentComplete({int(navigated.size()), true, navigated.value(navigated.size() - 1)});
+    }
 
     QList<QUrl> navigated;
     QStringList elementIds; // ids the loaded page has

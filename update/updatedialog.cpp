@@ -3,6 +3,7 @@
 #include "shell/fonts.h"
 #include "shell/userdialogs.h"
 #include "support/folderchooser.h"
+#include "support/privatefolder.h"
 #include "support/savefile.h"
 
 #include <QCryptographicHash>
@@ -25,9 +26,9 @@ using UserDialogs::Kind;
 
 TfrmUpdDL::TfrmUpdDL(const QString &updateServer, const QString &ownVersion, QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
-      m_server(updateServer), m_ownVersion(ownVersion), m_temporaryFolder(QDir::tempPath()),
+      m_server(updateServer), m_ownVersion(ownVersion), m_updatesFolder(UpdateDownloadFolder()),
       m_desktopFolder(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
-      m_start([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+      m_start([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
 {
     setObjectName(QStringLiteral("frmUpdDL"));
     setModal(true);
@@ -64,7 +65,8 @@ TfrmUpdDL::TfrmUpdDL(const QString &updateServer, const QString &ownVersion, QWi
     bbtnUpdate->setObjectName(QStringLiteral("bbtnUpdate"));
     bbtnDownload = new QPushButton(QStringLiteral("Download"));
     bbtnDownload->setObjectName(QStringLiteral("bbtnDownload"));
-    bbtnDownload->setStyleSheet(QStringLiteral("color: red;"));
+    // Red only while it can be pressed: a disabled button must look disabled.
+    bbtnDownload->setStyleSheet(QStringLiteral("QPushButton:enabled { color: red; }"));
     connect(bbtnUpdate, &QPushButton::clicked, this, [this] { bbtnUpdateDLClick(bbtnUpdate); });
     connect(bbtnDownload, &QPushButton::clicked, this, [this] { bbtnUpdateDLClick(bbtnDownload); });
 
@@ -82,9 +84,9 @@ TfrmUpdDL::TfrmUpdDL(const QString &updateServer, const QString &ownVersion, QWi
     layout->addLayout(buttons);
 }
 
-void TfrmUpdDL::SetFolders(const QString &temporary, const QString &desktop)
+void TfrmUpdDL::SetFolders(const QString &updates, const QString &desktop)
 {
-    m_temporaryFolder = temporary;
+    m_updatesFolder = updates;
     m_desktopFolder = desktop;
 }
 
@@ -105,8 +107,31 @@ void TfrmUpdDL::FormActivate()
     const ResultDisplay shown = UpdaterDialogDisplay(m_version.result, m_version.file.serverVersion);
     lblVersion->setText(shown.text);
     lblVersion->setStyleSheet(QStringLiteral("color: #%1;").arg(shown.rgb, 6, 16, QLatin1Char('0')));
-    bbtnUpdate->setEnabled(m_version.result == CheckResult::Greater);
+    EnableButtons();
     ProgressBar1->reset();
+}
+
+void TfrmUpdDL::EnableButtons()
+{
+    // Without a version from the server there is nothing to fetch: the address would name
+    // no file, or no server at all.
+    const bool known = IsUpdateServer(m_server) &&
+                       (m_version.result == CheckResult::Greater || m_version.result == CheckResult::Same ||
+                        m_version.result == CheckResult::Smaller);
+    const bool idle = m_transfer == nullptr;
+    bbtnUpdate->setEnabled(idle && known && m_version.result == CheckResult::Greater);
+    bbtnDownload->setEnabled(idle && known);
+    bbtnDownload->setToolTip(known ? QString()
+                                   : QStringLiteral("Die Version auf dem Server ist nicht bekannt."));
+}
+
+void TfrmUpdDL::reject()
+{
+    if (m_transfer) {
+        m_cancelled = true;
+        m_transfer->abort();
+    }
+    QDialog::reject();
 }
 
 bool TfrmUpdDL::DownloadUpdater(const QString &address, const QString &target)
@@ -116,6 +141,9 @@ bool TfrmUpdDL::DownloadUpdater(const QString &address, const QString &target)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(60000);
     QNetworkReply *reply = network.get(request);
+    m_transfer = reply;
+    m_cancelled = false;
+    EnableButtons();
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (total > 0) {
             ProgressBar1->setMaximum(int(std::min<qint64>(total, INT_MAX)));
@@ -124,13 +152,20 @@ bool TfrmUpdDL::DownloadUpdater(const QString &address, const QString &target)
     });
     QEventLoop wait;
     connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    wait.exec();
-    const bool complete = reply->error() == QNetworkReply::NoError &&
+    if (reply->isRunning())
+        wait.exec();
+    m_transfer = nullptr;
+    const bool complete = !m_cancelled && reply->error() == QNetworkReply::NoError &&
                           reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
     const QByteArray bytes = complete ? reply->readAll() : QByteArray();
-    reply->deleteLater();
-    // An error page or half a program is never kept as the updater.
-    if (!complete || !WriteFileAtomically(target, bytes).isEmpty()) {
+    m_updaterSource = reply->url();
+    EnableButtons();
+    if (m_cancelled) {
+        ProgressBar1->reset();
+        return false;
+    }
+    // An error page or half a program is never kept as the update.
+    if (!complete || !WriteFileReplacingLinks(target, bytes).isEmpty()) {
         UserDialogs::Tell(this, Kind::Error, QStringLiteral("Fehler beim Download von URL: %1").arg(address));
         return false;
     }
@@ -139,23 +174,36 @@ bool TfrmUpdDL::DownloadUpdater(const QString &address, const QString &target)
 
 void TfrmUpdDL::bbtnUpdateDLClick(QPushButton *sender)
 {
+    if (m_transfer || !IsUpdateServer(m_server))
+        return;
     const QString name = UpdaterFileName(m_version.file.serverVersion);
     const QString address = UpdaterAddress(m_server, m_version.file.serverVersion);
     if (sender == bbtnUpdate) {
-        const QString target = QDir(m_temporaryFolder).filePath(name);
+        // Never a fixed name in a folder that others may write to.
+        QString error;
+        const QString folder = PrivateFolder(m_updatesFolder, &error);
+        if (folder.isEmpty()) {
+            UserDialogs::Tell(this, Kind::Error, error);
+            return;
+        }
+        const QString target = folder + u'/' + name;
         if (!DownloadUpdater(address, target))
             return;
-        // A program from the network is started only when it is the one the server names.
-        QString refusal;
-        if (m_version.file.sha256.isEmpty()) {
+        // A program from the network is started only when it is the one the server names,
+        // and only when no one on the way can have changed both.
+        QString refusal = UpdaterStartRefusal(m_version.source, m_updaterSource);
+        if (refusal.isEmpty() && m_version.file.sha256.isEmpty()) {
             refusal = QStringLiteral("Der Server nennt keine Prüfsumme für das Update.");
-        } else {
+        } else if (refusal.isEmpty()) {
             QFile file(target);
             QCryptographicHash digest(QCryptographicHash::Sha256);
             if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file) ||
                 digest.result() != m_version.file.sha256)
                 refusal = QStringLiteral("Die Prüfsumme der Datei stimmt nicht mit der des Servers überein.");
         }
+        // Left in place: the installer reads it after this returns.
+        if (refusal.isEmpty() && !m_start(target))
+            refusal = QStringLiteral("Für die Datei ist kein Programm zum Installieren eingerichtet.");
         if (!refusal.isEmpty()) {
             UserDialogs::Tell(
                 this, Kind::Warning,
@@ -163,8 +211,6 @@ void TfrmUpdDL::bbtnUpdateDLClick(QPushButton *sender)
                     .arg(refusal, QDir::toNativeSeparators(target)));
             return;
         }
-        // Left in place: the updater reads it after this returns.
-        m_start(target);
     } else {
         // Without a desktop folder the home folder stands in; Cancel keeps it.
         const QString preselected = m_desktopFolder.isEmpty() ? QDir::homePath() : m_desktopFolder;

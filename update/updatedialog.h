@@ -7,13 +7,14 @@
 #include <functional>
 
 class QLabel;
+class QNetworkReply;
 class QProgressBar;
 class QPushButton;
 
-// The updater window: what the version check found, and the updater of the server's
-// version fetched into the temporary folder and started ("Update") or saved where the user
-// chooses ("Download"). It stands at the main window's bottom-right corner whenever it
-// comes up.
+// The updater window: what the version check found, and the update of the server's version
+// (its Debian package) fetched into a folder only the user may enter and opened with the
+// desktop's installer ("Update"), or saved where the user chooses ("Download"). It stands
+// at the main window's bottom-right corner whenever it comes up.
 class TfrmUpdDL final : public QDialog
 {
     Q_OBJECT
@@ -22,14 +23,21 @@ public:
     TfrmUpdDL(const QString &updateServer, const QString &ownVersion, QWidget *mainWindow);
 
     void SetCheck(const ServerVersion &version) { m_version = version; }
-    // Where "Update" and "Download" put the file: the temporary and the desktop folder.
-    void SetFolders(const QString &temporary, const QString &desktop);
-    // Starts a fetched updater: the desktop's "open", without waiting for it.
-    void SetStarter(std::function<void(const QString &)> start) { m_start = std::move(start); }
+    // Where "Update" puts the file (made when needed, for the user alone), and the folder
+    // "Download" proposes.
+    void SetFolders(const QString &updates, const QString &desktop);
+    // Starts a fetched update: the desktop's "open", without waiting for it. False when the
+    // desktop has no program for the file.
+    void SetStarter(std::function<bool(const QString &)> start) { m_start = std::move(start); }
 
-    // Fetches address into target, the progress bar following; false, after telling the
-    // user, when the transfer failed. The file is written whole or not at all.
+    // Fetches address into target, the progress bar following, the buttons off meanwhile.
+    // False, after telling the user, when the transfer failed; false without a word when
+    // the user cancelled it. The file is written whole or not at all.
     bool DownloadUpdater(const QString &address, const QString &target);
+
+public slots:
+    // "X" and Escape; a running transfer is cancelled first.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,14 +45,18 @@ protected:
 private:
     void bbtnUpdateDLClick(QPushButton *sender);
     void FormActivate();
+    void EnableButtons();
 
     QWidget *m_mainWindow;
     const QString m_server;
     const QString m_ownVersion;
     ServerVersion m_version;
-    QString m_temporaryFolder;
+    QString m_updatesFolder;
     QString m_desktopFolder;
-    std::function<void(const QString &)> m_start;
+    std::function<bool(const QString &)> m_start;
+    QNetworkReply *m_transfer = nullptr; // while one runs
+    bool m_cancelled = false;
+    QUrl m_updaterSource; // where the last download came from in the end
 
     QLabel *lbllocalVersion;
     QLabel *lblVersion;

@@ -1,5 +1,7 @@
 #include "update/versioncheck.h"
 
+#include "support/privatefolder.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -9,14 +11,20 @@
 #include <QTimer>
 #include <QUrl>
 
-ServerVersion CheckServerVersion(const QString &server, const QString &own, const QString &tempFile,
+ServerVersion CheckServerVersion(const QString &server, const QString &own, const QString &folder,
                                  int timeoutMs)
 {
-    {
-        QFile empty(tempFile);
-        if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return {};
-    }
+    if (!IsUpdateServer(server))
+        return {};
+    const QString privateFolder = PrivateFolder(folder, nullptr);
+    if (privateFolder.isEmpty())
+        return {};
+    const QString tempFile = privateFolder + QStringLiteral("/ver_Wendrix.tmp");
+    // One left by a run that ended abruptly goes first; a link there is removed, not followed.
+    QFile::remove(tempFile);
+    QFile file(tempFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return {};
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(VersionFileAddress(server)));
     // A cached copy would hide a new version.
@@ -37,31 +45,28 @@ ServerVersion CheckServerVersion(const QString &server, const QString &own, cons
     const bool fetched = reply->error() == QNetworkReply::NoError &&
                          reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
     const QByteArray bytes = fetched ? reply->readAll() : QByteArray();
+    ServerVersion version;
+    version.source = reply->url();
     reply->deleteLater();
 
-    ServerVersion version;
-    QFile file(tempFile);
-    if (!fetched || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size()) {
+    if (!fetched || file.write(bytes) != bytes.size() || !file.flush()) {
         version.result = CheckResult::NoServer;
     } else {
-        file.close();
         version.file = ParseVersionFile(bytes);
         version.result = CompareVersions(own, version.file.serverVersion);
     }
-    file.close();
-    QFile::remove(tempFile);
+    file.remove();
     return version;
 }
 
-TUpdateThread::TUpdateThread(const QString &server, const QString &own, const QString &tempFile,
-                             int timeoutMs, QObject *parent)
-    : QThread(parent), m_server(server), m_own(own), m_tempFile(tempFile), m_timeoutMs(timeoutMs)
+TUpdateThread::TUpdateThread(const QString &server, const QString &own, const QString &folder, int timeoutMs,
+                             QObject *parent)
+    : QThread(parent), m_server(server), m_own(own), m_folder(folder), m_timeoutMs(timeoutMs)
 {
     qRegisterMetaType<ServerVersion>();
 }
 
 void TUpdateThread::run()
 {
-    emit checked(CheckServerVersion(m_server, m_own, m_tempFile, m_timeoutMs));
+    emit checked(CheckServerVersion(m_server, m_own, m_folder, m_timeoutMs));
 }

@@ -4,19 +4,24 @@
 
 #include <QMetaType>
 #include <QThread>
+#include <QUrl>
 
 // The outcome of one look at the update server.
 struct ServerVersion
 {
     CheckResult result = CheckResult::None;
     VersionFile file;
+    QUrl source; // where the version file came from in the end, after redirects
 };
 Q_DECLARE_METATYPE(ServerVersion)
 
-// Fetches the version file from the update server into tempFile, compares the first line
-// with the own version and removes tempFile again. Blocks; a server that does not answer
-// ends as NoServer after timeoutMs, and so does a check whose thread is asked to stop.
-ServerVersion CheckServerVersion(const QString &server, const QString &own, const QString &tempFile,
+// Fetches the version file from the update server into "ver_Wendrix.tmp" of folder, which
+// only the user may enter (made when missing), compares the first line with the own
+// version and removes the file again. Blocks; a server that does not answer ends as
+// NoServer after timeoutMs, and so does a check whose thread is asked to stop. Without a
+// usable server address, or when the file cannot be made, nothing is asked and there is no
+// result.
+ServerVersion CheckServerVersion(const QString &server, const QString &own, const QString &folder,
                                  int timeoutMs = 15000);
 
 // The only background work of the program: one version check. The result reaches the
@@ -26,7 +31,7 @@ class TUpdateThread final : public QThread
     Q_OBJECT
 
 public:
-    TUpdateThread(const QString &server, const QString &own, const QString &tempFile, int timeoutMs = 15000,
+    TUpdateThread(const QString &server, const QString &own, const QString &folder, int timeoutMs = 15000,
                   QObject *parent = nullptr);
 
 signals:
@@ -38,6 +43,6 @@ protected:
 private:
     const QString m_server;
     const QString m_own;
-    const QString m_tempFile;
+    const QString m_folder;
     const int m_timeoutMs;
 };

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -24,9 +25,12 @@ std::optional<QList<int>> splitVersion(const QString &text)
     pieces << rest;
     QList<int> numbers;
     for (const QString &piece : pieces) {
+        // Digits only: the conversion alone would stop at a NUL the file may carry, and let
+        // "6<NUL>" pass for 6 and into the update's file name.
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
         bool ok = false;
         const int number = piece.toInt(&ok);
-        if (!ok)
+        if (!ok || !digits.match(piece).hasMatch())
             return std::nullopt;
         numbers << number;
     }
@@ -88,6 +92,12 @@ VersionFile ParseVersionFile(QByteArrayView bytes)
     return file;
 }
 
+bool IsUpdateServer(const QString &server)
+{
+    const QUrl url(server, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"https" || url.scheme() == u"http");
+}
+
 QString VersionFileAddress(const QString &server)
 {
     return server + QLatin1String(UpdateFolder) + QLatin1String("ver_Wendrix.txt");
@@ -95,12 +105,32 @@ QString VersionFileAddress(const QString &server)
 
 QString UpdaterFileName(const QString &serverVersion)
 {
-    return QLatin1String("WDXupd.") + serverVersion + QLatin1String(".exe");
+    return QLatin1String("wendrix_") + serverVersion + QLatin1String("_" WENDRIX_PACKAGE_ARCH ".deb");
 }
 
 QString UpdaterAddress(const QString &server, const QString &serverVersion)
 {
     return server + QLatin1String(UpdateFolder) + UpdaterFileName(serverVersion);
+}
+
+QString UpdaterStartRefusal(const QUrl &versionFrom, const QUrl &updaterFrom)
+{
+    const auto trusted = [](const QUrl &url) {
+        const QString host = url.host();
+        const bool loopback =
+            host == u"localhost" || host == u"::1" ||
+            QRegularExpression(QStringLiteral("^127\\.\\d+\\.\\d+\\.\\d+$")).match(host).hasMatch();
+        return url.scheme() == u"https" || (url.scheme() == u"http" && loopback);
+    };
+    if (trusted(versionFrom) && trusted(updaterFrom))
+        return QString();
+    return QStringLiteral("Die Versionsdatei oder das Update kam unverschlüsselt (http) vom Server; dann "
+                          "kann unterwegs jeder beide verändert haben.");
+}
+
+QString UpdateDownloadFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
 }
 
 ResultDisplay StatusPanelDisplay(CheckResult result, const QString &own, const QString &server)

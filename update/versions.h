@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -32,12 +33,24 @@ struct VersionFile
 };
 VersionFile ParseVersionFile(QByteArrayView bytes);
 
-// Where the maker keeps the version file and the updaters, below the update server's address.
+// Where the maker keeps the version file and the updates, below the update server's address.
 inline constexpr const char *UpdateFolder = "download/Wendrix/";
+// Whether server ("UpdateURL") can be asked at all: an absolute http or https address.
+bool IsUpdateServer(const QString &server);
 QString VersionFileAddress(const QString &server);
-// "WDXupd.0.1.8.0.exe" for the server version 0.1.8.0.
+// The update is the program's Debian package, named as the package build names it:
+// "wendrix_1.2.0.0_amd64.deb" for the server version 1.2.0.0 on amd64.
 QString UpdaterFileName(const QString &serverVersion);
 QString UpdaterAddress(const QString &server, const QString &serverVersion);
+
+// Empty when a fetched update may be started: the version file, which names its digest,
+// and the update itself both came over "https" (or from this machine, which tests use).
+// Otherwise the German reason: over plain "http" anyone on the way could change both.
+QString UpdaterStartRefusal(const QUrl &versionFrom, const QUrl &updaterFrom);
+
+// Where downloads and the version file are written: a folder of the user's cache that only
+// the user may enter.
+QString UpdateDownloadFolder();
 
 // The status bar's middle panel and the updater dialog, for each result.
 struct ResultDisplay

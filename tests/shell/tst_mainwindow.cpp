@@ -81,11 +81,11 @@ private slots:
     {
         Window w;
         QCOMPARE(w.window->windowTitle(), QStringLiteral("Wendrix"));
+        // A first run has no update server, so "Update..." is off too.
         for (const char *name : {"FileSaveAs1", "actClose", "actExportUploadGC", "actSave",
-                                 "tbtnAktualisieren", "actLogin", "actLogout", "actZahlenGen"})
+                                 "tbtnAktualisieren", "actLogin", "actLogout", "actZahlenGen", "actUpdate"})
             QVERIFY2(!action(*w, name)->isEnabled(), name);
-        for (const char *name :
-             {"actImportGCvisits", "FileOpen1", "actEinstellungen", "actUpdate", "actInfo"})
+        for (const char *name : {"actImportGCvisits", "FileOpen1", "actEinstellungen", "actInfo"})
             QVERIFY2(action(*w, name)->isEnabled(), name);
         QVERIFY(!child<QToolButton>(*w, "sbtnUpFN")->isEnabled());
         QCOMPARE(text(*w, "lblAnzLogCaches"), QStringLiteral(" 0 "));

@@ -20,7 +20,11 @@ public:
         bool checked = true;
     };
 
-    void Navigate(const QUrl &url) override { navigated.append(url); }
+    int Navigate(const QUrl &url) override
+    {
+        navigated.append(url);
+        return int(navigated.size());
+    }
     bool HasDocument() const override { return loaded; }
     BrowserReply HasElementWithId(const QString &id) override { return {ids.contains(id), QString()}; }
     BrowserReply FormElementCount(const QString &form) override
@@ -29,6 +33,14 @@ public:
             return {QVariant(), QStringLiteral("kein Formular ") + form};
         return {int(elements.size()), QString()};
     }
+    BrowserReply DocumentAddress() override
+    {
+        const QUrl now = document;
+        // The user, a script or a redirect moves the page on right after the look.
+        if (!documentLater.isEmpty())
+            document = documentLater;
+        return {now, QString()};
+    }
     BrowserReply Read(const ElementRef &ref, Property property) override
     {
         Element *e = find(ref);
@@ -36,11 +48,14 @@ public:
             return {QVariant(), QStringLiteral("kein Element")};
         return {property == Property::IsTextEdit ? QVariant(e->textEdit) : QVariant(e->name), QString()};
     }
-    BrowserReply Write(const ElementRef &ref, Property property, const QVariant &value) override
+    BrowserReply Write(const ElementRef &ref, Property property, const QVariant &value,
+                       const QUrl &onlyInto) override
     {
         Element *e = find(ref);
-        if (!e)
+        if (!e || e->name == failing)
             return {QVariant(), QStringLiteral("kein Element ") + ref.key};
+        if (!onlyInto.isEmpty() && !IsSamePage(document, onlyInto))
+            return {QVariant(), QStringLiteral("anderswo")};
         if (property == Property::Checked)
             e->checked = value.toBool();
         else
@@ -50,13 +65,18 @@ public:
     BrowserReply Call(const ElementRef &ref, Method method) override
     {
         Element *e = find(ref);
-        if (!e)
+        if (!e || e->name == failing)
             return {QVariant(), QStringLiteral("kein Element ") + ref.key};
         (method == Method::Click ? e->clicks : e->focus) += 1;
         order << e->name;
         return {true, QString()};
     }
-    void Complete() { emit DocumentComplete(); }
+    // The page of the newest navigation completes, unless told which.
+    void Complete(bool ok = true, int navigation = 0)
+    {
+        emit DocumentComplete(
+            {navigation ? navigation : int(navigated.size()), ok, navigated.value(navigated.size() - 1)});
+    }
 
     Element *find(const ElementRef &ref)
     {
@@ -71,6 +91,9 @@ public:
 
     bool loaded = true;
     bool hasForm = true;
+    QUrl document{QStringLiteral("http://127.0.0.1:8080/Login/")};
+    QUrl documentLater; // where the page is once its address has been read
+    QString failing;    // the element whose write or click fails
     QStringList ids;
     QList<Element> elements;
     QList<QUrl> navigated;
@@ -131,7 +154,8 @@ private slots:
         QTest::newRow("sign-in page is filled") << 3 << false << 2 << QString() << QStringList{};
         QTest::newRow("sign-out page enables login")
             << 4 << false << 0 << QString() << QStringList{"login 1"};
-        QTest::newRow("first upload completion waits") << 5 << true << 6 << QString() << QStringList{};
+        QTest::newRow("upload page completes after its frames: prepared")
+            << 5 << true << 0 << QString() << QStringList{"upload"};
         QTest::newRow("second upload completion prepares")
             << 6 << true << 0 << QString() << QStringList{"upload"};
     }
@@ -194,6 +218,7 @@ private slots:
         FormBrowser browser;
         browser.elements = {{SitePage::UserNameField}, {SitePage::SignInButton}};
         BrowserSteps steps(browser);
+        steps.SetAddresses(local());
         steps.SetCredentials(QStringLiteral("Kirrow"), QString());
         steps.SetStep(BrowserSteps::StepUploadFirst);
         steps.actLoginExecute();
@@ -209,12 +234,14 @@ private slots:
         FormBrowser browser;
         browser.hasForm = false;
         BrowserSteps steps(browser);
+        steps.SetAddresses(local());
         QSignalSpy failed(&steps, &BrowserSteps::failed);
         QSignalSpy html(&steps, &BrowserSteps::htmlEnabled);
         QSignalSpy tested(&steps, &BrowserSteps::signedInTested);
         steps.SignInAfresh();
         browser.Complete();
         QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed[0][0].toString(), QStringLiteral("kein Formular aspnetForm"));
         QCOMPARE(steps.Step(), int(BrowserSteps::StepIdle));
         QCOMPARE(html.count(), 2);
         QCOMPARE(html.last().value(0).toBool(), true);
@@ -223,12 +250,214 @@ private slots:
         QCOMPARE(tested.count(), 1);
     }
 
+    void signInRefusal_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("signInPage");
+        QTest::addColumn<QString>("reason"); // empty: the password may go there
+        const QString site = QStringLiteral("https://www.geocaching.com/Login/");
+        QTest::newRow("the sign-in page") << site << site << "";
+        QTest::newRow("with a query, other letter case, default port")
+            << "https://WWW.Geocaching.com:443/login/?ReturnUrl=%2f" << site << "";
+        QTest::newRow("another host")
+            << "https://evil.example/Login/" << site
+            << "Die angezeigte Seite gehört zu \"evil.example\", nicht zu \"www.geocaching.com\".";
+        QTest::newRow("a host ending in the site's")
+            << "https://www.geocaching.com.evil.example/Login/" << site
+            << "Die angezeigte Seite gehört zu \"www.geocaching.com.evil.example\", nicht zu "
+               "\"www.geocaching.com\".";
+        QTest::newRow("another port")
+            << "https://www.geocaching.com:8443/Login/" << site
+            << "Die angezeigte Seite gehört zu \"www.geocaching.com:8443\", nicht zu \"www.geocaching.com\".";
+        QTest::newRow("plain http for an https site")
+            << "http://www.geocaching.com/Login/" << site
+            << "Die angezeigte Seite von \"www.geocaching.com\" wurde über http statt über https geladen.";
+        QTest::newRow("another page of the site")
+            << "https://www.geocaching.com/play/search" << site
+            << "Die angezeigte Seite von \"www.geocaching.com\" ist nicht die Anmeldeseite.";
+        QTest::newRow("the engine's error page")
+            << "chrome-error://chromewebdata/" << site
+            << "Die angezeigte Seite gehört zu \"chrome-error://chromewebdata/\", nicht zu "
+               "\"www.geocaching.com\".";
+        QTest::newRow("a local site on its port") << "http://127.0.0.1:8080/Login/"
+                                                  << "http://127.0.0.1:8080/Login/"
+                                                  << "";
+    }
+    void signInRefusal()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, signInPage);
+        QFETCH(QString, reason);
+        const QString expected = reason.isEmpty() ? QString()
+                                                  : "Die Anmeldung wurde abgebrochen: " + reason +
+                                                        " Das Passwort wurde dort nicht eingegeben.";
+        QCOMPARE(SignInRefusal(QUrl(document), QUrl(signInPage)), expected);
+    }
+
+    // A page that is not the sign-in page gets nothing typed or clicked, and the sign-in ends
+    // with the reason; so does one that is left between the look and the first write.
+    void fillTouchesOnlyTheSignInPage_data()
+    {
+        QTest::addColumn<QUrl>("document");
+        QTest::addColumn<QUrl>("documentLater");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("another host")
+            << QUrl("http://127.0.0.2:8080/Login/") << QUrl()
+            << "Die Anmeldung wurde abgebrochen: Die angezeigte Seite gehört zu "
+               "\"127.0.0.2:8080\", nicht zu \"127.0.0.1:8080\". Das Passwort wurde "
+               "dort nicht eingegeben.";
+        QTest::newRow("left right after the look")
+            << QUrl("http://127.0.0.1:8080/Login/") << QUrl("http://127.0.0.2:8080/Login/") << "anderswo";
+    }
+    void fillTouchesOnlyTheSignInPage()
+    {
+        QFETCH(QUrl, document);
+        QFETCH(QUrl, documentLater);
+        QFETCH(QString, error);
+        FormBrowser browser;
+        browser.document = document;
+        browser.documentLater = documentLater;
+        browser.elements = {{SitePage::UserNameField}, {SitePage::PasswordField}, {SitePage::SignInButton}};
+        BrowserSteps steps(browser);
+        steps.SetAddresses(local());
+        steps.SetCredentials(QStringLiteral("Kirrow"), QStringLiteral("geheim"));
+        QSignalSpy failed(&steps, &BrowserSteps::failed);
+        QSignalSpy html(&steps, &BrowserSteps::htmlEnabled);
+        steps.SignInAfresh();
+        browser.Complete();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed[0][0].toString(), error);
+        for (const FormBrowser::Element &e : browser.elements) {
+            QCOMPARE(e.value, QString());
+            QCOMPARE(e.clicks, 0);
+        }
+        QCOMPARE(steps.Step(), int(BrowserSteps::StepIdle));
+        QCOMPARE(html.last().value(0).toBool(), true);
+    }
+
+    // A call of the fill that fails stops it there: nothing after it is typed or clicked.
+    void failedCallStopsTheFill_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("filled"); // the names that got their value
+        QTest::newRow("user name") << SitePage::UserNameField << QStringList{};
+        QTest::newRow("password") << SitePage::PasswordField << QStringList{SitePage::UserNameField};
+        QTest::newRow("button") << SitePage::SignInButton
+                                << QStringList{SitePage::UserNameField, SitePage::PasswordField};
+    }
+    void failedCallStopsTheFill()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QStringList, filled);
+        FormBrowser browser;
+        browser.failing = failing;
+        browser.elements = {{SitePage::UserNameField}, {SitePage::PasswordField}, {SitePage::SignInButton}};
+        QCOMPARE(
+            FillSignInForm(browser, QStringLiteral("Kirrow"), QStringLiteral("geheim"), local().SignInPage()),
+            QStringLiteral("kein Element aspnetForm"));
+        QStringList got;
+        for (const FormBrowser::Element &e : browser.elements) {
+            if (!e.value.isEmpty())
+                got << e.name;
+            QCOMPARE(e.clicks, 0);
+        }
+        QCOMPARE(got, filled);
+    }
+
+    // Only the page of the newest navigation moves a step on. One that was left completes
+    // late and is ignored; one the steps did not ask for (a preview) ends the step.
+    void completionOfAnotherNavigation()
+    {
+        FormBrowser browser;
+        browser.elements = {{SitePage::UserNameField}, {SitePage::PasswordField}, {SitePage::SignInButton}};
+        BrowserSteps steps(browser);
+        steps.SetAddresses(local());
+        steps.SetCredentials(QStringLiteral("Kirrow"), QStringLiteral("geheim"));
+        QSignalSpy html(&steps, &BrowserSteps::htmlEnabled);
+        QSignalSpy tested(&steps, &BrowserSteps::signedInTested);
+        browser.Navigate(QUrl(QStringLiteral("http://127.0.0.1:8080/"))); // the page being left
+        steps.SignInAfresh();
+        browser.Complete(true, 1);
+        QCOMPARE(steps.Step(), int(BrowserSteps::StepSignInPage));
+        QCOMPARE(browser.elements[1].value, QString());
+        browser.Navigate(QUrl::fromLocalFile(QStringLiteral("/tmp/tmp.html"))); // a preview
+        browser.Complete();
+        QCOMPARE(steps.Step(), int(BrowserSteps::StepIdle));
+        QCOMPARE(browser.elements[1].value, QString());
+        QCOMPARE(html.last().value(0).toBool(), true);
+        QCOMPARE(tested.count(), 1);
+    }
+
+    // A page that cannot be loaded ends what waited for it; the user is told, but not about
+    // the start page, which only gives the login back.
+    void unreachablePage_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<QStringList>("announced");
+        QTest::newRow("start page") << int(BrowserSteps::StepStartPage) << false << QStringList{"login 1"};
+        QTest::newRow("sign-in page") << int(BrowserSteps::StepSignInPage) << true << QStringList{"html 1"};
+        QTest::newRow("sign-in answer") << int(BrowserSteps::StepSignInSent) << true << QStringList{"html 1"};
+        QTest::newRow("sign-out") << int(BrowserSteps::StepSignOutPage) << true << QStringList{"login 1"};
+        QTest::newRow("upload page") << int(BrowserSteps::StepUploadFirst) << true << QStringList{};
+    }
+    void unreachablePage()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, told);
+        QFETCH(QStringList, announced);
+        FormBrowser browser;
+        browser.elements = {{SitePage::UserNameField}, {SitePage::PasswordField}, {SitePage::SignInButton}};
+        BrowserSteps steps(browser);
+        steps.SetAddresses(local());
+        // The command that waits for the page.
+        switch (step) {
+        case BrowserSteps::StepStartPage:
+            steps.Start();
+            break;
+        case BrowserSteps::StepSignInSent:
+            steps.actLoginExecute();
+            browser.Complete();
+            break;
+        case BrowserSteps::StepSignOutPage:
+            steps.actLogoutExecute();
+            break;
+        case BrowserSteps::StepUploadFirst:
+            steps.sbtnUpFNClick();
+            break;
+        default:
+            steps.actLoginExecute();
+            break;
+        }
+        QCOMPARE(steps.Step(), step);
+        QStringList seen;
+        connect(&steps, &BrowserSteps::loginEnabled, this,
+                [&](bool on) { seen << QStringLiteral("login %1").arg(on); });
+        connect(&steps, &BrowserSteps::htmlEnabled, this,
+                [&](bool on) { seen << QStringLiteral("html %1").arg(on); });
+        connect(&steps, &BrowserSteps::uploadPageReady, this, [&] { seen << QStringLiteral("upload"); });
+        QSignalSpy failed(&steps, &BrowserSteps::failed);
+        const qsizetype navigations = browser.navigated.size();
+        browser.Complete(false);
+        QCOMPARE(steps.Step(), int(BrowserSteps::StepIdle));
+        QCOMPARE(seen, announced);
+        QCOMPARE(failed.count(), told ? 1 : 0);
+        if (told)
+            QCOMPARE(
+                failed[0][0].toString(),
+                QStringLiteral("Die Seite \"%1\" konnte nicht erreicht werden. Bitte die Internetverbindung "
+                               "und die Adresse prüfen.")
+                    .arg(browser.navigated.last().toDisplayString()));
+        QCOMPARE(browser.navigated.size(), navigations); // and nothing more is asked of the site
+    }
+
     void noDocumentFillsNothing()
     {
         FormBrowser browser;
         browser.loaded = false;
         browser.hasForm = false;
-        QCOMPARE(FillSignInForm(browser, QStringLiteral("a"), QStringLiteral("b")), QString());
+        QCOMPARE(FillSignInForm(browser, QStringLiteral("a"), QStringLiteral("b"), local().SignInPage()),
+                 QString());
     }
 
     void uploadFields_data()

@@ -136,6 +136,26 @@ private slots:
         QVERIFY(evaluate(*m_area, QStringLiteral("location.href.endsWith('/tmp.html')")).toBool());
     }
 
+    // A note that would reload its page (or move it on) cannot: the preview loads once, and
+    // with it the signed-in test runs once.
+    void previewStaysWhereTheProgramSentIt()
+    {
+        m_area->Start();
+        TCache entry = DeviceEntry("GC1A2B3", "2016-12-05", "10:15", "Found it", true);
+        entry.SetNotes(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0\">Dose"));
+        FieldNotesList list;
+        list.Append(entry);
+        list.CorrectAllTimes();
+        int loads = 0;
+        const QMetaObject::Connection counting =
+            connect(m_area->CurrentBrowser(), &Browser::DocumentComplete, this, [&loads] { ++loads; });
+        m_area->ShowPreview(list, 0, {QStringLiteral("{Individuell}"), QStringLiteral("{Individuell}")});
+        QVERIFY(showsPage(QStringLiteral("tmp.html")));
+        waitUntil([] { return false; }, 2000);
+        disconnect(counting);
+        QCOMPARE(loads, 1);
+    }
+
     void previewIsWrittenToTheUsersCacheFolder()
     {
         QVERIFY(QFile::exists(WebArea::PreviewFolder() + QStringLiteral("/tmp.html")));

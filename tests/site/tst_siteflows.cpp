@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -31,11 +32,16 @@ constexpr int Patience = 30000;
 // The window over the stand-in site, with the real browser.
 struct SiteWindow
 {
-    SiteWindow(const QString &password = QString())
+    // prepare sets the stand-in site up before the window asks it for anything.
+    explicit SiteWindow(const QString &password = QString(),
+                        const std::function<void(SiteWindow &)> &prepare = {})
     {
         WebArea::SetBrowserFactory({});
+        siteUrl = site.Url();
+        if (prepare)
+            prepare(*this);
         settings.Load();
-        settings.SetText(Setting::SiteURL, site.Url());
+        settings.SetText(Setting::SiteURL, siteUrl);
         settings.SetText(Setting::ShortLinkURL, site.Url() + QStringLiteral("k/"));
         settings.SetText(Setting::Nickname, site.user);
         settings.SaveAtClose(); // the password is written only into an existing group
@@ -65,12 +71,13 @@ struct SiteWindow
     }
 
     StandInSite site;
+    QString siteUrl; // where the settings say the site is
     SettingsStore settings{QStringLiteral("/nirgends/Dokumente"), SettingsLocation{}};
     std::unique_ptr<TfrmWDXMain> window;
 };
 
-// Signs in and waits until both completions of the upload page (it holds a frame) have
-// been tested, so none of them arrives in the middle of the next command.
+// Signs in and waits until the upload page, where a sign-in ends, has been tested, so its
+// test does not arrive in the middle of the next command.
 bool signIn(SiteWindow &w)
 {
     if (!waitUntil([&] { return w.act("actLogin")->isEnabled(); }, Patience))
@@ -80,7 +87,7 @@ bool signIn(SiteWindow &w)
         QObject::connect(&w.area(), &WebArea::signedInTested, [&tested] { ++tested; });
     w.act("actLogin")->trigger();
     const bool done = waitUntil(
-        [&] { return w.site.Saw(QStringLiteral("/my/uploadfieldnotes.aspx")) && tested == 2; }, Patience);
+        [&] { return w.site.Saw(QStringLiteral("/my/uploadfieldnotes.aspx")) && tested == 1; }, Patience);
     QObject::disconnect(counting);
     return done;
 }
@@ -92,6 +99,25 @@ void importAndExport(SiteWindow &w, const QString &uploadFile)
     w.window->actImportGCvisitsExecute();
     script.ChooseFile(uploadFile);
     w.window->actExportUploadGCExecute();
+}
+
+// The ways a sign-in meets other hosts, slow pages and frames.
+enum class Trouble
+{
+    SignInRedirectedAway,
+    DoubleLoginOnForeignPage,
+    StartPageAddsFrames,
+    SignInPageHoldsFrame,
+    SlowSignInPage,
+    SiteUnreachable
+};
+
+// A port on which nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 } // namespace
@@ -185,8 +211,8 @@ private slots:
         w.get<QToolButton>("sbtnUpFN")->click();
         QCOMPARE(w.area().Step(), int(BrowserSteps::StepUploadFirst));
         WAIT_VERIFY(w.window->StatusBarPanels()->Message().startsWith(
-                                     QStringLiteral("Die Upload-Datei im Dateifeld der Seite auswählen:")),
-                                 Patience);
+                        QStringLiteral("Die Upload-Datei im Dateifeld der Seite auswählen:")),
+                    Patience);
         QVERIFY(w.window->StatusBarPanels()->Message().contains(uploadFile));
         QCOMPARE(w.area().Step(), 0);
         const QString suppress =
@@ -225,6 +251,92 @@ private slots:
         QVERIFY(w.act("actLogout")->isEnabled());
         // The label keeps its text until the next page is tested.
         QCOMPARE(w.label()->text(), SignedInText);
+    }
+
+    // Whatever the site, the network or the user does, the password reaches no other host,
+    // and the sign-in either completes or ends with one message.
+    void passwordStaysWithTheSite_data()
+    {
+        QTest::addColumn<int>("trouble");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("message"); // with the hosts and addresses of this run
+        const QString elsewhere =
+            "Die Anmeldung wurde abgebrochen: Die angezeigte Seite gehört zu \"{foreign}\", "
+            "nicht zu \"{site host}\". Das Passwort wurde dort nicht eingegeben.";
+        QTest::newRow("sign-in page redirected to another host")
+            << int(Trouble::SignInRedirectedAway) << false << elsewhere;
+        QTest::newRow("Einloggen twice while another host's page is shown")
+            << int(Trouble::DoubleLoginOnForeignPage) << false << elsewhere;
+        QTest::newRow("start page keeps adding frames") << int(Trouble::StartPageAddsFrames) << true << "";
+        QTest::newRow("sign-in page holds a frame") << int(Trouble::SignInPageHoldsFrame) << true << "";
+        QTest::newRow("sign-in page answers slowly") << int(Trouble::SlowSignInPage) << true << "";
+        QTest::newRow("site cannot be reached") << int(Trouble::SiteUnreachable) << false
+                                                << "Die Seite \"{site}Login/\" konnte nicht erreicht werden. "
+                                                   "Bitte die Internetverbindung und die "
+                                                   "Adresse prüfen.";
+    }
+    void passwordStaysWithTheSite()
+    {
+        QFETCH(int, trouble);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, message);
+        StandInSite foreign(QHostAddress(QStringLiteral("127.0.0.2")));
+        foreign.reportsFields = true;
+        SiteWindow w(QString(), [&](SiteWindow &w) {
+            switch (Trouble(trouble)) {
+            case Trouble::SignInRedirectedAway:
+                w.site.signInRedirect = foreign.Url() + QStringLiteral("Login/");
+                break;
+            case Trouble::DoubleLoginOnForeignPage:
+                w.site.delays.insert("/Login/", 1500);
+                break;
+            case Trouble::StartPageAddsFrames:
+                w.site.startPageAddsFrames = true;
+                w.site.delays.insert("/Login/", 500);
+                break;
+            case Trouble::SignInPageHoldsFrame:
+                w.site.signInPageHasFrame = true;
+                w.site.delays.insert("/frame", 300);
+                break;
+            case Trouble::SlowSignInPage:
+                w.site.delays.insert("/Login/", 2000);
+                break;
+            case Trouble::SiteUnreachable:
+                w.siteUrl = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+                break;
+            }
+        });
+        message.replace(QStringLiteral("{foreign}"), foreign.HostAndPort())
+            .replace(QStringLiteral("{site host}"), QUrl(w.siteUrl).authority())
+            .replace(QStringLiteral("{site}"), w.siteUrl);
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Ok);
+        script.Answer(QMessageBox::Ok);
+        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        if (Trouble(trouble) == Trouble::DoubleLoginOnForeignPage) {
+            // The user followed a link to another host; the sign-in page is slow to come.
+            evaluate(w.area(), QStringLiteral("location.href = '%1Login/'").arg(foreign.Url()));
+            WAIT_VERIFY(evaluate(w.area(), QStringLiteral("location.host")).toString() ==
+                            foreign.HostAndPort(),
+                        Patience);
+            w.act("actLogin")->trigger();
+            w.act("actLogin")->trigger();
+        } else {
+            w.act("actLogin")->trigger();
+        }
+        WAIT_VERIFY(script.questions.size() == 1 ||
+                        (w.label()->text() == SignedInText && w.area().Step() == BrowserSteps::StepIdle),
+                    Patience);
+        waitUntil([] { return false; }, 500); // time for a second message or a late report
+        QCOMPARE(script.questions.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Error);
+            QCOMPARE(script.questions[0].text, message);
+            QCOMPARE(w.area().Step(), int(BrowserSteps::StepIdle));
+            QVERIFY(w.get<QToolButton>("sbtnHTML")->isEnabled());
+        }
+        QCOMPARE(w.label()->text() == SignedInText, signedIn);
+        QVERIFY2(!foreign.Heard(w.site.password), qPrintable(foreign.requests.join(u'\n')));
     }
 
     void signInPageWithoutTheForm()

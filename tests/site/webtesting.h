@@ -44,12 +44,12 @@ inline bool waitUntil(const std::function<bool()> &condition, int milliseconds)
 }
 
 // The QTRY macros over waitUntil.
-#define WAIT_VERIFY(condition, timeout)                                                                  \
+#define WAIT_VERIFY(condition, timeout)                                                                      \
     QVERIFY2(waitUntil([&] { return bool(condition); }, timeout), #condition)
-#define WAIT_COMPARE(actual, expected, timeout)                                                          \
-    do {                                                                                                 \
-        waitUntil([&] { return (actual) == (expected); }, timeout);                                      \
-        QCOMPARE(actual, expected);                                                                      \
+#define WAIT_COMPARE(actual, expected, timeout)                                                              \
+    do {                                                                                                     \
+        waitUntil([&] { return (actual) == (expected); }, timeout);                                          \
+        QCOMPARE(actual, expected);                                                                          \
     } while (false)
 
 // The value of a script run in the isolated world on the page the web area shows.

@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,14 +16,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
-const QByteArray UpdaterPath = "/download/Wendrix/WDXupd.0.1.8.0.exe";
+const QString UpdateName = QStringLiteral("wendrix_0.1.8.0_" WENDRIX_PACKAGE_ARCH ".deb");
+const QByteArray UpdaterPath = "/download/Wendrix/" + UpdateName.toLatin1();
 
-ServerVersion newer(const QByteArray &sha256 = {})
+// A check that found 0.1.8.0, its version file fetched from versionFrom.
+ServerVersion newer(const QByteArray &sha256 = {}, const QUrl &versionFrom = QUrl("http://127.0.0.1/"))
 {
-    return {CheckResult::Greater, {QStringLiteral("0.1.8.0"), sha256}};
+    return {CheckResult::Greater, {QStringLiteral("0.1.8.0"), sha256}, versionFrom};
+}
+
+// Everything in folder, hidden files too.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // An updater big enough to arrive in several pieces.
@@ -40,8 +51,11 @@ struct Fixture
         main.setGeometry(100, 100, 800, 600);
         main.show();
         dialog = new TfrmUpdDL(server.Address(), QStringLiteral("0.1.7.15"), &main);
-        dialog->SetFolders(temporary.path(), desktop.path());
-        dialog->SetStarter([this](const QString &path) { started << path; });
+        dialog->SetFolders(updates(), desktop.path());
+        dialog->SetStarter([this](const QString &path) {
+            started << path;
+            return installer;
+        });
     }
 
     // Shows the dialog as the program does and presses button in it.
@@ -56,12 +70,14 @@ struct Fixture
         dialog->exec();
     }
 
+    QString updates() const { return cache.filePath("updates"); }
     HttpStub server;
     QWidget main;
-    QTemporaryDir temporary;
+    QTemporaryDir cache;
     QTemporaryDir desktop;
     TfrmUpdDL *dialog;
     QStringList started;
+    bool installer = true; // whether the desktop has a program for the package
 };
 
 } // namespace
@@ -89,50 +105,67 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, update);
         Fixture f;
-        f.dialog->SetCheck({CheckResult(result), {QStringLiteral("0.1.8.0"), {}}});
+        f.dialog->SetCheck({CheckResult(result), {QStringLiteral("0.1.8.0"), {}}, {}});
         f.dialog->show();
         QCOMPARE(f.dialog->findChild<QLabel *>("lbllocalVersion")->text(),
                  QStringLiteral("Programmversion: 0.1.7.15"));
         QCOMPARE(f.dialog->findChild<QLabel *>("lblVersion")->text(), text);
         QCOMPARE(f.dialog->findChild<QPushButton *>("bbtnUpdate")->isEnabled(), update);
-        QVERIFY(f.dialog->findChild<QPushButton *>("bbtnDownload")->isEnabled());
+        // Without a version from the server there is nothing to download.
+        QCOMPARE(f.dialog->findChild<QPushButton *>("bbtnDownload")->isEnabled(),
+                 result != int(CheckResult::NoServer) && result != int(CheckResult::None));
         // At the main window's bottom-right corner, 10 pixels in.
         const QRect main = f.main.frameGeometry();
         QCOMPARE(f.dialog->x() + f.dialog->width(), main.x() + main.width() - 10);
         QCOMPARE(f.dialog->y() + f.dialog->height(), main.y() + main.height() - 10);
     }
 
-    // "Update" starts the fetched updater only when it is the one the server names.
+    // "Update" starts the fetched update only when it is the one the server names, and only
+    // when no one on the way can have changed both; a start that finds no installer is told.
     void updateStartsOnlyAVerifiedUpdater_data()
     {
         QTest::addColumn<QByteArray>("sha256");
-        QTest::addColumn<bool>("started");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("digest matches")
-            << QCryptographicHash::hash(updater(), QCryptographicHash::Sha256) << true << "";
+        QTest::addColumn<QUrl>("versionFrom");
+        QTest::addColumn<bool>("installer");
+        QTest::addColumn<bool>("tried");
+        QTest::addColumn<QString>("reason"); // empty: started, no message
+        const QByteArray right = QCryptographicHash::hash(updater(), QCryptographicHash::Sha256);
+        const QUrl loopback("http://127.0.0.1/");
+        QTest::newRow("digest matches") << right << loopback << true << true << "";
         QTest::newRow("digest differs")
-            << QByteArray(32, '\x01') << false
+            << QByteArray(32, '\x01') << loopback << true << false
             << "Die Prüfsumme der Datei stimmt nicht mit der des Servers überein.";
-        QTest::newRow("no digest named")
-            << QByteArray() << false << "Der Server nennt keine Prüfsumme für das Update.";
+        QTest::newRow("no digest named") << QByteArray() << loopback << true << false
+                                         << "Der Server nennt keine Prüfsumme für das Update.";
+        QTest::newRow("version file over plain http from elsewhere")
+            << right << QUrl("http://updates.example.org/download/Wendrix/ver_Wendrix.txt") << true << false
+            << "Die Versionsdatei oder das Update kam unverschlüsselt (http) vom Server; dann kann unterwegs "
+               "jeder beide verändert haben.";
+        QTest::newRow("no installer on the desktop")
+            << right << loopback << false << true
+            << "Für die Datei ist kein Programm zum Installieren eingerichtet.";
     }
     void updateStartsOnlyAVerifiedUpdater()
     {
         QFETCH(QByteArray, sha256);
-        QFETCH(bool, started);
+        QFETCH(QUrl, versionFrom);
+        QFETCH(bool, installer);
+        QFETCH(bool, tried);
         QFETCH(QString, reason);
         Fixture f;
+        f.installer = installer;
         f.server.Set(UpdaterPath, {200, updater(), {}, false});
-        f.dialog->SetCheck(newer(sha256));
+        f.dialog->SetCheck(newer(sha256, versionFrom));
         UserDialogs::Script script;
-        if (!started)
+        if (!reason.isEmpty())
             script.Answer(QMessageBox::Ok);
         f.press("bbtnUpdate");
-        const QString target = QDir(f.temporary.path()).filePath("WDXupd.0.1.8.0.exe");
-        QCOMPARE(f.started, started ? QStringList{target} : QStringList());
-        // Kept either way: a started updater reads it, a refused one is there to look at.
+        const QString target = QDir(f.updates()).filePath(UpdateName);
+        QCOMPARE(f.started, tried ? QStringList{target} : QStringList());
+        // Kept either way: a started update is read by the installer, a refused one is there
+        // to look at.
         QCOMPARE(ContentOf(target), updater());
-        if (!started) {
+        if (!reason.isEmpty()) {
             QCOMPARE(script.questions.value(0).text, "Das Update wurde nicht gestartet.\r" + reason +
                                                          "\rDie Datei liegt unter \"" + target + "\".");
             QVERIFY(f.dialog->isHidden() || f.dialog->result() == QDialog::Rejected);
@@ -151,7 +184,7 @@ private slots:
         auto *bar = f.dialog->findChild<QProgressBar *>("ProgressBar1");
         connect(bar, &QProgressBar::valueChanged, this, [&progress](int value) { progress << value; });
         f.press("bbtnDownload");
-        QCOMPARE(ContentOf(QDir(chosen.path()).filePath("WDXupd.0.1.8.0.exe")), updater());
+        QCOMPARE(ContentOf(QDir(chosen.path()).filePath(UpdateName)), updater());
         QVERIFY(f.started.isEmpty());
         QCOMPARE(script.folderDialogs.value(0).title,
                  QStringLiteral("Bitte wählen Sie einen Zielordner aus: "));
@@ -169,7 +202,7 @@ private slots:
         UserDialogs::Script script;
         script.ChooseFolder(QString());
         f.press("bbtnDownload");
-        QCOMPARE(ContentOf(QDir(f.desktop.path()).filePath("WDXupd.0.1.8.0.exe")), QByteArray("klein"));
+        QCOMPARE(ContentOf(QDir(f.desktop.path()).filePath(UpdateName)), QByteArray("klein"));
     }
 
     // A failed transfer keeps nothing, starts nothing and leaves the dialog open.
@@ -188,10 +221,131 @@ private slots:
         });
         f.dialog->exec();
         QVERIFY(stillOpen);
-        QCOMPARE(script.questions.value(0).text, "Fehler beim Download von URL: " + f.server.Address() +
-                                                     "download/Wendrix/WDXupd.0.1.8.0.exe");
+        QCOMPARE(script.questions.value(0).text,
+                 "Fehler beim Download von URL: " + f.server.Address() + "download/Wendrix/" + UpdateName);
         QVERIFY(f.started.isEmpty());
-        QVERIFY(!QFile::exists(QDir(f.temporary.path()).filePath("WDXupd.0.1.8.0.exe")));
+        QCOMPARE(filesIn(f.updates()), QStringList());
+    }
+
+    // A link planted at a name the download is written to is replaced, never written
+    // through; a folder for updates that is a link is not used at all.
+    void writesThroughNoLink_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("folderIsLink");
+        QTest::newRow("Update, link at the file") << "bbtnUpdate" << false;
+        QTest::newRow("Update, the folder a link") << "bbtnUpdate" << true;
+        QTest::newRow("Download, link at the file") << "bbtnDownload" << false;
+    }
+    void writesThroughNoLink()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, folderIsLink);
+        Fixture f;
+        f.server.Set(UpdaterPath, {200, updater(), {}, false});
+        f.dialog->SetCheck(newer(QCryptographicHash::hash(updater(), QCryptographicHash::Sha256)));
+        QTemporaryDir victimFolder;
+        const QString victim = WriteTestFile(victimFolder.filePath("wichtig.txt"), "unberührt");
+        const bool update = button == "bbtnUpdate";
+        const QString folder = update ? f.updates() : f.desktop.path();
+        if (folderIsLink) {
+            QVERIFY(QFile::link(victimFolder.path(), folder));
+        } else {
+            QDir().mkpath(folder);
+            QVERIFY(QFile::link(victim, QDir(folder).filePath(UpdateName)));
+        }
+        UserDialogs::Script script;
+        if (update && folderIsLink)
+            script.Answer(QMessageBox::Ok);
+        if (!update)
+            script.ChooseFolder(f.desktop.path());
+        f.press(qPrintable(button));
+        QCOMPARE(ContentOf(victim), QByteArray("unberührt"));
+        QCOMPARE(filesIn(victimFolder.path()), QStringList{"wichtig.txt"});
+        if (folderIsLink) {
+            QVERIFY(script.questions.value(0).text.contains("Der Ordner gehört") ||
+                    script.questions.value(0).text.contains("kein Ordner"));
+            QVERIFY(f.started.isEmpty());
+        } else {
+            const QFileInfo written(QDir(folder).filePath(UpdateName));
+            QVERIFY(!written.isSymLink());
+            QCOMPARE(ContentOf(written.filePath()), updater());
+            QCOMPARE(filesIn(folder), QStringList{UpdateName});
+        }
+    }
+
+    // While a transfer runs nothing starts another one; "X" or Escape cancels it, and a
+    // cancelled transfer leaves nothing behind and starts nothing.
+    void transferCanBeCancelled_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("X") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void transferCanBeCancelled()
+    {
+        QFETCH(bool, escape);
+        Fixture f;
+        f.server.Set(UpdaterPath, {200, updater(), {}, false, 300}); // some three seconds
+        f.dialog->SetCheck(newer(QCryptographicHash::hash(updater(), QCryptographicHash::Sha256)));
+        bool offMeanwhile = false;
+        QTimer::singleShot(0, f.dialog, [&] {
+            QTRY_VERIFY(f.dialog->isVisible());
+            auto *update = f.dialog->findChild<QPushButton *>("bbtnUpdate");
+            QTest::mouseClick(update, Qt::LeftButton);
+        });
+        QTimer::singleShot(600, f.dialog, [&] {
+            auto *update = f.dialog->findChild<QPushButton *>("bbtnUpdate");
+            auto *download = f.dialog->findChild<QPushButton *>("bbtnDownload");
+            offMeanwhile = !update->isEnabled() && !download->isEnabled();
+            QTest::mouseClick(update, Qt::LeftButton); // a second press
+            if (escape)
+                QTest::keyClick(f.dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(f.dialog->findChild<QToolButton *>("sbtnExit"), Qt::LeftButton);
+        });
+        QElapsedTimer took;
+        took.start();
+        f.dialog->exec();
+        QVERIFY2(took.elapsed() < 2500, "the dialog closed at once, not after the transfer");
+        QVERIFY(offMeanwhile);
+        QTest::qWait(3500); // longer than the transfer would have taken
+        QVERIFY(f.started.isEmpty());
+        QCOMPARE(filesIn(f.updates()), QStringList());
+        QCOMPARE(f.server.Requests().size(), 1);
+        QVERIFY(f.dialog->findChild<QPushButton *>("bbtnUpdate")->isEnabled());
+    }
+
+    // Without an update server, or before the server named its version, no button fetches.
+    void nothingToFetchWithoutAServer_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("result");
+        QTest::newRow("no update server") << "" << int(CheckResult::None);
+        QTest::newRow("an address without scheme") << "updates.example.org/" << int(CheckResult::Greater);
+        QTest::newRow("no check ran") << "stub" << int(CheckResult::None);
+    }
+    void nothingToFetchWithoutAServer()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, result);
+        HttpStub stub;
+        QWidget main;
+        TfrmUpdDL dialog(server == "stub" ? stub.Address() : server, QStringLiteral("0.1.7.15"), &main);
+        dialog.SetCheck({CheckResult(result), {}, {}});
+        UserDialogs::Script noDialogs;
+        QTimer::singleShot(0, &dialog, [&] {
+            for (const char *name : {"bbtnUpdate", "bbtnDownload"}) {
+                auto *button = dialog.findChild<QPushButton *>(QLatin1String(name));
+                QVERIFY(!button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+            dialog.reject();
+        });
+        dialog.exec();
+        QTest::qWait(100);
+        QVERIFY(stub.Requests().isEmpty());
+        QVERIFY(noDialogs.folderDialogs.isEmpty());
     }
 
     // At start-up the window looks for a newer version once and offers it once.
@@ -231,14 +385,32 @@ private slots:
             }
         });
         closer.start(20);
+        // Links planted at the names the check could write, in the shared temporary folder
+        // and in its own: whatever they point to stays as it is.
+        QTemporaryDir shared;
+        const QByteArray oldTemporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(shared.path()));
+        QTemporaryDir victimFolder;
+        const QString victim = WriteTestFile(victimFolder.filePath("wichtig.txt"), "unberührt");
+        QVERIFY(QFile::link(victim, shared.filePath("ver_Wendrix.tmp")));
+        QDir().mkpath(UpdateDownloadFolder());
+        QFile::remove(UpdateDownloadFolder() + "/ver_Wendrix.tmp");
+        QVERIFY(QFile::link(victim, UpdateDownloadFolder() + "/ver_Wendrix.tmp"));
         Window w;
         if (serverSet)
             QTRY_COMPARE_WITH_TIMEOUT(w.window->StatusBarPanels()->Text(1), panel, 10000);
         // Time for the dialog to come, and to come back if it would.
         QTest::qWait(2500);
+        qputenv("TMPDIR", oldTemporary);
         QCOMPARE(shown, dialogs);
         QCOMPARE(w.window->StatusBarPanels()->Text(1), panel);
         QCOMPARE(server.Requests().size(), serverSet ? 1 : 0);
+        QCOMPARE(ContentOf(victim), QByteArray("unberührt"));
+        // Without an update server the menu item says why it is off.
+        QAction *update = action(*w.window, "actUpdate");
+        QCOMPARE(update->isEnabled(), serverSet);
+        if (!serverSet)
+            QCOMPARE(update->statusTip(), "Kein Update-Server eingestellt (\"UpdateURL\" in Wendrix.conf)");
     }
 };
 

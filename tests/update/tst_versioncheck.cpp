@@ -1,7 +1,10 @@
 #include "httpstub.h"
+#include "testfiles.h"
 #include "update/versioncheck.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +39,9 @@ private slots:
                                                     << "";
         QTest::newRow("a piece that is no number: no result") << "0.1.x.15"
                                                               << "";
+        QTest::newRow("a piece with a NUL in it: no result") << QString::fromUtf8("0.1.6\0.0", 9) << "";
+        QTest::newRow("a piece with a sign: no result") << "0.1.+7.15"
+                                                        << "";
         QTest::newRow("no dot: an error page") << "<html>"
                                                << "NIL";
         QTest::newRow("empty") << ""
@@ -100,12 +106,69 @@ private slots:
         QCOMPARE(UpdaterDialogDisplay(CheckResult(result), "0.1.8.0").text, dialog);
     }
 
-    void namesTheUpdater()
+    void namesTheUpdate()
     {
-        QCOMPARE(UpdaterAddress("https://example.invalid/", "0.1.8.0"),
-                 QStringLiteral("https://example.invalid/download/Wendrix/WDXupd.0.1.8.0.exe"));
-        // Before any check the server version is empty.
-        QCOMPARE(UpdaterFileName(QString()), QStringLiteral("WDXupd..exe"));
+        QCOMPARE(
+            UpdaterAddress("https://example.invalid/", "1.2.0.0"),
+            QStringLiteral("https://example.invalid/download/Wendrix/wendrix_1.2.0.0_" WENDRIX_PACKAGE_ARCH
+                           ".deb"));
+    }
+
+    // Only an absolute web address is asked: the default, empty "UpdateURL" and a typed
+    // host without its scheme are no server.
+    void knowsAnUpdateServer_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("none set") << "" << false;
+        QTest::newRow("without scheme") << "updates.example.org/" << false;
+        QTest::newRow("another scheme") << "ftp://updates.example.org/" << false;
+        QTest::newRow("a local file") << "file:///tmp/" << false;
+        QTest::newRow("https") << "https://updates.example.org/" << true;
+        QTest::newRow("http") << "http://127.0.0.1:8080/" << true;
+    }
+    void knowsAnUpdateServer()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, usable);
+        QCOMPARE(IsUpdateServer(server), usable);
+    }
+
+    // An update is started only when neither the version file, which names its digest, nor
+    // the update itself came over plain http from another machine.
+    void startRule_data()
+    {
+        QTest::addColumn<QString>("versionFrom");
+        QTest::addColumn<QString>("updaterFrom");
+        QTest::addColumn<bool>("startable");
+        const QString secure = "https://updates.example.org/download/Wendrix/";
+        const QString plain = "http://updates.example.org/download/Wendrix/";
+        QTest::newRow("both over https") << secure + "ver_Wendrix.txt" << secure + "w.deb" << true;
+        QTest::newRow("version file over http") << plain + "ver_Wendrix.txt" << secure + "w.deb" << false;
+        QTest::newRow("update over http") << secure + "ver_Wendrix.txt" << plain + "w.deb" << false;
+        QTest::newRow("both over http") << plain + "ver_Wendrix.txt" << plain + "w.deb" << false;
+        QTest::newRow("loopback over http") << "http://127.0.0.1:8080/v"
+                                            << "http://127.0.0.1:8080/w" << true;
+        QTest::newRow("loopback, other address and name") << "http://127.1.2.3/v"
+                                                          << "http://localhost/w" << true;
+        QTest::newRow("IPv6 loopback") << "http://[::1]:8080/v"
+                                       << "http://[::1]:8080/w" << true;
+        QTest::newRow("a host that only begins like loopback")
+            << "http://127.0.0.1.evil.example/v" << secure + "w.deb" << false;
+        QTest::newRow("nothing fetched") << ""
+                                         << "" << false;
+    }
+    void startRule()
+    {
+        QFETCH(QString, versionFrom);
+        QFETCH(QString, updaterFrom);
+        QFETCH(bool, startable);
+        const QString refusal = UpdaterStartRefusal(QUrl(versionFrom), QUrl(updaterFrom));
+        QCOMPARE(refusal.isEmpty(), startable);
+        if (!startable)
+            QCOMPARE(refusal,
+                     QStringLiteral("Die Versionsdatei oder das Update kam unverschlüsselt (http) vom "
+                                    "Server; dann kann unterwegs jeder beide verändert haben."));
     }
 
     // Against a scripted server; the temporary file never stays behind.
@@ -138,18 +201,66 @@ private slots:
         if (redirected)
             server.Set(VersionPath, {301, {}, "Location: " + path + "\r\n", false});
         QTemporaryDir dir;
-        const QString temp = dir.filePath("ver_Wendrix.tmp");
+        const QString folder = dir.filePath("updates");
         ServerVersion version;
         // The check blocks; it runs where the program runs it, on a thread of its own.
-        TUpdateThread thread(server.Address(), "0.1.7.15", temp, 2000);
+        TUpdateThread thread(server.Address(), "0.1.7.15", folder, 2000);
         QSignalSpy checked(&thread, &TUpdateThread::checked);
         thread.start();
         QVERIFY(checked.wait(10000));
         thread.wait();
         version = checked.value(0).value(0).value<ServerVersion>();
         QCOMPARE(CheckResultText(version.result), result);
-        QVERIFY(!QFile::exists(temp));
+        QCOMPARE(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
+        QCOMPARE(QFileInfo(folder).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::Permissions());
         QVERIFY(server.Requests().value(0).contains("Cache-Control: no-cache"));
+        if (status == 200 && !silent)
+            QCOMPARE(version.source.path(), QString::fromLatin1(path));
+    }
+
+    // A link planted where the version file is written is replaced, never written through,
+    // and a folder that is a link or belongs to someone else is not used at all.
+    void writesThroughNoLink_data()
+    {
+        QTest::addColumn<bool>("folderIsLink");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("link at the file") << false << "größer";
+        QTest::newRow("the folder a link") << true << "";
+    }
+    void writesThroughNoLink()
+    {
+        QFETCH(bool, folderIsLink);
+        QFETCH(QString, result);
+        HttpStub server;
+        server.Set(VersionPath, {200, "0.1.10.0\r\n", {}, false});
+        QTemporaryDir dir;
+        QTemporaryDir victimFolder;
+        const QString victim = WriteTestFile(victimFolder.filePath("wichtig.txt"), "unberührt");
+        const QString folder = dir.filePath("updates");
+        if (folderIsLink) {
+            QVERIFY(QFile::link(victimFolder.path(), folder));
+        } else {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(QFile::link(victim, folder + "/ver_Wendrix.tmp"));
+        }
+        const ServerVersion version = CheckServerVersion(server.Address(), "0.1.7.15", folder, 2000);
+        QCOMPARE(CheckResultText(version.result), result);
+        QCOMPARE(ContentOf(victim), QByteArray("unberührt"));
+        QCOMPARE(QDir(victimFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wichtig.txt"});
+        QCOMPARE(server.Requests().size(), folderIsLink ? 0 : 1);
+    }
+
+    void noServerIsNeverAsked()
+    {
+        QTemporaryDir dir;
+        const ServerVersion version =
+            CheckServerVersion("download.example/", "0.1.7.15", dir.filePath("u"), 2000);
+        QCOMPARE(version.result, CheckResult::None);
+        QVERIFY(!QFile::exists(dir.filePath("u")));
     }
 
     // Closing the program does not wait for a server that does not answer.
@@ -158,7 +269,7 @@ private slots:
         HttpStub server;
         server.Set(VersionPath, {200, {}, {}, true});
         QTemporaryDir dir;
-        TUpdateThread thread(server.Address(), "0.1.7.15", dir.filePath("ver_Wendrix.tmp"), 60000);
+        TUpdateThread thread(server.Address(), "0.1.7.15", dir.path(), 60000);
         QSignalSpy checked(&thread, &TUpdateThread::checked);
         thread.start();
         QTRY_COMPARE(server.Requests().size(), 1);
