@@ -140,7 +140,7 @@ PreviewPage BuildPreviewPage(const FieldNotesList &list, int index, const Templa
         return page;
     }
 
-    const int type = LogTypeIndexExact(entry.GetTyp());
+    const int type = LogTypeIndex(entry.GetTyp());
     const QString app = context.applicationFolder;
     QString heading = imageTag(app, type == NoLogType ? QString() : LogTypeImageFile(type)) +
                       QLatin1String(" <span><a class=\"linkowner\" href=\"") + context.siteUrl +

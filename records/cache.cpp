@@ -229,7 +229,7 @@ void TCache::CorrectTime()
 
 void TCache::ApplyTypeFilter(const QString &s, const TypeFilter &filter)
 {
-    const int index = LogTypeIndexExact(s);
+    const int index = LogTypeIndex(s);
     if (index == NoLogType || index == int(LogType::DidntFindIt))
         return;
     m_Angewaehlt = filter.isOn(index);

@@ -81,7 +81,8 @@ public:
     // time is no time of day.
     void CorrectTime();
 
-    // The marking rule: exact names only; "Didn't find it" and unknown types leave the mark.
+    // The marking rule for a new entry: its type's switch decides; "Didn't find it" and
+    // unknown types leave the mark.
     void ApplyTypeFilter(const QString &s, const TypeFilter &filter);
 
 private:

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Each replacement runs over the whole line built so far, in this order: a placeholder
-// inside a header is still filled, one inside a footer stays as written.
+// Each replacement runs over the text built so far, in this order: a placeholder inside a
+// header is still filled, one inside a footer stays as written.
 QString composeLine(const TCache &e, const TemplateTexts &templates, int counter)
 {
     static const QString Kopf = QStringLiteral("{Kopf}");
@@ -23,27 +23,29 @@ QString composeLine(const TCache &e, const TemplateTexts &templates, int counter
     static const QString Datum = QStringLiteral("{Datum}");
     static const QString Fuss = QStringLiteral("{Fuss}");
 
-    const bool found = IsFoundTypeExact(e.GetTyp());
-    // The device's own date with its own (UTC) time, as the site reads them.
-    QString line = e.GetGCNummer() + u',' + e.GetDatumUTC() + u'T' + e.GetTime() + QLatin1String("Z,") +
-                   e.GetTyp() + QLatin1String(",\"") + (found ? templates.found : templates.notFound);
-    line.replace(Kopf, e.GetKopf());
+    const bool found = IsFoundType(e.GetTyp());
+    QString text = found ? templates.found : templates.notFound;
+    text.replace(Kopf, e.GetKopf());
     if (!e.GetNotes().isEmpty())
-        line.replace(Individuell, e.GetNotes());
+        text.replace(Individuell, e.GetNotes());
     else
-        line.replace(IndividuellAndEmptyLine, QString());
-    line.replace(Zaehler, e.GetAngewaehlt() ? QString::number(counter) : QStringLiteral("0"));
-    line.replace(Zeit, e.GetKorrTime());
-    line.replace(Datum, e.GetDatum());
-    line.replace(Fuss, e.GetFuss());
-    line += u'"';
-    return line;
+        text.replace(IndividuellAndEmptyLine, QString());
+    text.replace(Zaehler, e.GetAngewaehlt() ? QString::number(counter) : QStringLiteral("0"));
+    text.replace(Zeit, e.GetKorrTime());
+    text.replace(Datum, e.GetDatum());
+    text.replace(Fuss, e.GetFuss());
+    // The site ends the log text at a double quote. Typing one gives an apostrophe; one
+    // pasted, or brought by a text block, a template or the device, becomes one here.
+    text.replace(u'"', u'\'');
+    // The device's own date with its own (UTC) time, as the site reads them.
+    return e.GetGCNummer() + u',' + e.GetDatumUTC() + u'T' + e.GetTime() + QLatin1String("Z,") + e.GetTyp() +
+           QLatin1String(",\"") + text + u'"';
 }
 
 // A marked entry that is no find shows the next find's number without using it up.
 bool usesANumber(const TCache &e)
 {
-    return e.GetAngewaehlt() && IsFoundTypeExact(e.GetTyp());
+    return e.GetAngewaehlt() && IsFoundType(e.GetTyp());
 }
 
 } // namespace

@@ -52,7 +52,6 @@ void FieldNotesList::Append(TCache entry)
     const int row = Count();
     beginInsertRows({}, row, row);
     m_entries.push_back(std::move(entry));
-    m_ticked.push_back(false);
     endInsertRows();
 }
 
@@ -60,7 +59,6 @@ void FieldNotesList::ReplaceEntries(std::vector<TCache> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
-    m_ticked.assign(m_entries.size(), false);
     endResetModel();
     SortCorrectAndFill();
 }
@@ -69,7 +67,6 @@ void FieldNotesList::Clear()
 {
     beginResetModel();
     m_entries.clear();
-    m_ticked.clear();
     endResetModel();
 }
 
@@ -120,13 +117,9 @@ void FieldNotesList::Sort()
     beginResetModel();
     std::vector<TCache> sorted;
     sorted.reserve(n);
-    std::vector<bool> ticked(n);
-    for (size_t k = 0; k < n; ++k) {
+    for (size_t k = 0; k < n; ++k)
         sorted.push_back(std::move(m_entries[order[k]]));
-        ticked[k] = m_ticked[order[k]];
-    }
     m_entries = std::move(sorted);
-    m_ticked = std::move(ticked);
     endResetModel();
 }
 
@@ -143,39 +136,12 @@ void FieldNotesList::Fill()
     beginResetModel();
     m_loggableCount = 0;
     m_countedFinds = 0;
-    m_ticked.assign(m_entries.size(), false);
-    for (size_t k = 0; k < m_entries.size(); ++k) {
-        TCache &entry = m_entries[k];
-        const int type = LogTypeIndexUpper(entry.GetTyp());
-        if (type == NoLogType)
+    for (const TCache &entry : m_entries) {
+        if (!IsFoundType(entry.GetTyp()))
             continue;
-        if (IsFoundTypeIndex(type))
-            ++m_loggableCount;
-        if (!m_filter.isOn(type))
-            continue;
-        switch (static_cast<LogType>(type)) {
-        case LogType::FoundIt:
-            m_ticked[k] = entry.GetAngewaehlt();
-            if (entry.GetAngewaehlt())
-                ++m_countedFinds;
-            break;
-        case LogType::DidntFindIt:
-        case LogType::WriteNote:
-            m_ticked[k] = entry.GetAngewaehlt();
-            break;
-        case LogType::NeedsArchived:
-        case LogType::NeedsMaintenance:
-        case LogType::WillAttend:
-            m_ticked[k] = true;
-            entry.SetAngewaehlt(true);
-            break;
-        case LogType::Attended:
-        case LogType::WebCamPhotoTaken:
-            m_ticked[k] = true;
-            entry.SetAngewaehlt(true);
+        ++m_loggableCount;
+        if (entry.GetAngewaehlt())
             ++m_countedFinds;
-            break;
-        }
     }
     // The first counted find takes the running number itself.
     if (m_countedFinds > 0)
@@ -193,12 +159,11 @@ void FieldNotesList::SortCorrectAndFill()
 
 bool FieldNotesList::isFoundRow(int row) const
 {
-    return IsFoundTypeIndex(LogTypeIndexUpper(m_entries[row].GetTyp()));
+    return IsFoundTypeIndex(LogTypeIndex(m_entries[row].GetTyp()));
 }
 
 void FieldNotesList::ItemChecked(int row, bool ticked)
 {
-    m_ticked[row] = ticked;
     m_entries[row].SetAngewaehlt(ticked);
     if (isFoundRow(row) && Count() > 1)
         m_countedFinds += ticked ? 1 : -1;
@@ -217,11 +182,11 @@ void FieldNotesList::ChangeType(int row, const QString &newTyp)
     const bool isFound = isFoundRow(row);
     if (wasFound && !isFound) {
         --m_loggableCount;
-        if (m_ticked[row])
+        if (IsTicked(row))
             --m_countedFinds;
     } else if (isFound && !wasFound) {
         ++m_loggableCount;
-        if (m_ticked[row] && Count() > 1)
+        if (IsTicked(row) && Count() > 1)
             ++m_countedFinds;
     }
     EntryChanged(row);
@@ -233,12 +198,11 @@ void FieldNotesList::RemoveEntry(int row)
 {
     if (isFoundRow(row)) {
         --m_loggableCount;
-        if (m_ticked[row])
+        if (IsTicked(row))
             --m_countedFinds;
     }
     beginRemoveRows({}, row, row);
     m_entries.erase(m_entries.begin() + row);
-    m_ticked.erase(m_ticked.begin() + row);
     endRemoveRows();
     emit countersChanged();
     SetModified(true);
@@ -322,11 +286,11 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
         break;
     case Qt::CheckStateRole:
         if (index.column() == ColGCNummer)
-            return m_ticked[index.row()] ? Qt::Checked : Qt::Unchecked;
+            return entry.GetAngewaehlt() ? Qt::Checked : Qt::Unchecked;
         break;
     case TypeIndexRole:
         if (index.column() == ColGCNummer)
-            return LogTypeIndexUpper(entry.GetTyp());
+            return LogTypeIndex(entry.GetTyp());
         break;
     }
     return {};
@@ -338,7 +302,7 @@ bool FieldNotesList::setData(const QModelIndex &index, const QVariant &value, in
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
     const bool ticked = value.toInt() == Qt::Checked;
-    if (ticked != m_ticked[index.row()])
+    if (ticked != IsTicked(index.row()))
         ItemChecked(index.row(), ticked);
     return true;
 }

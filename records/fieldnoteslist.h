@@ -10,9 +10,9 @@
 // The field notes the user is working on, in list order, with the list's state and
 // counters. It is the model of the main window's list: row i always shows entry i.
 //
-// Each row has a tick box whose state the fill decides and which may differ from the
-// entry's upload mark: a type whose filter switch is off shows an empty box, whatever
-// the mark.
+// Each row's tick box is the entry's upload mark, nothing else: what the list shows
+// ticked is what goes into the upload file. Only the user changes a mark once the entry
+// exists; the type filter decides it only when an entry is made.
 // What the current file is: saving writes only to a working file of the program's own,
 // never to a device's visits file, whatever that file is called.
 enum class CurrentFileKind
@@ -61,15 +61,16 @@ public:
     // By device date, then device time: two exchange passes, reproduced exactly.
     void Sort();
     void CorrectAllTimes();
-    // Rebuilds the tick boxes from the entries and the type filter and recounts.
+    // Recounts the loggable entries and the counted finds; the boxes are the marks.
     void Fill();
     // What import, load and adding an entry do after changing the entries.
     void SortCorrectAndFill();
 
+    // The switches that mark new entries: the import's and "GC+"'s.
     TypeFilter GetTypeFilter() const { return m_filter; }
     void SetTypeFilter(const TypeFilter &filter) { m_filter = filter; }
 
-    bool IsTicked(int row) const { return m_ticked[row]; }
+    bool IsTicked(int row) const { return m_entries[row].GetAngewaehlt(); }
     // The user ticked or cleared row's box: the entry's mark and the counted finds follow.
     void ItemChecked(int row, bool ticked);
     // The editor's type box: sets the type and keeps the counters in step.
@@ -116,7 +117,6 @@ private:
     bool isFoundRow(int row) const;
 
     std::vector<TCache> m_entries;
-    std::vector<bool> m_ticked;
     TypeFilter m_filter;
     int m_runningNumber = 0;
     int m_loggableCount = 0;

@@ -27,23 +27,15 @@ QString LogTypeName(LogType type)
     return LogTypeNames()[static_cast<int>(type)];
 }
 
-int LogTypeIndexExact(QStringView typ)
+int LogTypeIndex(QStringView typ)
 {
+    static const std::array<QString, LogTypeCount> upper = upperNames();
+    // Types are short; the common case (an exact name) needs no allocation.
     const auto &names = LogTypeNames();
     for (int i = 0; i < LogTypeCount; ++i) {
         if (typ == names[i])
             return i;
     }
-    return NoLogType;
-}
-
-int LogTypeIndexUpper(QStringView typ)
-{
-    static const std::array<QString, LogTypeCount> upper = upperNames();
-    // Types are short; the common case (an exact name) needs no allocation.
-    const int exact = LogTypeIndexExact(typ);
-    if (exact != NoLogType)
-        return exact;
     const QString typUpper = typ.toString().toUpper();
     for (int i = 0; i < LogTypeCount; ++i) {
         if (typUpper == upper[i])
@@ -58,7 +50,7 @@ bool IsFoundTypeIndex(int index)
            index == int(LogType::WebCamPhotoTaken);
 }
 
-bool IsFoundTypeExact(QStringView typ)
+bool IsFoundType(QStringView typ)
 {
-    return IsFoundTypeIndex(LogTypeIndexExact(typ));
+    return IsFoundTypeIndex(LogTypeIndex(typ));
 }

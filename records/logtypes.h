@@ -23,19 +23,18 @@ inline constexpr int NoLogType = -1;
 const std::array<QString, LogTypeCount> &LogTypeNames();
 QString LogTypeName(LogType type);
 
-// Exact, case-sensitive match: the marking rule, the choice of template, the editor's type box.
-int LogTypeIndexExact(QStringView typ);
-
-// Match after upper-casing both sides: the list view fill, the ticks and the removal.
-int LogTypeIndexUpper(QStringView typ);
+// The one matching rule, after upper-casing both sides: devices write "Write note" for
+// "Write Note", and every part of the program must take it for the same type. NoLogType
+// when the text names none of the eight.
+int LogTypeIndex(QStringView typ);
 
 bool IsFoundTypeIndex(int index);
 
-// "Found it", "Attended" and "WebCam Photo taken", compared exactly.
-bool IsFoundTypeExact(QStringView typ);
+// "Found it", "Attended" and "WebCam Photo taken", by the same rule.
+bool IsFoundType(QStringView typ);
 
-// One switch per log type, in log type order, deciding which new entries start marked
-// for upload and which boxes the list ticks. All on unless the user switched one off.
+// One switch per log type, in log type order, deciding which entries start marked for
+// upload when they are made (import, "GC+"). All on unless the user switched one off.
 struct TypeFilter
 {
     std::array<bool, LogTypeCount> on = {true, true, true, true, true, true, true, true};

@@ -102,15 +102,16 @@ QString LoadWorkingFile(FieldNotesList &list, const QString &path)
     WorkingFileContent content = ReadWorkingFile(path);
     if (!content.error.isEmpty())
         return content.error;
-    const bool wasModified = list.IsModified();
+    // Entries already open are not in the opened file: merged with them, the list is
+    // unsaved, and so are changes not yet saved.
+    const bool unsaved = list.IsModified() || list.Count() > 0;
     if (content.runningNumber)
         list.SetRunningNumber(*content.runningNumber);
     for (TCache &entry : content.entries)
         list.Append(std::move(entry));
     list.SortCorrectAndFill();
     list.SetCurrentFile(path, CurrentFileKind::WorkingFile);
-    // Changes not yet saved are still in the list, merged with the file's entries.
-    list.SetModified(wasModified);
+    list.SetModified(unsaved);
     list.SetOpen(true);
     return {};
 }

@@ -156,10 +156,7 @@ void EditorPanel::ShowEntry(int row)
     edtGCNummer->setText(entry.GetGCNummer());
     edtDatum->setText(entry.GetDatum());
     edtZeit->setText(entry.GetKorrTime());
-    // A type the box does not know leaves it showing what it showed.
-    const int type = LogTypeIndexExact(entry.GetTyp());
-    if (type != NoLogType)
-        cboxTyp->setCurrentIndex(type);
+    cboxTyp->ShowType(entry.GetTyp());
     Enable();
     // A field that has the focus compares with what it shows now, not with the last entry.
     if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
@@ -173,7 +170,7 @@ void EditorPanel::Clear()
         field->clear();
         field->setEnabled(false);
     }
-    cboxTyp->setCurrentIndex(-1);
+    cboxTyp->ShowType(QString());
     cboxTyp->setEnabled(false);
     bbtnUpdate->setEnabled(false);
 }
@@ -319,8 +316,11 @@ void EditorPanel::applyTypeChoice()
 {
     if (m_row < 0)
         return;
-    const QString chosen = cboxTyp->currentIndex() < 0 ? QString() : cboxTyp->currentText();
-    if (chosen == m_list.Entry(m_row).GetTyp())
+    // The box shows "Write Note" for a device's "Write note": opening and closing it, or
+    // picking the type it already has, leaves the entry's own text alone.
+    const QString chosen = cboxTyp->ChosenType();
+    const QString typ = m_list.Entry(m_row).GetTyp();
+    if (chosen == typ || (LogTypeIndex(chosen) != NoLogType && LogTypeIndex(chosen) == LogTypeIndex(typ)))
         return;
     m_list.ChangeType(m_row, chosen);
     focusNextChild();

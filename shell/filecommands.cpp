@@ -19,6 +19,7 @@
 #include "support/devicevisits.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMenu>
@@ -91,8 +92,26 @@ void TfrmWDXMain::FileOpen1Execute()
 
 void TfrmWDXMain::OpenWorkingFileAt(const QString &path)
 {
+    CommitEdits();
     if (IsOpenAlready(path))
         return;
+    // Added silently, the open entries would be saved into the opened file.
+    if (m_list->Count() > 0) {
+        const auto answer =
+            UserDialogs::Ask(this, Kind::Confirmation,
+                             QStringLiteral("Es sind schon %1 Einträge geöffnet.\r\"%2\" öffnen:\r"
+                                            "Ja: seine Einträge zu den geöffneten hinzufügen\r"
+                                            "Nein: die geöffneten vorher schließen\r"
+                                            "Abbrechen: nichts öffnen")
+                                 .arg(m_list->Count())
+                                 .arg(QDir::toNativeSeparators(path)),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel)
+            return;
+        // Cancelling the close's own question stops the whole command.
+        if (answer == QMessageBox::No && !actCloseExecute())
+            return;
+    }
     AddRecentFile(path);
     LoadWorkingFileAt(path);
 }
@@ -275,9 +294,6 @@ void TfrmWDXMain::bbtnGCplusClick()
     switch (m_newFieldNote->AddTo(*m_list, m_list->GetTypeFilter())) {
     case TfrmNeuGC::Cancelled:
         return;
-    case TfrmNeuGC::Ignored:
-        UserDialogs::Tell(this, Kind::Information, QStringLiteral("Cachedaten unvollständig !!!"));
-        return;
     case TfrmNeuGC::Added:
         break;
     }
@@ -301,11 +317,35 @@ void TfrmWDXMain::bbtnUpdateClick()
     actCloseExecute();
 }
 
-void TfrmWDXMain::WriteIntoEveryEntry(void (TCache::*set)(const QString &), const QString &text)
+void TfrmWDXMain::WriteIntoEveryEntry(QString (TCache::*get)() const, void (TCache::*set)(const QString &),
+                                      const QString &text, const QString &what)
 {
     CommitEdits();
     if (m_list->Count() == 0)
         return;
+    if (text.isEmpty()) {
+        StatusBar1->ShowMessage(
+            QStringLiteral("Kein %1 gewählt: zuerst unter \"Textbausteine\" einen wählen.").arg(what));
+        return;
+    }
+    // An entry's own text is work of the user's: it goes only when the user says so.
+    int own = 0;
+    for (int i = 0; i < m_list->Count(); ++i) {
+        const QString current = (m_list->Entry(i).*get)();
+        if (!current.isEmpty() && current != text)
+            ++own;
+    }
+    if (own > 0) {
+        const QString who =
+            own == 1 ? QStringLiteral("1 Eintrag hat") : QStringLiteral("%1 Einträge haben").arg(own);
+        const QString question =
+            QStringLiteral("%1 einen eigenen %2, der dabei verloren geht.\rDen %2 trotzdem "
+                           "in alle Einträge schreiben ?")
+                .arg(who, what);
+        if (UserDialogs::Ask(this, Kind::Confirmation, question, QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
     for (int i = 0; i < m_list->Count(); ++i)
         (m_list->Entry(i).*set)(text);
     SelectFirstRow();
@@ -314,12 +354,14 @@ void TfrmWDXMain::WriteIntoEveryEntry(void (TCache::*set)(const QString &), cons
 
 void TfrmWDXMain::bbtnWriteHeaderClick()
 {
-    WriteIntoEveryEntry(&TCache::SetKopf, m_textBlocksDialog->CurrentHeader());
+    WriteIntoEveryEntry(&TCache::GetKopf, &TCache::SetKopf, m_textBlocksDialog->CurrentHeader(),
+                        QStringLiteral("Kopf"));
 }
 
 void TfrmWDXMain::bbtnWriteFooterClick()
 {
-    WriteIntoEveryEntry(&TCache::SetFuss, m_textBlocksDialog->CurrentFooter());
+    WriteIntoEveryEntry(&TCache::GetFuss, &TCache::SetFuss, m_textBlocksDialog->CurrentFooter(),
+                        QStringLiteral("Fuß"));
 }
 
 void TfrmWDXMain::bbtnGCminusClick()

@@ -1,5 +1,7 @@
 #include "shell/inputrules.h"
 
+#include <QDate>
+
 #include <algorithm>
 
 namespace {
@@ -44,12 +46,15 @@ std::optional<QString> CompleteNewNoteDate(const QString &typed)
     case 8:
         date.insert(4, u'-');
         date.insert(7, u'-');
-        return date;
+        break;
     case 10:
-        return date;
+        break;
     default:
         return std::nullopt;
     }
+    if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())
+        return std::nullopt;
+    return date;
 }
 
 QString NotAnIntegerMessage(const QString &text)

@@ -13,8 +13,9 @@ QString CompleteTime(const QString &typed);
 // The new field note dialog's time field: "930" becomes "09:30", "1230" becomes "12:30".
 QString CompleteNewNoteTime(const QString &typed);
 
-// The new field note dialog's date field, told by its length alone: 6 characters get the
-// century, 6 and 8 get hyphens, 10 stay. Nothing for any other length.
+// The new field note dialog's date field, told by its length: 6 characters get the
+// century, 6 and 8 get hyphens, 10 stay. Nothing for any other length, and nothing when
+// the result is no day of the calendar ("2024-13-45").
 std::optional<QString> CompleteNewNoteDate(const QString &typed);
 
 // What a field that takes a whole number says about a text that is none.

@@ -51,6 +51,27 @@ LogTypeBox::LogTypeBox(QWidget *parent) : QComboBox(parent)
     setPalette(palette);
 }
 
+void LogTypeBox::ShowType(const QString &typ)
+{
+    // An extra item after the eight holds a text they do not name.
+    if (count() > LogTypeCount)
+        removeItem(LogTypeCount);
+    const int type = LogTypeIndex(typ);
+    if (type != NoLogType) {
+        setCurrentIndex(type);
+    } else if (typ.isEmpty()) {
+        setCurrentIndex(-1);
+    } else {
+        addItem(typ);
+        setCurrentIndex(LogTypeCount);
+    }
+}
+
+QString LogTypeBox::ChosenType() const
+{
+    return currentIndex() < 0 ? QString() : currentText();
+}
+
 void LogTypeBox::hidePopup()
 {
     QComboBox::hidePopup();

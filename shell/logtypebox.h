@@ -12,6 +12,13 @@ class LogTypeBox final : public QComboBox
 public:
     explicit LogTypeBox(QWidget *parent = nullptr);
 
+    // Shows an entry's type: one of the eight by the one matching rule, or, for a text
+    // that names none of them, that text as it is, without a picture; an empty type shows
+    // nothing. Showing never changes what the box's user reads back as the choice.
+    void ShowType(const QString &typ);
+    // The type chosen now, as its text: one of the eight names, or the shown text.
+    QString ChosenType() const;
+
     void hidePopup() override;
 
 signals:

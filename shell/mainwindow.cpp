@@ -115,6 +115,13 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     });
     connect(m_list, &FieldNotesList::currentFileChanged, this, &TfrmWDXMain::ShowCurrentFile);
     connect(m_list, &FieldNotesList::rowChecked, this, [this](int row) {
+        // A tick renumbers the finds: the preview shows it, once, after whatever else the
+        // click or key press does (a changed selection shows the preview itself).
+        m_previewAfterCheck = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_previewAfterCheck)
+                RebuildPreview();
+        });
         ListView1->selectionModel()->select(ListView1->model()->index(row, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
@@ -135,6 +142,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     m_smiliePalette = new TfrmSmilies(m_settings, applicationFolder, this);
     // Works out the zone of the local time correction: before anything can be imported.
     m_settingsDialog = new TfrmEinstellungen(m_settings, this);
+    connect(m_settingsDialog, &TfrmEinstellungen::typeFilterChanged, m_list, &FieldNotesList::SetTypeFilter);
     m_newFieldNote = new TfrmNeuGC(this);
     connect(m_textBlocksDialog, &TfrmTextbausteine::smiliesRequested, m_smiliePalette,
             &TfrmSmilies::ShowPalette);
@@ -502,7 +510,11 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
         m_textBlocksDialog->raise();
         m_textBlocksDialog->activateWindow();
     });
-    connect(templates, &QPushButton::clicked, this, [this] { m_templatesDialog->exec(); });
+    // What the templates dialog changed shows in the preview as soon as it is closed.
+    connect(templates, &QPushButton::clicked, this, [this] {
+        m_templatesDialog->exec();
+        RebuildPreview();
+    });
     notesLayout->addWidget(textBlocks, 0, 0);
     notesLayout->addWidget(templates, 0, 1);
     notesLayout->addWidget(writeHeader, 1, 0);
@@ -652,10 +664,12 @@ void TfrmWDXMain::closeEvent(QCloseEvent *event)
 {
     CommitEdits();
     if (m_list->IsModified()) {
-        const auto answer = UserDialogs::Ask(this, UserDialogs::Kind::Confirmation, SaveChangesQuestion(),
-                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        // The user wants the work kept: when it was not written, the window stays with it.
-        if (answer == QMessageBox::Yes && Save() != SaveOutcome::Written) {
+        const auto answer =
+            UserDialogs::Ask(this, UserDialogs::Kind::Confirmation, SaveChangesQuestion(),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        // Only "Nein" gives the work up. Escape or the box's close button stay, and so does
+        // a "Ja" whose save did not happen.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && Save() != SaveOutcome::Written)) {
             event->ignore();
             return;
         }
@@ -762,6 +776,7 @@ void TfrmWDXMain::CommitEdits()
 
 void TfrmWDXMain::RebuildPreview()
 {
+    m_previewAfterCheck = false;
     const int row = FirstSelectedRow();
     if (row < 0)
         return;

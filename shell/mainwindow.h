@@ -126,7 +126,10 @@ private:
     void WireWebArea();
     void sbtnHTMLClick();
     void sbtnWebClick();
-    void WriteIntoEveryEntry(void (TCache::*set)(const QString &), const QString &text);
+    // Writes a text block into every entry; what names it ("Kopf", "Fuß") in the question
+    // asked before an entry's own text is replaced.
+    void WriteIntoEveryEntry(QString (TCache::*get)() const, void (TCache::*set)(const QString &),
+                             const QString &text, const QString &what);
     int FirstSelectedRow() const; // -1 when none is selected
     void ShowSelection();
     void SelectFirstRow();
@@ -202,6 +205,7 @@ private:
     QTimer *Update_Timer = nullptr;
     QTimer *tmrUpdDL = nullptr;
     TUpdateThread *m_updateThread = nullptr;
+    bool m_previewAfterCheck = false; // a tick waits for its preview
     TfrmUpdDL *m_updateDialog = nullptr;
     ServerVersion m_serverVersion;
     QPointer<QWidget> m_editTarget;

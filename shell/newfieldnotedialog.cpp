@@ -123,11 +123,8 @@ bool TfrmNeuGC::leaveField(QLineEdit *edit)
     } else if (edit == edtDatum) {
         const std::optional<QString> date = CompleteNewNoteDate(edtDatum->text());
         if (!date) {
-            m_telling = true;
-            UserDialogs::Tell(this, UserDialogs::Kind::Warning,
-                              QStringLiteral("Kein Datum / Falsches Datumsformat !!!"));
-            m_telling = false;
-            edtDatum->setFocus(Qt::OtherFocusReason);
+            Refuse(UserDialogs::Kind::Warning, QStringLiteral("Kein Datum / Falsches Datumsformat !!!"),
+                   edtDatum);
             return false;
         }
         edtDatum->setText(*date);
@@ -135,23 +132,36 @@ bool TfrmNeuGC::leaveField(QLineEdit *edit)
     return true;
 }
 
+void TfrmNeuGC::Refuse(UserDialogs::Kind kind, const QString &message, QLineEdit *field)
+{
+    m_telling = true;
+    UserDialogs::Tell(this, kind, message);
+    m_telling = false;
+    field->setFocus(Qt::OtherFocusReason);
+}
+
 void TfrmNeuGC::bbtnOKClick()
 {
     // Confirmed with Enter, the field being typed in is formatted as if it had been left.
     if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()); edit && !leaveField(edit))
         return;
-    if (edtGCNummer->text().isEmpty() || !m_list) {
-        done(Ignored);
+    if (!m_list)
+        return;
+    // Whatever is missing or wrong, the dialog stays with everything typed.
+    if (edtGCNummer->text().isEmpty()) {
+        Refuse(UserDialogs::Kind::Information, QStringLiteral("Cachedaten unvollständig !!!"), edtGCNummer);
+        return;
+    }
+    if (!CompleteNewNoteDate(edtDatum->text())) {
+        Refuse(UserDialogs::Kind::Warning, QStringLiteral("Kein Datum / Falsches Datumsformat !!!"),
+               edtDatum);
         return;
     }
     TCache entry;
-    const QString type = cboxTyp->currentIndex() < 0 ? QString() : cboxTyp->currentText();
-    if (!entry.AddCache(edtGCNummer->text(), edtDatum->text(), edtZeit->text(), type, m_filter)) {
-        m_telling = true;
-        UserDialogs::Tell(this, UserDialogs::Kind::Error,
-                          QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(edtZeit->text()));
-        m_telling = false;
-        done(Ignored);
+    if (!entry.AddCache(edtGCNummer->text(), edtDatum->text(), edtZeit->text(), cboxTyp->ChosenType(),
+                        m_filter)) {
+        Refuse(UserDialogs::Kind::Error,
+               QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(edtZeit->text()), edtZeit);
         return;
     }
     m_list->Append(std::move(entry));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/logtypes.h"
+#include "shell/userdialogs.h"
 
 #include <QDialog>
 
@@ -15,12 +16,12 @@ class TfrmNeuGC final : public QDialog
     Q_OBJECT
 
 public:
-    // Ignore: the code was missing or the time no time of day; nothing was added.
+    // A missing code, a date that is no day or a time that is no time of day is told and
+    // the dialog stays open: it ends only added or cancelled.
     enum Result
     {
         Cancelled = QDialog::Rejected,
-        Added = QDialog::Accepted,
-        Ignored = 2
+        Added = QDialog::Accepted
     };
 
     explicit TfrmNeuGC(QWidget *parent = nullptr);
@@ -35,6 +36,8 @@ protected:
 
 private:
     void bbtnOKClick();
+    // Tells why the entry cannot be added and puts the focus into field.
+    void Refuse(UserDialogs::Kind kind, const QString &message, QLineEdit *field);
     // The leave rule of field; false when the field's text is refused.
     bool leaveField(QLineEdit *field);
 

@@ -591,6 +591,7 @@ void TfrmEinstellungen::edtAlphaExit(QLineEdit *field)
 void TfrmEinstellungen::TypeBoxClick(int logType)
 {
     m_settings.SetOn(TypeSwitches[logType], m_typeBoxes[logType]->isChecked());
+    emit typeFilterChanged(m_settings.GetTypeFilter());
 }
 
 void TfrmEinstellungen::rbtnGCClick(int row)

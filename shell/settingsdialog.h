@@ -56,6 +56,10 @@ public:
     void rbtnGCClick(int row);
     void bbtnBasisOrdnerClick(int row);
 
+signals:
+    // A type switch changed: new entries are marked by these from now on.
+    void typeFilterChanged(const TypeFilter &filter);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

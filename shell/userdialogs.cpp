@@ -70,17 +70,34 @@ QMessageBox::StandardButton showBox(QWidget *parent, Kind kind, const QString &t
         activeScript->questions << Question{kind, text, buttons, defaultButton, caption};
         if (activeScript->answers.isEmpty())
             qFatal("Message without a scripted answer: \"%s\"", qPrintable(text));
-        return activeScript->answers.takeFirst();
+        const QMessageBox::StandardButton answer = activeScript->answers.takeFirst();
+        return answer == QMessageBox::NoButton ? EscapeAnswer(buttons) : answer;
     }
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(u'\r', u'\n');
     QMessageBox box(icon(kind), caption.isEmpty() ? title(kind) : caption, shown, buttons, parent);
     box.setDefaultButton(defaultButton);
+    box.setEscapeButton(EscapeAnswer(buttons));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 } // namespace
+
+QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons buttons)
+{
+    for (const QMessageBox::StandardButton leaving : {QMessageBox::Cancel, QMessageBox::No}) {
+        if (buttons.testFlag(leaving))
+            return leaving;
+    }
+    // A box of one button: Escape can only mean that one.
+    for (int bit = 0; bit < 32; ++bit) {
+        const auto button = static_cast<QMessageBox::StandardButton>(1u << bit);
+        if (buttons.testFlag(button))
+            return button;
+    }
+    return QMessageBox::NoButton;
+}
 
 QMessageBox::StandardButton Ask(QWidget *parent, Kind kind, const QString &text,
                                 QMessageBox::StandardButtons buttons,
@@ -209,6 +226,11 @@ Script::~Script()
 void Script::Answer(QMessageBox::StandardButton button)
 {
     answers << button;
+}
+
+void Script::PressEscape()
+{
+    answers << QMessageBox::NoButton;
 }
 
 void Script::ChooseFile(const QString &path)

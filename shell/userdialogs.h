@@ -19,6 +19,11 @@ enum class Kind
     Confirmation
 };
 
+// What Escape or the box's close button answers: "Abbrechen" where the box has it, else
+// "Nein", else the first of its buttons (a box of one button). Questions that give work up
+// on "Nein" therefore offer "Abbrechen" too.
+QMessageBox::StandardButton EscapeAnswer(QMessageBox::StandardButtons buttons);
+
 // "\r" in the text breaks the line, as the program's messages are written.
 QMessageBox::StandardButton Ask(QWidget *parent, Kind kind, const QString &text,
                                 QMessageBox::StandardButtons buttons,
@@ -77,6 +82,8 @@ public:
     Script &operator=(const Script &) = delete;
 
     void Answer(QMessageBox::StandardButton button);
+    // The next box is left with Escape: it answers what EscapeAnswer says for its buttons.
+    void PressEscape();
     // An empty path stands for a cancelled file dialog.
     void ChooseFile(const QString &path);
     // An empty path stands for a cancelled folder dialog.

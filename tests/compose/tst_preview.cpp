@@ -130,8 +130,10 @@ private slots:
                                        "<img src=\"file:///opt/wendrix/Smilies/icon_webcam.gif \" alt=\"\" "
                                        "border=\"0\" align=\"middle\" /> " +
                                        link;
+        QTest::newRow("letter case aside: a device's \"found it\"")
+            << "found it" << img("icon_smile_found.gif") + user + " <span  class=\"owner\">found " + link;
         QTest::newRow("unknown type: no phrase, no cache link")
-            << "found it"
+            << "Owner Maintenance"
             << "<img src=\"file:///opt/wendrix\" alt=\"\" border=\"0\" align=\"middle\" />" + user;
     }
     void headingPerLogType()

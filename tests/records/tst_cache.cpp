@@ -115,7 +115,9 @@ private slots:
         QTest::newRow("Write Note off") << "Write Note" << int(LogType::WriteNote) << false;
         QTest::newRow("WebCam on") << "WebCam Photo taken" << -1 << true;
         QTest::newRow("another switch off does not matter") << "Attended" << int(LogType::WillAttend) << true;
-        QTest::newRow("lower case is no name") << "found it" << -1 << false;
+        QTest::newRow("letter case aside: a device's \"Write note\"") << "Write note" << -1 << true;
+        QTest::newRow("letter case aside, its switch off")
+            << "write NOTE" << int(LogType::WriteNote) << false;
         QTest::newRow("unknown type") << "Owner Maintenance" << -1 << false;
     }
     void marksByTheTypeFilter()

@@ -115,18 +115,25 @@ private slots:
                                                          << "am {Datum}"
                                                          << "{Fuss}"
                                                          << "am {Datum}";
-        QTest::newRow("quotes in the notes stay") << "Found it"
-                                                  << ""
-                                                  << "\"Dose\", sagt er"
-                                                  << ""
-                                                  << "{Individuell}"
-                                                  << "\"Dose\", sagt er";
-        QTest::newRow("lower-case type takes the other template") << "found it"
-                                                                  << ""
-                                                                  << ""
-                                                                  << ""
-                                                                  << "F"
-                                                                  << "NF 100";
+        // The site would end the log text at a double quote.
+        QTest::newRow("quotes in the notes become apostrophes") << "Found it"
+                                                                << ""
+                                                                << "\"Dose\", sagt er"
+                                                                << ""
+                                                                << "{Individuell}"
+                                                                << "'Dose', sagt er";
+        QTest::newRow("quotes from header, footer and template too") << "Found it"
+                                                                     << "\"Kopf\""
+                                                                     << ""
+                                                                     << "\"Fuß\""
+                                                                     << "\"{Kopf}\" {Fuss}"
+                                                                     << "''Kopf'' 'Fuß'";
+        QTest::newRow("lower-case type is the same type") << "found it"
+                                                          << ""
+                                                          << ""
+                                                          << ""
+                                                          << "F"
+                                                          << "F";
         QTest::newRow("markup passes") << "Found it"
                                        << ""
                                        << "[red]x[/red] [:)]"

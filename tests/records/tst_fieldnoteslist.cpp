@@ -174,26 +174,27 @@ private slots:
             << "01" << 2 << 0;
         QTest::newRow("no marked find") << QStringList{"A Found it 0", "B Write Note 1"} << -1 << ".x"
                                         << "01" << 1 << 0;
-        QTest::newRow("attended and webcam get marked")
-            << QStringList{"A Attended 0", "B WebCam Photo taken 0"} << -1 << "xx"
-            << "11" << 2 << 1;
-        QTest::newRow("needs maintenance ticked again")
-            << QStringList{"A Needs Maintenance 0", "B Needs Archived 0", "C Will Attend 0"} << -1 << "xxx"
-            << "111" << 0 << 0;
+        // The box is the mark: the fill changes no mark, whatever the type and its switch.
+        QTest::newRow("unticked attended and webcam stay unticked")
+            << QStringList{"A Attended 0", "B WebCam Photo taken 0"} << -1 << ".."
+            << "00" << 2 << 0;
+        QTest::newRow("unticked maintenance stays unticked")
+            << QStringList{"A Needs Maintenance 0", "B Needs Archived 0", "C Will Attend 1"} << -1 << "..x"
+            << "001" << 0 << 0;
         QTest::newRow("didn't find it: box and mark agree")
             << QStringList{"A Didn't find it 1", "B Didn't find it 0"} << -1 << "x."
             << "10" << 0 << 0;
-        QTest::newRow("found it switched off: empty box, mark stays")
-            << QStringList{"A Found it 1", "B Found it 1"} << int(LogType::FoundIt) << ".."
-            << "11" << 2 << 0;
-        QTest::newRow("attended switched off: not marked")
-            << QStringList{"A Attended 0"} << int(LogType::Attended) << "."
-            << "0" << 1 << 0;
-        QTest::newRow("unknown type: no box, nothing counted, mark stays")
-            << QStringList{"A Owner Maintenance 1", "B Found it 1"} << -1 << ".x"
+        QTest::newRow("found it switched off: the box still shows the mark")
+            << QStringList{"A Found it 1", "B Found it 1"} << int(LogType::FoundIt) << "xx"
+            << "11" << 2 << 1;
+        QTest::newRow("attended switched off: mark stays")
+            << QStringList{"A Attended 1"} << int(LogType::Attended) << "x"
+            << "1" << 1 << 0;
+        QTest::newRow("unknown type: nothing counted, mark shown")
+            << QStringList{"A Owner Maintenance 1", "B Found it 1"} << -1 << "xx"
             << "11" << 1 << 0;
         QTest::newRow("type names in other case still count")
-            << QStringList{"A found it 1", "B ATTENDED 0"} << -1 << "xx"
+            << QStringList{"A found it 1", "B ATTENDED 1"} << -1 << "xx"
             << "11" << 2 << 1;
     }
     void fillTicksAndCounts()
@@ -320,7 +321,7 @@ private slots:
         QCOMPARE(list.Entry(row).GetTyp(), to);
         QCOMPARE(list.LoggableCount(), loggable);
         QCOMPARE(list.CountedFinds(), counted);
-        QCOMPARE(list.index(row, 0).data(FieldNotesList::TypeIndexRole).toInt(), LogTypeIndexExact(to));
+        QCOMPARE(list.index(row, 0).data(FieldNotesList::TypeIndexRole).toInt(), LogTypeIndex(to));
         QVERIFY(list.IsModified());
     }
 

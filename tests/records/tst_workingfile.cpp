@@ -234,6 +234,7 @@ private slots:
     void loadingAppendsToTheOpenList_data()
     {
         QTest::addColumn<bool>("unsavedChanges");
+        // The open entries are not in the opened file: the merged list is unsaved either way.
         QTest::newRow("saved list") << false;
         QTest::newRow("unsaved changes stay unsaved") << true;
     }
@@ -253,14 +254,15 @@ private slots:
         QCOMPARE(LoadWorkingFile(list, first), QString());
         list.SetModified(unsavedChanges);
         QCOMPARE(LoadWorkingFile(list, second), QString());
+        // Each entry keeps the mark its file stored.
         QCOMPARE(fieldsOf(list),
-                 (QStringList{"GCA|2016-09-25|10:00|Attended||||1", "GCB|2016-09-26|10:00|Found it||||1"}));
+                 (QStringList{"GCA|2016-09-25|10:00|Attended||||0", "GCB|2016-09-26|10:00|Found it||||1"}));
         QCOMPARE(list.RunningNumber(), 20);
-        QCOMPARE(list.EndNumber(), 21);
+        QCOMPARE(list.EndNumber(), 20);
         QCOMPARE(list.CurrentFile(), second);
         QCOMPARE(list.CurrentKind(), CurrentFileKind::WorkingFile);
         QVERIFY(list.IsOpen());
-        QCOMPARE(list.IsModified(), unsavedChanges);
+        QVERIFY(list.IsModified());
     }
 
     void failedSaveKeepsTheList()

@@ -415,13 +415,13 @@ private slots:
     }
 
     // "GC+" on an empty window: the new entry makes a list that can be saved and exported.
+    // Without a code the dialog says so and stays; cancelled, nothing is added.
     void addingByHand_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("message");
-        // No date typed: the new entry is selected, and its preview cannot show a date.
-        QTest::newRow("added") << "gc4711" << 1 << "'..' ist keine gültige Datums- und Uhrzeitangabe";
+        QTest::newRow("added") << "gc4711" << 1 << "";
         QTest::newRow("no code") << "" << 0 << "Cachedaten unvollständig !!!";
     }
     void addingByHand()
@@ -435,21 +435,29 @@ private slots:
         UserDialogs::Script script;
         if (!message.isEmpty())
             script.Answer(QMessageBox::Ok);
-        QTimer::singleShot(0, dialog, [dialog, code] {
+        bool stayed = false;
+        QTimer::singleShot(0, dialog, [dialog, code, &stayed] {
             QTRY_VERIFY(dialog->isVisible());
             // Offscreen, a modal dialog is not made active by itself.
             QApplication::setActiveWindow(dialog);
             auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edtGCNummer"));
             edit->setFocus(Qt::MouseFocusReason);
             QTest::keyClicks(edit, code);
+            auto *date = dialog->findChild<QLineEdit *>(QStringLiteral("edtDatum"));
+            date->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(date, QStringLiteral("2016-09-25"));
             auto *time = dialog->findChild<QLineEdit *>(QStringLiteral("edtZeit"));
             time->setFocus(Qt::MouseFocusReason);
             QTest::keyClicks(time, QStringLiteral("1015"));
             QTest::keyClick(time, Qt::Key_Return);
+            stayed = dialog->isVisible();
+            if (stayed)
+                dialog->reject();
         });
         QTest::mouseClick(child<QPushButton>(*w, "bbtnGCplus"), Qt::LeftButton);
         QCOMPARE(script.questions.value(0).text, message);
         QCOMPARE(script.questions.size(), message.isEmpty() ? 0 : 1);
+        QCOMPARE(stayed, count == 0);
         QCOMPARE(w.list().Count(), count);
         QCOMPARE(w.list().IsModified(), count > 0);
         for (const char *name : {"actSave", "FileSaveAs1", "actClose", "actExportUploadGC"})

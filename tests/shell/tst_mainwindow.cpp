@@ -504,7 +504,8 @@ private slots:
             script.Answer(QMessageBox::No);
             QVERIFY(w.window->close());
             QCOMPARE(script.questions.value(0).text, SaveChangesText);
-            QCOMPARE(script.questions.value(0).buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(script.questions.value(0).buttons,
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         }
         QSettings stored(testSettings.iniFile, QSettings::IniFormat);
         QCOMPARE(stored.value("1.0/LW_GCNummer").toInt(), 90);
@@ -558,7 +559,6 @@ private slots:
 
         const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
         for (const char *command : {"import", "close", "quit", "drop-down"}) {
-            const bool quit = qstrcmp(command, "quit") == 0;
             const bool close = qstrcmp(command, "close") == 0 || qstrcmp(command, "drop-down") == 0;
             auto row = [command](const char *what) -> QTestData & {
                 return QTest::addRow("%s: %s", command, what) << QString::fromLatin1(command);
@@ -570,8 +570,8 @@ private slots:
             // Closing the list goes on after a cancelled Save As; import and quit stop.
             row("Ja, Save As cancelled") << QString("save as") << yes << close << false;
             row("Nein goes on without saving") << QString("saved") << no << true << false;
-            if (!quit)
-                row("Abbrechen stops") << QString("saved") << cancel << false << false;
+            // Quitting too: Escape answers "Abbrechen", and only "Nein" gives the work up.
+            row("Abbrechen stops") << QString("saved") << cancel << false << false;
         }
     }
     void unsavedChangesAreAskedAbout()
@@ -638,8 +638,7 @@ private slots:
             QCOMPARE(script.questions.value(asked).kind, Kind::Confirmation);
             QCOMPARE(script.questions.value(asked).defaultButton, QMessageBox::Yes);
             QCOMPARE(script.questions.value(asked).buttons,
-                     command == "quit" ? QMessageBox::Yes | QMessageBox::No
-                                       : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         }
         QVERIFY2(script.answers.isEmpty(), "a question was not asked");
         QVERIFY2(script.files.isEmpty(), "a file dialog was not shown");
@@ -659,18 +658,47 @@ private slots:
 
     // The submenu loads the chosen file into the open list without a question; changes
     // made before are still unsaved after it.
-    void recentFilesSubmenuMergesAndKeepsChangesUnsaved()
+    // Opening a working file onto an open list asks first: its entries join the open ones
+    // (kept unsaved), or the open list is closed first (with its own question), or nothing.
+    void openingOntoAnOpenListAsks_data()
     {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("Ja adds its entries") << false << int(QMessageBox::Yes) << 6 << true << true;
+        QTest::newRow("Nein closes the open list first")
+            << false << int(QMessageBox::No) << 1 << true << false;
+        QTest::newRow("Abbrechen opens nothing") << false << int(QMessageBox::Cancel) << 5 << false << true;
+        QTest::newRow("Escape opens nothing") << true << 0 << 5 << false << true;
+    }
+    void openingOntoAnOpenListAsks()
+    {
+        QFETCH(bool, escape);
+        QFETCH(int, answer);
+        QFETCH(int, count);
+        QFETCH(bool, opened);
+        QFETCH(bool, modified);
         const QString other = workingFileWithOneFind("GCTemp_b.txt", "GCB");
         Window w;
         import(w);
         clickBox(w.window->ListView(), 0);
-        UserDialogs::Script none;
+        const QString before = w.list().CurrentFile();
+        UserDialogs::Script script;
+        if (escape)
+            script.PressEscape();
+        else
+            script.Answer(QMessageBox::StandardButton(answer));
+        if (answer == QMessageBox::No)
+            script.Answer(QMessageBox::No); // the close's own question: do not save
         w.window->MRUClick(other);
-        QCOMPARE(w.list().Count(), 6);
-        QCOMPARE(w.list().CurrentFile(), other);
-        QVERIFY(w.list().IsModified());
-        QVERIFY(action(*w, "actSave")->isEnabled());
+        QVERIFY2(script.answers.isEmpty(), "a question was not asked");
+        QCOMPARE(script.questions[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(w.list().Count(), count);
+        QCOMPARE(w.list().CurrentFile(), opened ? other : before);
+        QCOMPARE(w.list().IsModified(), modified);
+        QCOMPARE(action(*w, "actSave")->isEnabled(), modified);
     }
 
     // Save after importing a device file, by Ctrl+S as a user does, always asks for a name:

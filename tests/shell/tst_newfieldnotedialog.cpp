@@ -104,8 +104,14 @@ private slots:
                                           << "2012-01-31";
         QTest::newRow("ten characters") << "2012-01-31"
                                         << "2012-01-31";
-        QTest::newRow("eight with dots: only the length counts") << "12.01.31"
-                                                                 << "12.0-1.-31";
+        QTest::newRow("eight with dots is no date") << "12.01.31"
+                                                    << "";
+        QTest::newRow("no day of the calendar") << "2024-13-45"
+                                                << "";
+        QTest::newRow("29 February of a common year") << "230229"
+                                                      << "";
+        QTest::newRow("29 February of a leap year") << "240229"
+                                                    << "2024-02-29";
         QTest::newRow("nine characters") << "2012-1-31"
                                          << "";
         QTest::newRow("empty") << ""
@@ -148,57 +154,95 @@ private slots:
         QCOMPARE(list.Count(), 0);
     }
 
-    // Enter confirms: the time being typed is formatted first, then the entry is added.
+    // Enter confirms: the field being typed in is formatted first, then the entry is added.
+    // Whatever is missing or wrong is told, and the dialog stays with everything typed.
     void addsAnEntry_data()
     {
         QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
         QTest::addColumn<int>("type");
-        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("last"); // the field typed last, where Enter is pressed
         QTest::addColumn<QString>("message");
         QTest::newRow("found it") << "gc4711"
-                                  << "930" << 0 << int(TfrmNeuGC::Added) << "";
+                                  << "2016-09-25"
+                                  << "930" << 0 << "edtZeit"
+                                  << "";
         QTest::newRow("no type chosen") << "GC4711"
-                                        << "12:30" << -1 << int(TfrmNeuGC::Added) << "";
+                                        << "2016-09-25"
+                                        << "12:30" << -1 << "edtZeit"
+                                        << "";
         QTest::newRow("no code") << ""
-                                 << "12:30" << 0 << int(TfrmNeuGC::Ignored) << "";
-        QTest::newRow("no time of day")
-            << "GC4711"
-            << "2570" << 0 << int(TfrmNeuGC::Ignored) << "'25:70' ist keine gültige Uhrzeit";
+                                 << "2016-09-25"
+                                 << "12:30" << 0 << "edtGCNummer"
+                                 << "Cachedaten unvollständig !!!";
+        QTest::newRow("no time of day") << "GC4711"
+                                        << "2016-09-25"
+                                        << "2570" << 0 << "edtZeit"
+                                        << "'25:70' ist keine gültige Uhrzeit";
+        QTest::newRow("no day of the calendar") << "GC4711"
+                                                << "2024-13-45"
+                                                << "11:00" << 0 << "edtDatum"
+                                                << "Kein Datum / Falsches Datumsformat !!!";
+        QTest::newRow("no date typed") << "GC4711"
+                                       << ""
+                                       << "11:00" << 0 << "edtDatum"
+                                       << "Kein Datum / Falsches Datumsformat !!!";
     }
     void addsAnEntry()
     {
         QFETCH(QString, code);
+        QFETCH(QString, date);
         QFETCH(QString, time);
         QFETCH(int, type);
-        QFETCH(int, result);
+        QFETCH(QString, last);
         QFETCH(QString, message);
         TfrmNeuGC dialog;
         FieldNotesList list;
         UserDialogs::Script script;
         if (!message.isEmpty())
             script.Answer(QMessageBox::Ok);
+        bool stayed = false;
+        QString focusAfter;
         const TfrmNeuGC::Result outcome = use(dialog, list, [&] {
-            typeInto(field(dialog, "edtGCNummer"), code);
-            typeInto(field(dialog, "edtDatum"), "2016-09-25");
             dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))->setCurrentIndex(type);
-            typeInto(field(dialog, "edtZeit"), time);
-            QTest::keyClick(field(dialog, "edtZeit"), Qt::Key_Return);
+            const QList<QPair<const char *, QString>> typing = {
+                {"edtGCNummer", code}, {"edtDatum", date}, {"edtZeit", time}};
+            for (const auto &[name, text] : typing) {
+                if (last != QLatin1String(name))
+                    typeInto(field(dialog, name), text);
+            }
+            for (const auto &[name, text] : typing) {
+                if (last == QLatin1String(name))
+                    typeInto(field(dialog, name), text);
+            }
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+            stayed = dialog.isVisible();
+            if (QWidget *focus = dialog.focusWidget())
+                focusAfter = focus->objectName();
         });
-        QCOMPARE(int(outcome), result);
+        const bool added = message.isEmpty();
+        QCOMPARE(int(outcome), int(added ? TfrmNeuGC::Added : TfrmNeuGC::Cancelled));
         QCOMPARE(script.questions.value(0).text, message);
-        QCOMPARE(list.Count(), result == TfrmNeuGC::Added ? 1 : 0);
-        if (result == TfrmNeuGC::Added) {
-            list.SortCorrectAndFill(); // what the window does next
-            const TCache &entry = list.Entry(0);
-            QCOMPARE(entry.GetGCNummer(), QStringLiteral("GC4711"));
-            QCOMPARE(entry.GetDatum(), QStringLiteral("2016-09-25"));
-            QCOMPARE(entry.GetKorrTime(), CompleteNewNoteTime(time));
-            QCOMPARE(entry.GetTyp(), type < 0 ? QString() : QStringLiteral("Found it"));
-            // The device time is UTC: two hours before the summer time of Berlin.
-            QCOMPARE(entry.GetTime(),
-                     QTime::fromString(CompleteNewNoteTime(time), "hh:mm").addSecs(-7200).toString("hh:mm"));
+        QCOMPARE(script.questions.size(), added ? 0 : 1);
+        QCOMPARE(list.Count(), added ? 1 : 0);
+        if (!added) {
+            QVERIFY(stayed);
+            QCOMPARE(focusAfter, last == "edtGCNummer" ? QStringLiteral("edtGCNummer") : last);
+            // Everything typed is still there.
+            QCOMPARE(field(dialog, "edtGCNummer")->text(), code.toUpper());
+            QCOMPARE(field(dialog, "edtDatum")->text(), date);
+            return;
         }
+        list.SortCorrectAndFill(); // what the window does next
+        const TCache &entry = list.Entry(0);
+        QCOMPARE(entry.GetGCNummer(), QStringLiteral("GC4711"));
+        QCOMPARE(entry.GetDatum(), QStringLiteral("2016-09-25"));
+        QCOMPARE(entry.GetKorrTime(), CompleteNewNoteTime(time));
+        QCOMPARE(entry.GetTyp(), type < 0 ? QString() : QStringLiteral("Found it"));
+        // The device time is UTC: two hours before the summer time of Berlin.
+        QCOMPARE(entry.GetTime(),
+                 QTime::fromString(CompleteNewNoteTime(time), "hh:mm").addSecs(-7200).toString("hh:mm"));
     }
 
     void keepsItsValuesUntilReset()

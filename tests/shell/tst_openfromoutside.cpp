@@ -156,15 +156,17 @@ private slots:
 
     // "Öffnen" adds a working file's entries to the list and asks nothing; so does a working file
     // from outside, and the changes stay unsaved.
-    void workingFileMergesLikeTheOpenCommand()
+    void workingFileAsksThenMergesLikeTheOpenCommand()
     {
         const QString path = WriteTestFile(inFolder("GCTemp_a.txt"), WorkingFileBytes);
         Window w;
         import(w);
         clickBox(w.window->ListView(), 0);
         UserDialogs::Script script;
+        script.Answer(QMessageBox::Yes); // add its entries to the open ones
         w.window->OpenFileFromOutside(path);
-        QCOMPARE(script.questions.size(), 0);
+        QCOMPARE(script.questions.size(), 1);
+        QVERIFY(script.questions[0].text.startsWith("Es sind schon 5 Einträge geöffnet."));
         QCOMPARE(w.list().Count(), 6);
         QCOMPARE(w.list().CurrentFile(), path);
         QVERIFY(w.list().IsModified());

@@ -146,6 +146,7 @@ private slots:
         const QString workingFile = m_folder->filePath("Grüße\nneu.txt");
         QByteArray expected;
         QString currentFile;
+        QStringList shown; // the local date and time of each row
         {
             Window crashed;
             import(crashed);
@@ -158,6 +159,8 @@ private slots:
             QVERIFY(crashed.window->Recovery()->WriteNow());
             expected = saved(crashed.list());
             currentFile = crashed.list().CurrentFile();
+            for (int i = 0; i < crashed.list().Count(); ++i)
+                shown << crashed.list().Entry(i).GetDatum() + u' ' + crashed.list().Entry(i).GetKorrTime();
         } // gone without closing, as in a crash
 
         Window w;
@@ -176,6 +179,14 @@ private slots:
         }
         QCOMPARE(saved(w.list()), expected);
         QVERIFY(w.list().IsModified());
+        // The entries changed, not only the running number: "Update | Close" asks first.
+        QVERIFY(w.list().HasUnsavedEntryChanges());
+        // The working file holds the device's times; the local ones are worked out again.
+        QStringList shownAgain;
+        for (int i = 0; i < w.list().Count(); ++i)
+            shownAgain << w.list().Entry(i).GetDatum() + u' ' + w.list().Entry(i).GetKorrTime();
+        QCOMPARE(shownAgain, shown);
+        QVERIFY(!shown.value(0).endsWith(u' '));
         QVERIFY(w.list().IsOpen());
         QCOMPARE(w.list().CurrentFile(), currentFile);
         QCOMPARE(w.list().CurrentKind(),
@@ -222,8 +233,8 @@ private slots:
         else if (damage == "byte")
             bytes[bytes.size() - 20] = bytes[bytes.size() - 20] ^ 0x20;
         else if (damage == "body")
-            bytes = EncodeRecoveryCopy({Visits, CurrentFileKind::DeviceFile, true, QDateTime::currentDateTimeUtc()},
-                                       {"kaputt"});
+            bytes = EncodeRecoveryCopy(
+                {Visits, CurrentFileKind::DeviceFile, true, QDateTime::currentDateTimeUtc()}, {"kaputt"});
         WriteTestFile(RecoveryCopyPath(), bytes);
 
         Window w;

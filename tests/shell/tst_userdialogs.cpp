@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +34,38 @@ class TestUserDialogs : public QObject
 
 private slots:
     void initTestCase() { InstallGermanTranslations(*qApp); }
+
+    // The real box and the tests' Escape give the same answer.
+    void escapeAnswers_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Ja, Nein, Abbrechen: Abbrechen")
+            << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) << int(QMessageBox::Cancel);
+        QTest::newRow("Ja, Nein: Nein") << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No);
+        QTest::newRow("Ja, Abbrechen: Abbrechen")
+            << int(QMessageBox::Yes | QMessageBox::Cancel) << int(QMessageBox::Cancel);
+        QTest::newRow("OK alone") << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+    }
+    void escapeAnswers()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        const auto set = QMessageBox::StandardButtons(buttons);
+        QCOMPARE(int(UserDialogs::EscapeAnswer(set)), answer);
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+        });
+        QCOMPARE(int(UserDialogs::Ask(nullptr, UserDialogs::Kind::Confirmation, "Wirklich ?", set,
+                                      QMessageBox::Yes)),
+                 answer);
+        UserDialogs::Script script;
+        script.PressEscape();
+        QCOMPARE(int(UserDialogs::Ask(nullptr, UserDialogs::Kind::Confirmation, "Wirklich ?", set,
+                                      QMessageBox::Yes)),
+                 answer);
+    }
 
     void fileDialogsShowEveryColumn_data()
     {

@@ -165,6 +165,33 @@ private slots:
         }
     }
 
+    // The week of a change: the n-th weekday of its month, or the last when no further one
+    // fits into the month. Seven days before the month's end is still the fourth.
+    void weekOfTheChange_data()
+    {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<TransitionDate>("daylightDate");
+        QTest::newRow("Jerusalem 2023: 24 March, seven days before the end, the fourth Friday")
+            << QByteArray("Asia/Jerusalem") << 2023 << rule(3, 5, 4, 2);
+        QTest::newRow("Jerusalem 2024: 29 March, the last Friday")
+            << QByteArray("Asia/Jerusalem") << 2024 << rule(3, 5, 5, 2);
+        QTest::newRow("Berlin 2023: 26 March, the last Sunday, six days before the end")
+            << QByteArray("Europe/Berlin") << 2023 << rule(3, 0, 5, 2);
+        QTest::newRow("New York 2023: 12 March, the second Sunday")
+            << QByteArray("America/New_York") << 2023 << rule(3, 0, 2, 2);
+    }
+    void weekOfTheChange()
+    {
+        QFETCH(QByteArray, id);
+        QFETCH(int, year);
+        QFETCH(TransitionDate, daylightDate);
+        const ZoneDescription zone =
+            DescribeZone(QTimeZone(id), QDateTime(QDate(year, 1, 15), QTime(12, 0), Qt::UTC));
+        QCOMPARE(CompareTransitionDates(zone.DaylightDate, daylightDate), 0);
+        QCOMPARE(zone.DaylightDate.wDay, daylightDate.wDay);
+    }
+
     void readsOneZonePerIdentifier()
     {
         const TVxRegistryTimeZones table(Winter);

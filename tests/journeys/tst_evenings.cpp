@@ -1,0 +1,447 @@
+// Whole evenings at the real main window, each with a user's mistakes, from the start to
+// the files written: the bytes of the working file and the upload file are checked.
+
+#include "compose/textblocksdialog.h"
+#include "evening.h"
+#include "records/filemessages.h"
+#include "records/recoverycopy.h"
+#include "shell/newfieldnotedialog.h"
+#include "shell/recovery.h"
+#include "shell/statuspanels.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProcess>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QByteArray batchRecord(int row, const QByteArray &header, const QByteArray &notes, bool marked)
+{
+    switch (row) {
+    case 0:
+        return Record("GC1FOUND", "2016-09-25", "10:00", "Found it", header, notes, "", marked);
+    case 1:
+        return Record("GC2MAINT", "2016-09-25", "11:00", "Needs Maintenance", header, notes, "", marked);
+    default:
+        return Record("GC3FOUND", "2016-09-25", "12:00", "Found it", header, notes, "", marked);
+    }
+}
+
+bool ticked(Evening &e, int row)
+{
+    return e.List().index(row, FieldNotesList::ColGCNummer).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+// Runs user in the new field note dialog once "GC+" has shown it.
+void addByHand(Evening &e, const std::function<void(TfrmNeuGC &)> &user)
+{
+    auto *dialog = e->findChild<TfrmNeuGC *>();
+    QTimer::singleShot(0, dialog, [dialog, user] {
+        QTRY_VERIFY(dialog->isVisible());
+        QApplication::setActiveWindow(dialog);
+        user(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    e.ClickButton("bbtnGCplus");
+}
+
+void typeIntoField(QDialog &dialog, const char *name, const QString &text)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(name));
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// Opens the type box's list and closes it again without picking, with Escape.
+void openAndCloseTypeBox(Evening &e)
+{
+    auto *box = child<QComboBox>(*e, "cboxTyp");
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestEvenings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The program's own data folder (the recovery copy), below this test's XDG_DATA_HOME.
+        QCoreApplication::setOrganizationName(QStringLiteral("Orbel"));
+        QCoreApplication::setApplicationName(QStringLiteral("Wendrix"));
+        SetDeviceMountRootsSource([] { return QStringList(); });
+    }
+    void init() { QFile::remove(RecoveryCopyPath()); }
+
+    // The user unticks a maintenance log: it stays out of the upload file through saving,
+    // reopening, re-sorting and adding by hand. A tick by Space shows in the preview.
+    void untickedLogStaysUnticked()
+    {
+        Evening e;
+        e.Start();
+        e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+        QVERIFY(ticked(e, 1));
+        e.ClickBox(1);
+        QVERIFY(!ticked(e, 1));
+        e.Save(e.Path("work.txt"));
+        QCOMPARE(ContentOf(e.Path("work.txt")), WorkingFile(100, {batchRecord(0, "", "Schoene Dose", true),
+                                                                  batchRecord(1, "", "Logbuch nass", false),
+                                                                  batchRecord(2, "", "TFTC", true)}));
+
+        // Closed, the list shows the empty page; opened, the first entry's preview.
+        e.Select(2);
+        QVERIFY(e.Preview().contains("/TFTC/"));
+        action(*e, "actClose")->trigger();
+        QCOMPARE(e.Shown(), QStringLiteral("test.html"));
+        e.Open(e.Path("work.txt"));
+        QCOMPARE(e.List().Count(), 3);
+        QCOMPARE(e.Shown(), QStringLiteral("tmp.html"));
+        QVERIFY(e.Preview().contains("/Schoene Dose/"));
+        QVERIFY(!ticked(e, 1));
+        action(*e, "tbtnAktualisieren")->trigger();
+        QVERIFY(!ticked(e, 1));
+
+        // Space on the third find renumbers it: the preview follows.
+        e.Select(2);
+        QVERIFY(e.Preview().contains("/TFTC/ #101 "));
+        e->ListView()->setFocus(Qt::MouseFocusReason);
+        e.Press(Qt::Key_Space);
+        QVERIFY(!ticked(e, 2));
+        QVERIFY2(e.Preview().contains("/TFTC/ #0 "), e.Preview().constData());
+        e.Press(Qt::Key_Space);
+        QVERIFY(e.Preview().contains("/TFTC/ #101 "));
+
+        // A word added to the found template shows as soon as the dialog is closed.
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *found = dialog->findChild<QPlainTextEdit *>(QStringLiteral("rtfVorlagenFound"));
+            found->setFocus(Qt::MouseFocusReason);
+            found->moveCursor(QTextCursor::End);
+            QTest::keyClicks(found, QStringLiteral(" Gruss"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("bbtnOK")), Qt::LeftButton);
+        });
+        e.ClickButton("bbtnTemplates");
+        QVERIFY2(e.Preview().contains("2016-09-25 12:00 Gruss"), e.Preview().constData());
+
+        addByHand(e, [](TfrmNeuGC &dialog) {
+            typeIntoField(dialog, "edtGCNummer", "gc4new");
+            typeIntoField(dialog, "edtDatum", "2016-09-25");
+            dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))
+                ->setCurrentIndex(int(LogType::WriteNote));
+            typeIntoField(dialog, "edtZeit", "1330");
+            QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(e.List().Count(), 4);
+        QVERIFY(!ticked(e, 1));
+
+        e.Export(e.Path("upload.txt"));
+        QCOMPARE(ContentOf(e.Path("upload.txt")),
+                 QByteArray(
+                     "GC1FOUND,2016-09-25T10:00Z,Found it,\"/Schoene Dose/ #100 2016-09-25 10:00 Gruss\"\r\n"
+                     "GC3FOUND,2016-09-25T12:00Z,Found it,\"/TFTC/ #101 2016-09-25 12:00 Gruss\"\r\n"
+                     "GC4NEW,2016-09-25T13:30Z,Write Note,\"/{Individuell}/\"\r\n"));
+    }
+
+    // A type switched off in the settings holds for the very next import.
+    void typeSwitchedOffHoldsForTheNextImport()
+    {
+        Evening e;
+        e.Start();
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
+            QWidget *dialog = QApplication::activeModalWidget();
+            // The page "Anzeigen" first, as the user chooses it in the tree.
+            auto *tree = dialog->findChild<QTreeWidget *>();
+            const QList<QTreeWidgetItem *> page =
+                tree->findItems(QStringLiteral("Anzeigen"), Qt::MatchRecursive);
+            QVERIFY(!page.isEmpty());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualItemRect(page[0]).center());
+            auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("cboxNeedsMaintenance"));
+            QTRY_VERIFY(box->isVisible());
+            QTest::mouseClick(box, Qt::LeftButton);
+            QVERIFY(!box->isChecked());
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BitBtnOK")), Qt::LeftButton);
+        });
+        action(*e, "actEinstellungen")->trigger();
+        e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+        QVERIFY(!ticked(e, 1));
+        e.Export(e.Path("upload.txt"));
+        QCOMPARE(ContentOf(e.Path("upload.txt")),
+                 QByteArray("GC1FOUND,2016-09-25T10:00Z,Found it,\"/Schoene Dose/ #100 2016-09-25 10:00\"\r\n"
+                            "GC3FOUND,2016-09-25T12:00Z,Found it,\"/TFTC/ #101 2016-09-25 12:00\"\r\n"));
+    }
+
+    // Devices write "Write note"; some logs have types the program does not know. Both
+    // keep their text when the type box is opened and closed; "Write note" is a note.
+    void typesInAnotherCaseOrUnknownStayAsTheyAre()
+    {
+        Evening e;
+        e.Start();
+        e.Import(e.DeviceFile("geocache_visits.txt",
+                              "GCA,2016-09-25T10:00Z,Write note,\"klein\"\r\n"
+                              "GCB,2016-09-25T11:00Z,Owner Maintenance,\"fremd\"\r\n"));
+        QVERIFY(ticked(e, 0)); // marked by the switch of "Write Note"
+        auto *box = child<QComboBox>(*e, "cboxTyp");
+        e.Select(0);
+        QCOMPARE(box->currentText(), QStringLiteral("Write Note"));
+        openAndCloseTypeBox(e);
+        e.Select(1);
+        QCOMPARE(box->currentText(), QStringLiteral("Owner Maintenance"));
+        openAndCloseTypeBox(e);
+        e.Select(0);
+        openAndCloseTypeBox(e);
+        QVERIFY(e.Preview().contains("class=\"linkgc\"")); // its heading, as any note's
+        e.Save(e.Path("work.txt"));
+        QCOMPARE(ContentOf(e.Path("work.txt")),
+                 WorkingFile(100, {Record("GCA", "2016-09-25", "10:00", "Write note", "", "klein", "", true),
+                                   Record("GCB", "2016-09-25", "11:00", "Owner Maintenance", "", "fremd", "",
+                                          false)}));
+        e.Export(e.Path("upload.txt"));
+        QCOMPARE(ContentOf(e.Path("upload.txt")),
+                 QByteArray("GCA,2016-09-25T10:00Z,Write note,\"/klein/\"\r\n"));
+    }
+
+    // A double quote would end the log text on the site; pasted, it becomes an apostrophe.
+    void pastedQuotesBecomeApostrophes()
+    {
+        Evening e;
+        e.Start();
+        e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+        e.Select(0);
+        e.Paste("rtfNotes", QStringLiteral(", er sagte \"Danke\""));
+        e.Select(1);
+        e.Export(e.Path("upload.txt"));
+        QVERIFY2(
+            ContentOf(e.Path("upload.txt"))
+                .startsWith("GC1FOUND,2016-09-25T10:00Z,Found it,\"/Schoene Dose, er sagte 'Danke'/ #100 "),
+            ContentOf(e.Path("upload.txt")).constData());
+    }
+
+    // "Kopf schreiben" over an entry's own header asks; only "Ja" replaces it.
+    void writingAHeaderOverOwnHeaders_data()
+    {
+        QTest::addColumn<int>("answer"); // 0: Escape
+        QTest::newRow("Ja writes all") << int(QMessageBox::Yes);
+        QTest::newRow("Nein writes none") << int(QMessageBox::No);
+        QTest::newRow("Escape writes none") << 0;
+    }
+    void writingAHeaderOverOwnHeaders()
+    {
+        QFETCH(int, answer);
+        Evening e;
+        e.Start();
+        e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+        e.Select(1);
+        e.Type("rtfKopf", QStringLiteral("Wartungshinweis an den Owner:"));
+        {
+            UserDialogs::Script script;
+            if (answer == 0)
+                script.PressEscape();
+            else
+                script.Answer(QMessageBox::StandardButton(answer));
+            e.ClickButton("bbtnWriteHeader");
+            QCOMPARE(script.questions.value(0).text,
+                     QStringLiteral("1 Eintrag hat einen eigenen Kopf, der dabei verloren geht.\r"
+                                    "Den Kopf trotzdem in alle Einträge schreiben ?"));
+            QCOMPARE(script.questions.value(0).defaultButton, QMessageBox::No);
+        }
+        e.Save(e.Path("work.txt"));
+        const bool all = answer == QMessageBox::Yes;
+        QCOMPARE(ContentOf(e.Path("work.txt")),
+                 WorkingFile(100, {batchRecord(0, all ? HeaderBlock : "", "Schoene Dose", true),
+                                   batchRecord(1, all ? HeaderBlock : "Wartungshinweis an den Owner:",
+                                               "Logbuch nass", true),
+                                   batchRecord(2, all ? HeaderBlock : "", "TFTC", true)}));
+    }
+
+    void writingWithoutAChosenBlockSaysSo()
+    {
+        Evening e;
+        e.Start(QByteArray(), QByteArray());
+        e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+        e.Select(1);
+        e.Type("rtfKopf", QStringLiteral("eigener Kopf"));
+        UserDialogs::Script noQuestions;
+        e.ClickButton("bbtnWriteHeader");
+        QCOMPARE(e->StatusBarPanels()->Message(),
+                 QStringLiteral("Kein Kopf gewählt: zuerst unter \"Textbausteine\" einen wählen."));
+        QCOMPARE(e.List().Entry(1).GetKopf(), QStringLiteral("eigener Kopf"));
+        QCOMPARE(e.List().Entry(0).GetKopf(), QString());
+    }
+
+    // After an import, a working file opened: its entries join, or the import is closed
+    // first, or nothing happens. Ctrl+S then writes only what the user chose.
+    void openingAWorkingFileOntoAnImport_data()
+    {
+        QTest::addColumn<int>("answer"); // 0: Escape
+        QTest::addColumn<int>("count");
+        QTest::newRow("Ja adds its entries") << int(QMessageBox::Yes) << 4;
+        QTest::newRow("Nein closes the import first") << int(QMessageBox::No) << 1;
+        QTest::newRow("Abbrechen opens nothing") << int(QMessageBox::Cancel) << 3;
+        QTest::newRow("Escape opens nothing") << 0 << 3;
+    }
+    void openingAWorkingFileOntoAnImport()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, count);
+        Evening e;
+        const QByteArray earlier =
+            WorkingFile(7, {Record("GCW", "2016-09-20", "09:00", "Found it", "", "alt", "", true)});
+        const QString working = WriteTestFile(e.Path("GCTemp_alt.txt"), earlier);
+        e.Start();
+        e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+        {
+            UserDialogs::Script script;
+            script.ChooseFile(working);
+            if (answer == 0)
+                script.PressEscape();
+            else
+                script.Answer(QMessageBox::StandardButton(answer));
+            if (answer == QMessageBox::No && e.List().IsModified())
+                script.Answer(QMessageBox::No); // the close's own question: the import is given up
+            e.Press(Qt::Key_O, Qt::ControlModifier);
+            QVERIFY2(script.answers.isEmpty(), "a question was not asked");
+        }
+        QCOMPARE(e.List().Count(), count);
+
+        // Ctrl+S: into the opened file what the user added; after an import alone, a name
+        // is asked for, and the user cancels.
+        UserDialogs::Script saving;
+        if (count == 3)
+            saving.ChooseFile(QString());
+        e.Press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(saving.files.isEmpty());
+        QCOMPARE(
+            ContentOf(working),
+            answer == QMessageBox::Yes
+                ? WorkingFile(7, {Record("GCW", "2016-09-20", "09:00", "Found it", "", "alt", "", true),
+                                  batchRecord(0, "", "Schoene Dose", true),
+                                  batchRecord(1, "", "Logbuch nass", true), batchRecord(2, "", "TFTC", true)})
+                : earlier);
+    }
+
+    // Escape at the quit question keeps the window, the work and its recovery copy; only
+    // "Nein" gives them up.
+    void quitWithEscapeThenNein()
+    {
+        Evening e;
+        e.Start();
+        e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+        e.Select(0);
+        e.Type("rtfNotes", QStringLiteral(" und ein Kaffee"));
+        QVERIFY(e->Recovery()->WriteNow());
+        {
+            UserDialogs::Script script;
+            script.PressEscape();
+            QVERIFY(!e->close());
+            QCOMPARE(script.questions.value(0).buttons,
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        }
+        QVERIFY(e->isVisible());
+        QCOMPARE(e.List().Entry(0).GetNotes(), QStringLiteral("Schoene Dose und ein Kaffee"));
+        QVERIFY(QFile::exists(RecoveryCopyPath()));
+        {
+            UserDialogs::Script script;
+            script.Answer(QMessageBox::No);
+            QVERIFY(e->close());
+        }
+        QVERIFY(!QFile::exists(RecoveryCopyPath()));
+        QVERIFY(!QFile::exists(e.Path("work.txt")));
+    }
+
+    // A date no calendar has is refused and the dialog keeps what was typed; corrected,
+    // the entry is added.
+    void addingWithAnImpossibleDate()
+    {
+        Evening e;
+        e.Start();
+        e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+        QString codeKept;
+        QStringList told;
+        {
+            UserDialogs::Script script;
+            script.Answer(QMessageBox::Ok);
+            addByHand(e, [&codeKept](TfrmNeuGC &dialog) {
+                typeIntoField(dialog, "edtGCNummer", "gcx");
+                typeIntoField(dialog, "edtZeit", "1100");
+                dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))
+                    ->setCurrentIndex(int(LogType::WriteNote));
+                typeIntoField(dialog, "edtDatum", "2024-13-45");
+                QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+                if (!dialog.isVisible())
+                    return;
+                codeKept = dialog.findChild<QLineEdit *>(QStringLiteral("edtGCNummer"))->text();
+                typeIntoField(dialog, "edtDatum", "2024-12-15");
+                QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+            });
+            for (const UserDialogs::Question &question : script.questions)
+                told << question.text;
+        }
+        QCOMPARE(told, QStringList{QStringLiteral("Kein Datum / Falsches Datumsformat !!!")});
+        QCOMPARE(e.List().Count(), 4);
+        e.Export(e.Path("upload.txt"));
+        const QByteArray upload = ContentOf(e.Path("upload.txt"));
+        QVERIFY(upload.endsWith("GCX,2024-12-15T11:00Z,Write Note,\"/{Individuell}/\"\r\n"));
+        QVERIFY(!upload.contains("2024-13-45"));
+    }
+
+    // Notes typed, the program killed, started again and the work taken back: the upload
+    // file is the one the same evening without the crash writes, and "Update | Close"
+    // still asks before the work could go.
+    void killedAndTakenBack()
+    {
+        QByteArray uncrashed;
+        {
+            Evening e;
+            e.Start();
+            e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+            e.Select(0);
+            e.Type("rtfNotes", QStringLiteral(" am Bach"));
+            e.Select(2);
+            e.Type("rtfNotes", QStringLiteral(" und danke"));
+            e.Export(e.Path("upload.txt"));
+            uncrashed = ContentOf(e.Path("upload.txt"));
+            UserDialogs::Script script;
+            script.Answer(QMessageBox::No);
+            QVERIFY(e->close());
+        }
+        QVERIFY(uncrashed.contains("am Bach") && uncrashed.contains("und danke"));
+
+        Evening e;
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedChannels);
+        helper.start(QStringLiteral(EVENING_HELPER), {e.Folder(), " am Bach", " und danke"});
+        QVERIFY(helper.waitForFinished(60000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+
+        e.Start();
+        {
+            UserDialogs::Script script;
+            script.Answer(QMessageBox::Yes);
+            QVERIFY(e->OfferRecovery());
+        }
+        e.Export(e.Path("upload-again.txt"));
+        QCOMPARE(ContentOf(e.Path("upload-again.txt")), uncrashed);
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Cancel);
+        e.ClickButton("bbtnUpdate");
+        QCOMPARE(script.questions.value(0).text, SaveChangesQuestion());
+        QCOMPARE(e.List().Count(), 3);
+    }
+};
+
+QTEST_MAIN(TestEvenings)
+#include "tst_evenings.moc"
