@@ -1,5 +1,7 @@
 #include "compose/logtexteditor.h"
 
+#include "shell/focuscolour.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -80,7 +82,9 @@ void LogTextEditor::focusOutEvent(QFocusEvent *event)
 {
     SetBackground(Qt::white);
     QPlainTextEdit::focusOutEvent(event);
-    emit left();
+    // A menu, a popup or another window taking the focus for a while is no leaving.
+    if (FocusMovedWithinWindow(event))
+        emit left();
 }
 
 void LogTextEditor::keyPressEvent(QKeyEvent *event)

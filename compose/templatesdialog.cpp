@@ -2,11 +2,13 @@
 
 #include "compose/logtexteditor.h"
 #include "compose/markup.h"
+#include "shell/placement.h"
 #include "shell/scaling.h"
 #include "shell/settingsstore.h"
 #include "shell/userdialogs.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,7 +17,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -286,13 +287,9 @@ TfrmVorlagen::TfrmVorlagen(SettingsStore &settings, const QString &applicationFo
 
 void TfrmVorlagen::setVisible(bool visible)
 {
-    // The middle of the desktop the first time; afterwards where the user left it.
-    if (visible && !m_placed) {
-        m_placed = true;
+    if (visible && !m_placed)
         adjustSize();
-        if (QScreen *desktop = screen())
-            move(desktop->availableGeometry().center() - rect().center());
-    }
+    PlaceInTheMiddleOnce(this, visible, m_placed);
     QDialog::setVisible(visible);
 }
 
@@ -384,7 +381,12 @@ void TfrmVorlagen::bbtnVorlagenSpeichernClick()
     const QFileInfo current(TemplatePath(kind));
     UserDialogs::FileChoice choice;
     choice.title = QStringLiteral("Vorlage speichern");
-    choice.folder = current.filePath().isEmpty() ? QString() : current.absolutePath();
+    // Never the application folder, whose templates come with the program (installed it is
+    // not even writable): a template from there is proposed for the user's own folder.
+    const bool shipped = current.filePath().isEmpty() ||
+                         QDir::cleanPath(current.absolutePath()) ==
+                             QDir::cleanPath(QFileInfo(m_applicationFolder).absoluteFilePath());
+    choice.folder = shipped ? m_settings.ActiveBaseFolder() : current.absolutePath();
     choice.fileName = current.fileName();
     choice.filter = TemplateFilter;
     choice.defaultSuffix = QStringLiteral("tmpl");

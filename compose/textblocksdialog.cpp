@@ -2,15 +2,16 @@
 
 #include "compose/logtexteditor.h"
 #include "compose/smilies.h"
+#include "shell/placement.h"
 #include "shell/scaling.h"
 #include "shell/settingsstore.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,8 +60,10 @@ TfrmTextbausteine::TfrmTextbausteine(SettingsStore &settings, const QStringList 
         side.choice = new QComboBox(group);
         side.choice->setObjectName(QLatin1String(choiceName));
         side.choice->setEditable(true);
-        // The lists stay as the files made them.
+        // The lists stay as the files made them, and typed text chooses only the block of
+        // exactly that name: no completion by prefix, no Enter matching without letter case.
         side.choice->setInsertPolicy(QComboBox::NoInsert);
+        side.choice->setCompleter(nullptr);
         side.choice->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
         side.editor = new LogTextEditor(group);
         side.editor->setObjectName(QLatin1String(editorName));
@@ -90,6 +93,7 @@ TfrmTextbausteine::TfrmTextbausteine(SettingsStore &settings, const QStringList 
             if (index >= 0)
                 Choose(side, index);
         });
+        choice->lineEdit()->installEventFilter(this);
     }
     connect(m_sides[0].editor, &LogTextEditor::left, this, &TfrmTextbausteine::rtfKopfExit);
 
@@ -167,6 +171,30 @@ void TfrmTextbausteine::Choose(Side &side, int index)
     side.editor->SetText(side.texts[index]);
 }
 
+TfrmTextbausteine::~TfrmTextbausteine()
+{
+    // Its children go after this object: a focus moved among them must not reach it.
+    for (Side &side : m_sides) {
+        disconnect(side.editor, nullptr, this, nullptr);
+        disconnect(side.choice, nullptr, this, nullptr);
+        disconnect(side.choice->lineEdit(), nullptr, this, nullptr);
+        side.choice->lineEdit()->removeEventFilter(this);
+    }
+}
+
+bool TfrmTextbausteine::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in a choice box would pick a block without regard to letter case; typing has
+    // chosen what it names exactly already.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (watched == m_sides[0].choice->lineEdit() || watched == m_sides[1].choice->lineEdit()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmTextbausteine::rtfKopfExit()
 {
     LogTextEditor *editor = m_sides[0].editor;
@@ -195,11 +223,6 @@ void TfrmTextbausteine::bbtnCancelClick()
 
 void TfrmTextbausteine::setVisible(bool visible)
 {
-    // The middle of the desktop the first time; afterwards where the user left it.
-    if (visible && !m_placed) {
-        m_placed = true;
-        if (QScreen *desktop = screen())
-            move(desktop->availableGeometry().center() - rect().center());
-    }
+    PlaceInTheMiddleOnce(this, visible, m_placed);
     QDialog::setVisible(visible);
 }

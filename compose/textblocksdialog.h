@@ -24,6 +24,7 @@ public:
     // button's picture comes from applicationFolder.
     TfrmTextbausteine(SettingsStore &settings, const QStringList &textBlockFolders,
                       const QString &applicationFolder, QWidget *parent = nullptr);
+    ~TfrmTextbausteine() override;
 
     // Start-up: fills both choice lists from "kopf.txt" and "fuss.txt" and puts the
     // remembered blocks into the editors. Returns the German messages to show, header first.
@@ -37,6 +38,9 @@ public:
     void bbtnCancelClick();
 
     void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     // The smilie button was pressed: the palette is to be shown.

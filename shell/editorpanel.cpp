@@ -60,6 +60,8 @@ EditorPanel::EditorPanel(FieldNotesList &list, QWidget *parent) : QWidget(parent
     edtGCNummer = editField("edtGCNummer", 127);
     auto *plus = button("bbtnGCplus", QStringLiteral("GC+"));
     auto *minus = button("bbtnGCminus", QStringLiteral("GC-"));
+    for (QPushButton *b : {plus, minus})
+        b->setFont(Tahoma(15));
     connect(plus, &QPushButton::clicked, this, &EditorPanel::addRequested);
     connect(minus, &QPushButton::clicked, this, &EditorPanel::removeRequested);
     grid->addWidget(m_codeLabel, 0, 0);
@@ -113,7 +115,11 @@ EditorPanel::EditorPanel(FieldNotesList &list, QWidget *parent) : QWidget(parent
     lblEndLfdNummer->setObjectName(QStringLiteral("lblEndLfdNummer"));
     lblEndLfdNummer->setFont(Tahoma(15, true));
     lblEndLfdNummer->setStyleSheet(QStringLiteral("color: green;"));
+    // Room for six digits and a gap before the button: a growing number moves nothing.
+    lblEndLfdNummer->setFixedWidth(
+        QFontMetrics(lblEndLfdNummer->font()).horizontalAdvance(QStringLiteral("0000000")));
     bbtnUpdate = button("bbtnUpdate", QStringLiteral("Update | Close"));
+    bbtnUpdate->setFont(Tahoma(15));
     connect(bbtnUpdate, &QPushButton::clicked, this, &EditorPanel::updateCloseRequested);
     grid->addWidget(label(QStringLiteral("Nummer:")), 4, 0);
     grid->addWidget(edtLfdNummer, 4, 1);
@@ -190,8 +196,11 @@ void EditorPanel::ShowEndNumber(int endNumber)
 
 void EditorPanel::CommitEdits()
 {
-    auto *field = qobject_cast<QLineEdit *>(focusWidget());
-    if (!field)
+    // The field the window's focus is in now, if it is one of the panel's: the panel's own
+    // focusWidget() still names the last field after the focus has gone elsewhere, and
+    // its leave rule has run then already.
+    auto *field = qobject_cast<QLineEdit *>(window()->focusWidget());
+    if (!field || !isAncestorOf(field))
         return;
     leaveField(field);
     m_remembered = field->text();

@@ -83,6 +83,7 @@ void TfrmWDXMain::ImportVisitsFileAt(const QString &path)
 
 void TfrmWDXMain::FileOpen1Execute()
 {
+    CommitEdits();
     const QString path =
         UserDialogs::ChooseFileToOpen(this, {QStringLiteral("Öffnen"), m_settings.ActiveBaseFolder(),
                                              QString(), WorkingFileFilter, QString()});
@@ -366,6 +367,7 @@ void TfrmWDXMain::bbtnWriteFooterClick()
 
 void TfrmWDXMain::bbtnGCminusClick()
 {
+    CommitEdits();
     const int row = FirstSelectedRow();
     if (row < 0)
         return;
@@ -419,6 +421,7 @@ void TfrmWDXMain::MRUClick(const QString &path)
 
 void TfrmWDXMain::popMRUCLICK(const QString &path)
 {
+    CommitEdits();
     if (m_list->IsOpen()) {
         if (IsOpenAlready(path))
             return;

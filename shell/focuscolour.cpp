@@ -1,5 +1,6 @@
 #include "shell/focuscolour.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -29,6 +30,9 @@ private:
     {
         QPalette palette = field->palette();
         palette.setColor(QPalette::Base, colour);
+        // A choice box that takes no typing is drawn as a button.
+        if (qobject_cast<QComboBox *>(field))
+            palette.setColor(QPalette::Button, colour);
         field->setPalette(palette);
     }
 

@@ -229,6 +229,7 @@ void TfrmWDXMain::ShowVersionCheck(const ServerVersion &version)
 
 void TfrmWDXMain::tmrUpdDLTimer()
 {
+    CommitEdits();
     tmrUpdDL->stop();
     if (m_serverVersion.result == CheckResult::Greater)
         m_updateDialog->exec();
@@ -236,6 +237,7 @@ void TfrmWDXMain::tmrUpdDLTimer()
 
 void TfrmWDXMain::actUpdateExecute()
 {
+    CommitEdits();
     m_updateDialog->exec();
 }
 
@@ -481,6 +483,17 @@ QWidget *TfrmWDXMain::CreateLowerArea()
     m_rightSide->addWidget(CreateTextEditors());
     m_rightSide->addWidget(CreateWebGroup());
     layout->addWidget(m_rightSide, 1);
+
+    // Tab goes through the panel's fields, the type box, the notes group, "GC+" and "GC-",
+    // then the editors on the right.
+    QList<QWidget *> order;
+    for (const char *name :
+         {"cboxTyp", "bbtnTextbausteine", "bbtnTemplates", "bbtnWriteHeader", "bbtnWriteFooter",
+          "sbtnGCAnsicht", "sbtnHTML", "sbtnWeb", "sbtnUpFN", "bbtnGCplus", "bbtnGCminus"})
+        order << pnlMain->findChild<QWidget *>(QLatin1String(name));
+    order << m_editors->Header() << m_editors->Notes() << m_editors->Footer();
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
     return pnlMain;
 }
 
@@ -786,6 +799,7 @@ void TfrmWDXMain::RebuildPreview()
 
 void TfrmWDXMain::sbtnHTMLClick()
 {
+    CommitEdits();
     m_rightSide->setCurrentWidget(gboxWebVorschau);
     if (m_list->Count() > 0)
         RebuildPreview();
@@ -888,6 +902,7 @@ void TfrmWDXMain::tmrDatumZeitTimer()
 
 void TfrmWDXMain::actEinstellungenExecute()
 {
+    CommitEdits();
     m_settingsDialog->exec();
     // The list always shows local times.
     if (auto *label = m_editorPanel->findChild<QLabel *>(QStringLiteral("lblLocalTime")))

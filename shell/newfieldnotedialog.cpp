@@ -5,6 +5,7 @@
 #include "shell/fonts.h"
 #include "shell/inputrules.h"
 #include "shell/logtypebox.h"
+#include "shell/placement.h"
 #include "shell/userdialogs.h"
 
 #include <QFocusEvent>
@@ -98,6 +99,13 @@ TfrmNeuGC::Result TfrmNeuGC::AddTo(FieldNotesList &list, const TypeFilter &filte
     const int result = exec();
     m_list = nullptr;
     return Result(result);
+}
+
+void TfrmNeuGC::setVisible(bool visible)
+{
+    // Like the other dialogs: the middle of the desktop the first time.
+    PlaceInTheMiddleOnce(this, visible, m_placed);
+    QDialog::setVisible(visible);
 }
 
 void TfrmNeuGC::sbtnResetClick()

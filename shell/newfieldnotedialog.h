@@ -31,6 +31,8 @@ public:
 
     void sbtnResetClick();
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -43,6 +45,7 @@ private:
 
     FieldNotesList *m_list = nullptr;
     TypeFilter m_filter;
+    bool m_placed = false;
     QLineEdit *edtGCNummer;
     QLineEdit *edtDatum;
     QLineEdit *edtZeit;

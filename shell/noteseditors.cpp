@@ -32,8 +32,9 @@ std::shared_ptr<SpellChecker> systemSpellChecker()
     static std::weak_ptr<SpellChecker> shared;
     std::shared_ptr<SpellChecker> checker = shared.lock();
     if (!checker) {
-        checker = std::make_shared<SpellChecker>(SpellChecker::SystemDictionaryFolder(), QStringLiteral("de_DE"),
-                                                 SpellChecker::DefaultPersonalListPath());
+        checker =
+            std::make_shared<SpellChecker>(SpellChecker::SystemDictionaryFolder(), QStringLiteral("de_DE"),
+                                           SpellChecker::DefaultPersonalListPath());
         shared = checker;
     }
     return checker;
@@ -133,8 +134,10 @@ void NotesEditors::ShowEntry(int row)
 
 void NotesEditors::CommitEdits()
 {
+    // The window's focus, not the application's: a file handed over while another program
+    // is in front still finds the editor being typed in.
     for (LogTextEditor *edit : {rtfKopf, rtfFuss}) {
-        if (edit->hasFocus())
+        if (window()->focusWidget() == edit)
             writeBack(edit);
     }
 }

@@ -12,6 +12,7 @@
 #include "support/wholenumber.h"
 #include "timezones/localtime.h"
 #include "timezones/timezonetable.h"
+#include "timezones/zonelinks.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -387,12 +388,15 @@ QWidget *TfrmEinstellungen::CreateFoldersPage()
     const char *labelNames[] = {"fnLabelGC", "fnLabelGC2"};
     const char *chooserNames[] = {"bbtnBasisOrdner", "bbtnBasisOrdner2"};
     for (int row = 0; row < 2; ++row) {
-        m_folderButtons[row] = named(new QRadioButton, buttonNames[row]);
+        // Numbered, so that the choice has a name beside its dot.
+        m_folderButtons[row] = named(new QRadioButton(QString::number(row + 1)), buttonNames[row]);
         group->addButton(m_folderButtons[row], row);
         m_folderLabels[row] = named(new TFilenameLabel, labelNames[row]);
         m_folderLabels[row]->setFont(Tahoma(17, true));
         setTextColour(m_folderLabels[row], QColor(128, 0, 128));
+        // Its own width in the grid, so that the button stands beside the path, not on it.
         m_folderLabels[row]->setFixedWidth(Scaled(368));
+        m_folderLabels[row]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         auto *chooser = named(new QPushButton(QStringLiteral("...")), chooserNames[row]);
         chooser->setMaximumWidth(Scaled(40));
         grid->addWidget(m_folderButtons[row], row, 0);
@@ -436,19 +440,37 @@ void TfrmEinstellungen::WorkOutSiteOffset()
     cboxZeitzonenLocal->setCurrentIndex(-1);
     cboxZeitzonenAktuell->setCurrentIndex(-1);
 
-    const SiteOffsetResult found =
-        ::WorkOutSiteOffset(*RegTZ, HomeTZ, system.id(), DaylightTimeNow(system, now));
-    if (found.zoneIndex >= 0) {
-        const TVxRegistryTimeZone &zone = (*RegTZ)[found.zoneIndex];
-        const int item = cboxZeitzonenLocal->findText(zone.DisplayName(), Qt::MatchExactly);
-        if (item >= 0) {
-            cboxZeitzonenLocal->setCurrentIndex(item);
-            cboxZeitzonenAktuell->setCurrentIndex(item);
+    // The system's zone by its name first, also when the system uses an old one ("Europe/Kiev",
+    // "Etc/UTC"): it is shown under the name the table has. Only without a name of the
+    // table do the rules of today decide, and zones alike today may have differed before.
+    int byName = -1;
+    int rank = 0; // 3: the same name, 2: today's name of it, 1: another name of the same zone
+    const QByteArray canonical = CanonicalZoneId(system.id());
+    for (int i = 0; i < RegTZ->Count() && rank < 3; ++i) {
+        const QByteArray id = (*RegTZ)[i].EnglishName().toUtf8();
+        const int fit = id == system.id()                  ? 3
+                        : id == canonical                  ? 2
+                        : CanonicalZoneId(id) == canonical ? 1
+                                                           : 0;
+        if (fit > rank) {
+            rank = fit;
+            byName = i;
         }
-        m_homeZone = zone.Zone();
+    }
+    const SiteOffsetResult found =
+        byName >= 0 ? SiteOffsetResult{}
+                    : ::WorkOutSiteOffset(*RegTZ, HomeTZ, system.id(), DaylightTimeNow(system, now));
+    const int shown = byName >= 0 ? byName : found.zoneIndex;
+    if (shown >= 0) {
+        const int item = cboxZeitzonenLocal->findText((*RegTZ)[shown].DisplayName(), Qt::MatchExactly);
+        cboxZeitzonenLocal->setCurrentIndex(item);
+        cboxZeitzonenAktuell->setCurrentIndex(item);
+    }
+    if (found.zoneIndex >= 0) {
+        m_homeZone = (*RegTZ)[found.zoneIndex].Zone();
         m_siteOffset = found.offsetMinutes;
     } else if (system.isValid()) {
-        // A zone the database does not list is still the system's: its rules beat UTC.
+        // The system's own zone converts every year of its history rightly.
         m_homeZone = system;
         m_siteOffset = system.offsetFromUtc(now) / 60;
     } else {

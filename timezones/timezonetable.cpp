@@ -33,15 +33,37 @@ QString zoneName(const QTimeZone &zone, QTimeZone::TimeType type)
 
 } // namespace
 
+YearOffsets OffsetsOfTheYear(const QTimeZone &zone, const QDateTime &now)
+{
+    const int offset = zone.offsetFromUtc(now);
+    YearOffsets year{offset, offset};
+    const QDateTime end = now.addDays(366);
+    QDateTime after = now;
+    for (int i = 0; i < 8; ++i) {
+        const QTimeZone::OffsetData next = zone.nextTransition(after);
+        if (!next.atUtc.isValid() || next.atUtc > end)
+            break;
+        year.standard = std::min(year.standard, next.offsetFromUtc);
+        year.daylight = std::max(year.daylight, next.offsetFromUtc);
+        after = next.atUtc;
+    }
+    return year;
+}
+
 ZoneDescription DescribeZone(const QTimeZone &zone, const QDateTime &now)
 {
     ZoneDescription description;
     if (!zone.isValid())
         return description;
-    const int standardOffset = zone.standardTimeOffset(now);
-    description.Bias = -standardOffset / 60;
-    description.StandardName = zoneName(zone, QTimeZone::StandardTime);
-    description.DaylightName = zoneName(zone, QTimeZone::DaylightTime);
+    // By the clocks: the smaller offset of the year is standard time, also where the
+    // database calls the winter "daylight saving" (Europe/Dublin, Africa/Casablanca).
+    const YearOffsets year = OffsetsOfTheYear(zone, now);
+    description.Bias = -year.standard / 60;
+    const bool negativeDaylight = zone.standardTimeOffset(now) != year.standard;
+    description.StandardName =
+        zoneName(zone, negativeDaylight ? QTimeZone::DaylightTime : QTimeZone::StandardTime);
+    description.DaylightName =
+        zoneName(zone, negativeDaylight ? QTimeZone::StandardTime : QTimeZone::DaylightTime);
 
     // The changes of the coming year; a zone that has given up daylight saving has none.
     const QDateTime end = now.addDays(366);
@@ -53,11 +75,11 @@ ZoneDescription DescribeZone(const QTimeZone &zone, const QDateTime &now)
         const QTimeZone::OffsetData next = zone.nextTransition(after);
         if (!next.atUtc.isValid() || next.atUtc > end)
             break;
-        if (next.daylightTimeOffset > 0 && !daylightSeen) {
+        if (next.offsetFromUtc > year.standard && !daylightSeen) {
             daylightSeen = true;
             description.DaylightDate = ruleOf(next, offsetBefore);
-            description.DaylightBias = -next.daylightTimeOffset / 60;
-        } else if (next.daylightTimeOffset == 0 && !standardSeen) {
+            description.DaylightBias = -(next.offsetFromUtc - year.standard) / 60;
+        } else if (next.offsetFromUtc == year.standard && !standardSeen) {
             standardSeen = true;
             description.StandardDate = ruleOf(next, offsetBefore);
         }
@@ -171,9 +193,9 @@ void TVxRegistryTimeZones::Load(const QList<QByteArray> &ids, const QDateTime &n
         const QTimeZone zone(id);
         if (!zone.isValid())
             continue;
-        auto entry = std::make_unique<TVxRegistryTimeZone>(QString::fromUtf8(id),
-                                                           ZoneDisplayName(id, zone.standardTimeOffset(now)),
-                                                           DescribeZone(zone, now));
+        auto entry = std::make_unique<TVxRegistryTimeZone>(
+            QString::fromUtf8(id), ZoneDisplayName(id, OffsetsOfTheYear(zone, now).standard),
+            DescribeZone(zone, now));
         Append(std::move(entry));
     }
 }
@@ -236,7 +258,7 @@ QStringList ZoneNamesForDisplay(const TVxRegistryTimeZones &table)
 
 bool DaylightTimeNow(const QTimeZone &zone, const QDateTime &now)
 {
-    return zone.isValid() && zone.isDaylightTime(now);
+    return zone.isValid() && zone.offsetFromUtc(now) > OffsetsOfTheYear(zone, now).standard;
 }
 
 SiteOffsetResult WorkOutSiteOffset(const TVxRegistryTimeZones &table, const ZoneDescription &home,

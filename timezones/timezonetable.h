@@ -47,6 +47,15 @@ bool SameTimeZone(const ZoneDescription &a, const ZoneDescription &b);
 // "(UTC+01:00) Europe/Berlin" by the standard offset; "(UTC) Europe/London" for none.
 QString ZoneDisplayName(const QByteArray &id, int standardOffsetSeconds);
 
+// The smaller and the greater offset from UTC (seconds) that the zone's clocks show in the
+// year from now: its standard and its summer time, however the database names them.
+struct YearOffsets
+{
+    int standard = 0;
+    int daylight = 0;
+};
+YearOffsets OffsetsOfTheYear(const QTimeZone &zone, const QDateTime &now);
+
 class TVxRegistryTimeZones;
 
 class TVxRegistryTimeZone final
@@ -128,7 +137,8 @@ inline const QString ReadOnlyDatabaseMessage =
 QStringList ZoneNamesForDisplay(const QStringList &displayNames);
 QStringList ZoneNamesForDisplay(const TVxRegistryTimeZones &table);
 
-// Whether daylight saving time is in force in zone at the moment now.
+// Whether the zone's clocks show summer time at the moment now: an offset greater than the
+// smaller one of the year, whatever the database calls it.
 bool DaylightTimeNow(const QTimeZone &zone, const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 struct SiteOffsetResult

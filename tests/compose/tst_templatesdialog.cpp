@@ -397,7 +397,8 @@ private slots:
     void loadCommand_data()
     {
         QTest::addColumn<int>("tab");
-        QTest::addColumn<QString>("answer"); // "new", "cancel", "vanished", "too large"
+        QTest::addColumn<QString>(
+            "answer"); // "new", "cancel", "vanished", "too large", or what is in the file
         QTest::addColumn<bool>("replaced");
         QTest::addColumn<QString>("message");
 
@@ -407,6 +408,13 @@ private slots:
         QTest::newRow("a file that vanished") << 1 << "vanished" << false << "";
         QTest::newRow("an unreadable file keeps text and path")
             << 0 << "too large" << false << "Datei \"%1\" ist zu groß für eine Feldnotiz-Datei (65 MB).";
+        // Only text is a template: anything else would go into every log.
+        const QString noText =
+            "Die Datei \"%1\" ist keine Textdatei und kann nicht als Vorlage geladen werden.";
+        QTest::newRow("a program") << 0 << "program" << false << noText;
+        QTest::newRow("UTF-8 with a broken sequence") << 1 << "broken" << false << noText;
+        QTest::newRow("text too long for a template")
+            << 0 << "long" << false << "Die Datei \"%1\" ist zu groß für eine Vorlage.";
     }
     void loadCommand()
     {
@@ -426,7 +434,14 @@ private slots:
         else if (answer == "too large") {
             QFile big(newFile);
             QVERIFY(big.resize(65 * 1024 * 1024));
-        }
+        } else if (answer == "program")
+            WriteTestFile(newFile, QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0{Kopf}",
+                                              22));
+        else if (answer == "broken")
+            WriteTestFile(newFile, "\xef\xbb\xbf{Kopf} gr\xfc\xdf\xe9 {Fuss}");
+        else if (answer == "long")
+            WriteTestFile(newFile, QByteArray(2 * 1024 * 1024, 'x'));
         const TemplateKind kind = tab == 0 ? TemplateKind::Found : TemplateKind::NotFound;
         const QString oldPath = f.dialog->TemplatePath(kind);
         const TemplateTexts before = f.dialog->Templates();
@@ -494,7 +509,9 @@ private slots:
         QCOMPARE(script.fileDialogs.size(), 1);
         const UserDialogs::FileChoice proposal = script.fileDialogs.first();
         QCOMPARE(proposal.title, "Vorlage speichern");
-        QCOMPARE(proposal.folder, f.app.path());
+        // Not the application folder of the shipped templates: the user's own.
+        QCOMPARE(proposal.folder, f.settings.ActiveBaseFolder());
+        QVERIFY(proposal.folder != f.app.path());
         QCOMPARE(proposal.fileName, tab == 0 ? "standard.tmpl" : "standard_DNF.tmpl");
         QCOMPARE(proposal.filter, "Vorlagen (*.tmpl)|*.tmpl|Alle Dateien (*.*)|*.*");
         QCOMPARE(proposal.defaultSuffix, "tmpl");
@@ -518,6 +535,19 @@ private slots:
         } else {
             QCOMPARE(script.questions.size(), 0);
         }
+    }
+
+    // A template of the user's own is proposed where it lies.
+    void saveProposesAnOwnTemplatesFolder()
+    {
+        QTemporaryDir own;
+        const QString path = WriteTestFile(own.filePath("meine.tmpl"), "{Kopf} {Individuell}");
+        Fixture f(path);
+        UserDialogs::Script script;
+        script.ChooseFile(QString());
+        f.click("bbtnVorlagenSpeichern");
+        QCOMPARE(script.fileDialogs.value(0).folder, own.path());
+        QCOMPARE(script.fileDialogs.value(0).fileName, "meine.tmpl");
     }
 
     void savedPathIsStoredAtShutdown()

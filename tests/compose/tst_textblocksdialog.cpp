@@ -172,6 +172,68 @@ private slots:
         QCOMPARE(choices(f.headerChoice()), (QStringList{"letzter Eintrag", "Familie", "Rad"}));
     }
 
+    // Only a name typed exactly chooses its block; a prefix or other letter case, with or
+    // without Enter, leaves the editor's unconfirmed text alone.
+    void typedChoiceMatchesExactly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("header");
+        const QString own = "Hallo zusammen, ihr";
+        QTest::newRow("exact name") << "Familie" << false << "Heute mit der Familie.";
+        QTest::newRow("exact name and Enter") << "Familie" << true << "Heute mit der Familie.";
+        QTest::newRow("prefix and Enter") << "famil" << true << own;
+        QTest::newRow("other letter case and Enter") << "familie" << true << own;
+        QTest::newRow("prefix in the right case and Enter") << "Fam" << true << own;
+    }
+    void typedChoiceMatchesExactly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(QString, header);
+        Fixture f;
+        f.typeAtEnd(f.header(), ", ihr");
+        QLineEdit *edit = f.headerChoice()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        if (enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(f.dialog->CurrentHeader(), header);
+        QVERIFY(f.dialog->isVisible()); // Enter does not close the dialog either
+        QCOMPARE(choices(f.headerChoice()), (QStringList{"letzter Eintrag", "Familie", "Rad"}));
+    }
+
+    // Another window taking the focus for a while is no leaving: the caret stays where it
+    // was. Leaving for another control of the dialog puts it at the start.
+    void caretStaysWhileAnotherWindowHasTheFocus()
+    {
+        Fixture f;
+        f.typeAtEnd(f.header(), "!");
+        QApplication::setActiveWindow(f.dialog.get());
+        QTRY_VERIFY(f.header()->hasFocus());
+        const int end = f.header()->textCursor().position();
+        QWidget palette;
+        palette.show();
+        QApplication::setActiveWindow(&palette);
+        QTRY_VERIFY(!f.header()->hasFocus());
+        QCOMPARE(f.header()->textCursor().position(), end);
+        QApplication::setActiveWindow(f.dialog.get());
+        QTRY_VERIFY(f.header()->hasFocus());
+        f.footer()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f.header()->textCursor().position(), 0);
+    }
+
+    // Gone while its header editor has the focus, the dialog hears nothing of its children.
+    void goesQuietlyWithTheFocusInItsEditor()
+    {
+        Fixture f;
+        f.typeAtEnd(f.header(), "!");
+        QApplication::setActiveWindow(f.dialog.get());
+        QTRY_VERIFY(f.header()->hasFocus());
+        f.dialog.reset();
+    }
+
     void okAndCancel_data()
     {
         QTest::addColumn<QStringList>("steps");

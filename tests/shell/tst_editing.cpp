@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 using UserDialogs::Kind;
 
@@ -293,6 +294,131 @@ private slots:
         QTest::keyClick(w.window.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(ContentOf(path).contains("\x02Moin\x03"));
         QVERIFY(!w.list().IsModified());
+    }
+
+    // A code, date or time being typed (the field not yet left) is taken over before a
+    // command replaces or merges the list, whichever way the file comes.
+    void typedFieldSurvivesCommandsOnTheList_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept"); // what the entry holds afterwards
+        for (const char *command : {"Öffnen", "Zuletzt verwendet", "Datei von außen", "Import"}) {
+            QTest::addRow("%s, code", command) << QString::fromUtf8(command) << "edtGCNummer"
+                                               << "gc9neu"
+                                               << "GC9NEU";
+            QTest::addRow("%s, date", command) << QString::fromUtf8(command) << "edtDatum"
+                                               << "2016-09-24"
+                                               << "2016-09-24";
+            QTest::addRow("%s, time", command) << QString::fromUtf8(command) << "edtZeit"
+                                               << "1234"
+                                               << "12:34";
+        }
+    }
+    void typedFieldSurvivesCommandsOnTheList()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        const QString other = WriteTestFile(m_folder->filePath("GCTemp_alt.txt"), batch());
+        const QString saved = m_folder->filePath("GCTemp_neu.txt");
+        Window w;
+        import(w);
+        auto *edit = child<QLineEdit>(*w, qPrintable(field));
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+
+        UserDialogs::Script script;
+        if (command == "Import") {
+            // Replacing the list asks to save it first: the file holds what was typed.
+            script.Answer(QMessageBox::Yes);
+            script.ChooseFile(saved);
+            script.Answer(QMessageBox::Ok);
+            script.ChooseFile(
+                WriteTestFile(m_folder->filePath("visits_2.txt"), "GC9,2016-10-01T10:00Z,Found it,\"\"\r\n"));
+            w.window->actImportGCvisitsExecute();
+        } else {
+            script.Answer(QMessageBox::Yes); // add the file's entries to the open ones
+            if (command == "Öffnen") {
+                script.ChooseFile(other);
+                QApplication::setActiveWindow(w.window.get());
+                QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
+            } else if (command == "Zuletzt verwendet") {
+                w.window->MRUClick(other);
+            } else {
+                w.window->OpenFileFromOutside(other);
+            }
+        }
+        QVERIFY2(script.answers.isEmpty() && script.files.isEmpty(), "a dialog was not shown");
+        if (command == "Import") {
+            QVERIFY(ContentOf(saved).contains(kept == "12:34" ? QByteArray("10:34") : kept.toLatin1()));
+            return;
+        }
+        QCOMPARE(w.list().Count(), 9);
+        QStringList values;
+        for (int i = 0; i < w.list().Count(); ++i) {
+            const TCache &entry = w.list().Entry(i);
+            values << (field == "edtGCNummer" ? entry.GetGCNummer()
+                       : field == "edtDatum"  ? entry.GetDatum()
+                                              : entry.GetKorrTime());
+        }
+        QVERIFY2(values.contains(kept), qPrintable(values.join(u' ')));
+    }
+
+    // A field left earlier is not taken over again by a later command with its old values.
+    void fieldLeftEarlierIsNotCommittedAgain()
+    {
+        const QString path = WriteTestFile(m_folder->filePath("GCTemp.txt"), batch());
+        Window w;
+        w.window->MRUClick(path);
+        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("102"));
+        auto *number = child<QLineEdit>(*w, "edtLfdNummer");
+        number->setFocus(Qt::MouseFocusReason);
+        number->selectAll();
+        QTest::keyClicks(number, "200");
+        editor(w, "rtfNotes")->setFocus(Qt::MouseFocusReason); // the number is left
+        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("202"));
+        // Space on the selected first row: one find fewer, the selection as it was.
+        w.window->ListView()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(w.window->ListView(), Qt::Key_Space);
+        QCOMPARE(w.list().EndNumber(), 201);
+        const QString code = w.list().Entry(1).GetGCNummer();
+        w.list().SetModified(false);
+        UserDialogs::Script script;
+        // "HTML", like every command, takes over the field being typed in first: none is.
+        QTest::mouseClick(child<QToolButton>(*w, "sbtnHTML"), Qt::LeftButton);
+        QCOMPARE(w.list().EndNumber(), 201);
+        QCOMPARE(w.list().RunningNumber(), 200);
+        QCOMPARE(w.list().Entry(1).GetGCNummer(), code);
+        QVERIFY(!w.list().IsModified());
+    }
+
+    // Another window or a context menu taking the focus from the notes is no leaving: the
+    // preview is not built again.
+    void notesKeepThePreviewWhileAnotherWindowHasTheFocus()
+    {
+        Window w;
+        import(w);
+        auto *browser = dynamic_cast<StandInBrowser *>(child<WebArea>(*w, "webArea")->CurrentBrowser());
+        QVERIFY(browser);
+        QApplication::setActiveWindow(w.window.get());
+        QPlainTextEdit *notes = editor(w, "rtfNotes");
+        notes->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(notes->hasFocus());
+        const qsizetype shown = browser->navigated.size();
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!notes->hasFocus());
+        QApplication::setActiveWindow(w.window.get());
+        QTRY_VERIFY(notes->hasFocus());
+        QCOMPARE(browser->navigated.size(), shown);
+        // Leaving for another control of the window is leaving.
+        editor(w, "rtfFuss")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(browser->navigated.size(), shown + 1);
     }
 
     void smilieDropsUnderThePointer()

@@ -10,12 +10,14 @@
 #include "timezones/localtime.h"
 #include "windowfixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -658,6 +660,59 @@ private slots:
 
     // The submenu loads the chosen file into the open list without a question; changes
     // made before are still unsaved after it.
+    // The type box turns yellow with the focus like the fields; Tab goes the Part's way; a
+    // type chosen moves the focus on; the buttons have the panel's font; a growing end
+    // number moves nothing.
+    void editorPanelLooksAndTabOrder()
+    {
+        Window w;
+        import(w);
+        QApplication::setActiveWindow(w.window.get());
+        auto *box = child<QComboBox>(*w, "cboxTyp");
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        const QImage focused = box->grab().toImage();
+        const QColor inside = focused.pixelColor(focused.width() / 2, focused.height() - 4);
+        QVERIFY2(inside.red() > 200 && inside.green() > 200 && inside.blue() < 120,
+                 qPrintable(inside.name()));
+
+        // The four view buttons are one choice: Tab stops at the one that is down.
+        QStringList order;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order,
+                 (QStringList{"bbtnTextbausteine", "bbtnTemplates", "bbtnWriteHeader", "bbtnWriteFooter",
+                              "sbtnGCAnsicht", "bbtnGCplus", "bbtnGCminus", "rtfKopf"}));
+
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QTRY_VERIFY(w.window->focusWidget() && w.window->focusWidget()->objectName() == "bbtnTextbausteine");
+
+        const QFont panelFont = child<QLineEdit>(*w, "edtGCNummer")->font();
+        for (const char *name : {"bbtnGCplus", "bbtnGCminus", "bbtnUpdate"})
+            QCOMPARE(child<QPushButton>(*w, name)->font().pixelSize(), panelFont.pixelSize());
+        auto *update = child<QPushButton>(*w, "bbtnUpdate");
+        const int updateLeft = update->x();
+        auto *number = child<QLineEdit>(*w, "edtLfdNummer");
+        QApplication::setActiveWindow(w.window.get());
+        number->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(number->hasFocus());
+        number->selectAll();
+        QTest::keyClicks(number, "99999");
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCOMPARE(text(*w, "lblEndLfdNummer").size(), 6);
+        QCoreApplication::processEvents();
+        QCOMPARE(update->x(), updateLeft);
+        auto *end = child<QLabel>(*w, "lblEndLfdNummer");
+        QVERIFY(end->fontMetrics().horizontalAdvance(end->text()) < update->x() - end->x());
+    }
+
     // Opening a working file onto an open list asks first: its entries join the open ones
     // (kept unsaved), or the open list is closed first (with its own question), or nothing.
     void openingOntoAnOpenListAsks_data()

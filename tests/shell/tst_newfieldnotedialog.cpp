@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -243,6 +244,22 @@ private slots:
         // The device time is UTC: two hours before the summer time of Berlin.
         QCOMPARE(entry.GetTime(),
                  QTime::fromString(CompleteNewNoteTime(time), "hh:mm").addSecs(-7200).toString("hh:mm"));
+    }
+
+    // Like the other dialogs, in the middle of the desktop.
+    void opensInTheMiddleOfTheDesktop()
+    {
+        // Not over its main window, which stands in a corner here.
+        QWidget main;
+        main.setGeometry(0, 0, 300, 200);
+        main.show();
+        TfrmNeuGC dialog(&main);
+        FieldNotesList list;
+        QPoint middle;
+        use(dialog, list, [&] { middle = dialog.geometry().center(); });
+        const QPoint desktop = dialog.screen()->availableGeometry().center();
+        QVERIFY2((middle - desktop).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(middle.x()).arg(middle.y())));
     }
 
     void keepsItsValuesUntilReset()

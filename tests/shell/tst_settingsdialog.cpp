@@ -87,6 +87,21 @@ private slots:
                                             << "(UTC-05:00) America/New_York" << -240 << "Sommerzeit";
         QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata") << Summer << "(UTC+05:30) Asia/Kolkata" << 330
                                  << "Normalzeit";
+        // The database calls Dublin's winter "daylight saving"; the clocks decide here.
+        QTest::newRow("Dublin in winter")
+            << QByteArray("Europe/Dublin") << Winter << "(UTC) Europe/Dublin" << 0 << "Normalzeit";
+        QTest::newRow("Dublin in summer")
+            << QByteArray("Europe/Dublin") << Summer << "(UTC) Europe/Dublin" << 60 << "Sommerzeit";
+        QTest::newRow("Casablanca, an hour ahead but in Ramadan")
+            << QByteArray("Africa/Casablanca") << Summer << "(UTC) Africa/Casablanca" << 60 << "Sommerzeit";
+        // Old names the table does not list: the zone is shown by today's name and converts
+        // as the system's own.
+        QTest::newRow("Europe/Kiev") << QByteArray("Europe/Kiev") << Winter << "(UTC+02:00) Europe/Kyiv"
+                                     << 120 << "Normalzeit";
+        QTest::newRow("US/Eastern") << QByteArray("US/Eastern") << Winter << "(UTC-05:00) America/New_York"
+                                    << -300 << "Normalzeit";
+        QTest::newRow("Etc/UTC, Debian's default")
+            << QByteArray("Etc/UTC") << Winter << "(UTC) UTC" << 0 << "Normalzeit";
     }
     void findsTheSystemsZone()
     {
@@ -441,6 +456,16 @@ private slots:
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width() - 1);
         label->SetFilename(QStringLiteral("/kurz"));
         QCOMPARE(label->text(), QStringLiteral("/kurz"));
+        // Each row: the numbered choice, the path, then its button, none on another.
+        for (int row = 0; row < 2; ++row) {
+            auto *choice = child<QRadioButton>(dialog, row == 0 ? "rbtnGC" : "rbtnGC2");
+            auto *path = child<TFilenameLabel>(dialog, row == 0 ? "fnLabelGC" : "fnLabelGC2");
+            auto *button = child<QPushButton>(dialog, row == 0 ? "bbtnBasisOrdner" : "bbtnBasisOrdner2");
+            QCOMPARE(choice->text(), QString::number(row + 1));
+            QVERIFY(choice->geometry().right() < path->geometry().left());
+            QVERIFY(path->geometry().right() < button->geometry().left());
+            QVERIFY(path->parentWidget()->rect().contains(button->geometry()));
+        }
     }
 
     void settingsCommandOpensTheDialog()

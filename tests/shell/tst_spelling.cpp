@@ -186,8 +186,9 @@ private slots:
         QCOMPARE(EditorText(*edit), QStringLiteral("Ein schöner Tag"));
         QVERIFY(marked(edit).isEmpty());
         QVERIFY(w.list().IsModified());
-        // Written back as typing would be, once the editor is left.
-        w.window->ListView()->setFocus();
+        // Written back as typing would be, once the editor is left for another control.
+        QApplication::setActiveWindow(w.window.get());
+        w.window->ListView()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(editor == "rtfKopf"   ? w.list().Entry(0).GetKopf()
                  : editor == "rtfFuss" ? w.list().Entry(0).GetFuss()
                                        : w.list().Entry(0).GetNotes(),

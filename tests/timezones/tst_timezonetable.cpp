@@ -141,6 +141,9 @@ private slots:
                                   << rule(3, 0, 2, 2);
         QTest::newRow("Sydney") << QByteArray("Australia/Sydney") << -600 << -60 << rule(4, 0, 1, 3)
                                 << rule(10, 0, 1, 2);
+        // The database calls Dublin's winter "daylight saving"; it is described by its clocks.
+        QTest::newRow("Dublin") << QByteArray("Europe/Dublin") << 0 << -60 << rule(10, 0, 5, 2)
+                                << rule(3, 0, 5, 1);
         QTest::newRow("Tokyo, no daylight time")
             << QByteArray("Asia/Tokyo") << -540 << 0 << TransitionDate{} << TransitionDate{};
         QTest::newRow("Kolkata, half hour")
