@@ -10,8 +10,8 @@
 #include "compose/templates.h"
 #include "records/fieldnoteslist.h"
 #include "records/visitsfile.h"
-#include "shell/settingslocation.h"
-#include "shell/settingsstore.h"
+#include "settings/settingslocation.h"
+#include "settings/settingsstore.h"
 #include "site/webarea.h"
 #include "site/webenginebrowser.h"
 #include "support/applicationfolder.h"
@@ -100,10 +100,11 @@ int main(int argc, char *argv[])
             for (int s = 0; s < 12; ++s)
                 notes += QStringLiteral("Der Weg führte am Bach entlang, die Dose lag gut versteckt unter "
                                         "Wurzeln, das Logbuch war trocken [;)]. ");
-            text += QStringLiteral("GC%1,2016-09-25T%2:15Z,%3,\"%4\"\r\n")
-                        .arg(QString::number(0x5A000 + k * 13, 36).toUpper())
-                        .arg(9 + k, 2, 10, QLatin1Char('0'))
-                        .arg(k % 4 == 3 ? QStringLiteral("Didn't find it") : QStringLiteral("Found it"), notes);
+            text +=
+                QStringLiteral("GC%1,2016-09-25T%2:15Z,%3,\"%4\"\r\n")
+                    .arg(QString::number(0x5A000 + k * 13, 36).toUpper())
+                    .arg(9 + k, 2, 10, QLatin1Char('0'))
+                    .arg(k % 4 == 3 ? QStringLiteral("Didn't find it") : QStringLiteral("Found it"), notes);
         }
         QFile file(path);
         QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
@@ -114,9 +115,8 @@ int main(int argc, char *argv[])
     FieldNotesList list;
     if (!ImportVisitsFile(list, path).error.isEmpty() || list.Count() != 10)
         return 1;
-    const TemplateTexts templates{
-        LoadTemplateAtStartup(TemplateKind::Found, QString(), appFolder).text,
-        LoadTemplateAtStartup(TemplateKind::NotFound, QString(), appFolder).text};
+    const TemplateTexts templates{LoadTemplateAtStartup(TemplateKind::Found, QString(), appFolder).text,
+                                  LoadTemplateAtStartup(TemplateKind::NotFound, QString(), appFolder).text};
 
     WebArea area(settings, appFolder);
     area.resize(900, 700);
@@ -154,10 +154,12 @@ int main(int argc, char *argv[])
         sum += t;
 
     std::printf("first preview (engine just started) until loaded: %.1f ms\n", first);
-    std::printf("preview rebuild until loaded: %.1f ms on average, median %.1f ms, slowest %.1f ms (%d rounds)\n",
-                sum / rounds, times[rounds / 2], times.last(), rounds);
-    std::printf("peak memory with the preview shown: %.0f MiB (program %.0f MiB, engine processes %.0f MiB)\n",
-                familyPeakKiB() / 1024.0, peakKiB(QString::number(getpid())) / 1024.0,
-                (familyPeakKiB() - peakKiB(QString::number(getpid()))) / 1024.0);
+    std::printf(
+        "preview rebuild until loaded: %.1f ms on average, median %.1f ms, slowest %.1f ms (%d rounds)\n",
+        sum / rounds, times[rounds / 2], times.last(), rounds);
+    std::printf(
+        "peak memory with the preview shown: %.0f MiB (program %.0f MiB, engine processes %.0f MiB)\n",
+        familyPeakKiB() / 1024.0, peakKiB(QString::number(getpid())) / 1024.0,
+        (familyPeakKiB() - peakKiB(QString::number(getpid()))) / 1024.0);
     return 0;
 }

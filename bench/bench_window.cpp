@@ -7,10 +7,10 @@
 // Prints milliseconds; start-up counts from the process's start.
 
 #include "records/fieldnoteslist.h"
+#include "settings/settingsstore.h"
 #include "shell/mainwindow.h"
-#include "shell/settingsstore.h"
-#include "shell/userdialogs.h"
 #include "timezones/localtime.h"
+#include "ui/userdialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

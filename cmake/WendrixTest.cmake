@@ -33,9 +33,11 @@ function(wendrix_add_test name)
         # whose full stacks at every allocation would slow Chromium to a standstill.
         list(APPEND environment ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0)
     else()
+        # Leaks are still looked for, with the fast unwinder: full stacks at every allocation
+        # made the window tests eight times slower under the sanitizers than without them.
         list(APPEND environment
             QT_QPA_PLATFORM=offscreen
-            LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:fast_unwind_on_malloc=0)
+            LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

@@ -1,6 +1,6 @@
 #include "compose/logtexteditor.h"
 
-#include "shell/focuscolour.h"
+#include "ui/focuscolour.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

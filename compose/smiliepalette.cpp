@@ -2,8 +2,8 @@
 
 #include "compose/logtexteditor.h"
 #include "compose/smilies.h"
-#include "shell/scaling.h"
-#include "shell/settingsstore.h"
+#include "settings/settingsstore.h"
+#include "ui/scaling.h"
 
 #include <QApplication>
 #include <QDrag>

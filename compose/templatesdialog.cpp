@@ -2,10 +2,10 @@
 
 #include "compose/logtexteditor.h"
 #include "compose/markup.h"
-#include "shell/placement.h"
-#include "shell/scaling.h"
-#include "shell/settingsstore.h"
-#include "shell/userdialogs.h"
+#include "settings/settingsstore.h"
+#include "ui/placement.h"
+#include "ui/scaling.h"
+#include "ui/userdialogs.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "compose/logtexteditor.h"
 #include "compose/smilies.h"
-#include "shell/placement.h"
-#include "shell/scaling.h"
-#include "shell/settingsstore.h"
+#include "settings/settingsstore.h"
+#include "ui/placement.h"
+#include "ui/scaling.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -2,13 +2,13 @@
 
 #include "records/fieldnoteslist.h"
 #include "records/logtypes.h"
-#include "shell/focuscolour.h"
-#include "shell/fonts.h"
 #include "shell/inputrules.h"
 #include "shell/logtypebox.h"
 #include "shell/logtypeicons.h"
-#include "shell/userdialogs.h"
 #include "support/wholenumber.h"
+#include "ui/focuscolour.h"
+#include "ui/fonts.h"
+#include "ui/userdialogs.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

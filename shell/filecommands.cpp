@@ -1,29 +1,19 @@
-// The main window's commands on files and on the list: import, open, save, save as,
-// close, export, recent files, add, remove and re-sort.
+#include "shell/filecommands.h"
 
-#include "compose/textblocksdialog.h"
 #include "records/composition.h"
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
 #include "records/userfile.h"
 #include "records/visitsfile.h"
 #include "records/workingfile.h"
-#include "shell/editorpanel.h"
-#include "shell/mainwindow.h"
-#include "shell/newfieldnotedialog.h"
+#include "settings/settingsstore.h"
 #include "shell/recentfiles.h"
-#include "shell/settingsstore.h"
-#include "shell/statuspanels.h"
-#include "shell/userdialogs.h"
-#include "site/webarea.h"
 #include "support/devicevisits.h"
+#include "ui/userdialogs.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QMenu>
-#include <QTableView>
 
 using UserDialogs::Kind;
 
@@ -41,7 +31,31 @@ bool overwriteConfirmed(QWidget *parent, const QString &path)
 
 } // namespace
 
-void TfrmWDXMain::actImportGCvisitsExecute()
+FileCommands::FileCommands(FieldNotesList &list, SettingsStore &settings, QWidget *dialogParent,
+                           Surroundings surroundings, QObject *parent)
+    : QObject(parent), m_list(list), m_settings(settings), m_parent(dialogParent),
+      m_surroundings(std::move(surroundings))
+{
+    connect(&m_list, &FieldNotesList::modifiedChanged, this, [this](bool modified) {
+        if (modified)
+            SetSaveEnabled(true);
+    });
+}
+
+void FileCommands::SetRecentFileMenus(QMenu *submenu, QMenu *dropDown)
+{
+    m_recentSubmenu = submenu;
+    m_recentDropDown = dropDown;
+    BuildRecentFileMenus();
+}
+
+void FileCommands::CommitEdits()
+{
+    if (m_surroundings.commitEdits)
+        m_surroundings.commitEdits();
+}
+
+void FileCommands::actImportGCvisitsExecute()
 {
     CommitEdits();
     // Importing replaces the list: unsaved work is offered for saving first.
@@ -57,54 +71,49 @@ void TfrmWDXMain::actImportGCvisitsExecute()
         choice.folder = QFileInfo(onDevice).absolutePath();
         choice.fileName = QFileInfo(onDevice).fileName();
     }
-    const QString path = UserDialogs::ChooseFileToOpen(this, choice);
+    const QString path = UserDialogs::ChooseFileToOpen(m_parent, choice);
     if (path.isEmpty())
         return;
     ImportVisitsFileAt(path);
 }
 
-void TfrmWDXMain::ImportVisitsFileAt(const QString &path)
+void FileCommands::ImportVisitsFileAt(const QString &path)
 {
-    const VisitsImportOutcome outcome = ImportVisitsFile(*m_list, path);
+    const VisitsImportOutcome outcome = ImportVisitsFile(m_list, path);
     if (!outcome.error.isEmpty()) {
-        UserDialogs::Tell(this, Kind::Error, outcome.error);
+        UserDialogs::Tell(m_parent, Kind::Error, outcome.error);
         return;
     }
-    if (m_list->Count() > 0)
-        EnableEditorPanel();
-    ShowCurrentFile();
-    actSave->setEnabled(true);
-    SetListCommandsEnabled(true);
-    SelectFirstRow();
-    ShowEndNumber(m_list->EndNumber());
+    SetSaveEnabled(true);
+    emit listFilled();
     if (!outcome.information.isEmpty())
-        UserDialogs::Tell(this, Kind::Information, outcome.information);
+        UserDialogs::Tell(m_parent, Kind::Information, outcome.information);
 }
 
-void TfrmWDXMain::FileOpen1Execute()
+void FileCommands::FileOpen1Execute()
 {
     CommitEdits();
     const QString path =
-        UserDialogs::ChooseFileToOpen(this, {QStringLiteral("Öffnen"), m_settings.ActiveBaseFolder(),
-                                             QString(), WorkingFileFilter, QString()});
+        UserDialogs::ChooseFileToOpen(m_parent, {QStringLiteral("Öffnen"), m_settings.ActiveBaseFolder(),
+                                                 QString(), WorkingFileFilter, QString()});
     if (!path.isEmpty())
         OpenWorkingFileAt(path);
 }
 
-void TfrmWDXMain::OpenWorkingFileAt(const QString &path)
+void FileCommands::OpenWorkingFileAt(const QString &path)
 {
     CommitEdits();
     if (IsOpenAlready(path))
         return;
     // Added silently, the open entries would be saved into the opened file.
-    if (m_list->Count() > 0) {
+    if (m_list.Count() > 0) {
         const auto answer =
-            UserDialogs::Ask(this, Kind::Confirmation,
+            UserDialogs::Ask(m_parent, Kind::Confirmation,
                              QStringLiteral("Es sind schon %1 Einträge geöffnet.\r\"%2\" öffnen:\r"
                                             "Ja: seine Einträge zu den geöffneten hinzufügen\r"
                                             "Nein: die geöffneten vorher schließen\r"
                                             "Abbrechen: nichts öffnen")
-                                 .arg(m_list->Count())
+                                 .arg(m_list.Count())
                                  .arg(QDir::toNativeSeparators(path)),
                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
         if (answer == QMessageBox::Cancel)
@@ -117,13 +126,13 @@ void TfrmWDXMain::OpenWorkingFileAt(const QString &path)
     LoadWorkingFileAt(path);
 }
 
-void TfrmWDXMain::OpenFileFromOutside(const QString &path)
+void FileCommands::OpenFileFromOutside(const QString &path)
 {
     // Read once to tell the kinds apart; a file that cannot be read costs no question.
     QString error;
     const QByteArray bytes = ReadUserFile(path, &error);
     if (!error.isEmpty()) {
-        UserDialogs::Tell(this, Kind::Error, error);
+        UserDialogs::Tell(m_parent, Kind::Error, error);
         return;
     }
     const bool deviceFileName =
@@ -137,101 +146,96 @@ void TfrmWDXMain::OpenFileFromOutside(const QString &path)
         ImportVisitsFileAt(path);
 }
 
-bool TfrmWDXMain::IsOpenAlready(const QString &path)
+bool FileCommands::IsOpenAlready(const QString &path)
 {
     // Loading it again would add each of its entries a second time.
-    if (!IsSameFile(path, m_list->CurrentFile()))
+    if (!IsSameFile(path, m_list.CurrentFile()))
         return false;
-    StatusBar1->ShowMessage(QStringLiteral("Die Datei ist schon geöffnet."));
+    emit message(QStringLiteral("Die Datei ist schon geöffnet."));
     return true;
 }
 
-void TfrmWDXMain::LoadWorkingFileAt(const QString &path)
+void FileCommands::LoadWorkingFileAt(const QString &path)
 {
-    const QString error = LoadWorkingFile(*m_list, path);
+    const QString error = LoadWorkingFile(m_list, path);
     if (!error.isEmpty()) {
-        UserDialogs::Tell(this, Kind::Error, error);
+        UserDialogs::Tell(m_parent, Kind::Error, error);
         return;
     }
-    if (m_list->Count() > 0)
-        EnableEditorPanel();
-    ShowCurrentFile();
     // Merged into unsaved changes, the list is still unsaved.
-    actSave->setEnabled(m_list->IsModified());
-    SetListCommandsEnabled(true);
-    ShowEndNumber(m_list->EndNumber());
-    SelectFirstRow();
-    ListView1->setFocus();
+    SetSaveEnabled(m_list.IsModified());
+    emit listFilled();
+    emit listFocusRequested();
 }
 
-TfrmWDXMain::SaveOutcome TfrmWDXMain::WriteWorkingFile(const QString &path)
+FileCommands::SaveOutcome FileCommands::WriteWorkingFile(const QString &path)
 {
-    const QString error = SaveWorkingFile(*m_list, path);
+    const QString error = SaveWorkingFile(m_list, path);
     if (!error.isEmpty()) {
-        UserDialogs::Tell(this, Kind::Error, error);
+        UserDialogs::Tell(m_parent, Kind::Error, error);
         return SaveOutcome::Failed;
     }
     AddRecentFile(path);
     return SaveOutcome::Written;
 }
 
-TfrmWDXMain::SaveOutcome TfrmWDXMain::Save()
+FileCommands::SaveOutcome FileCommands::Save()
 {
     CommitEdits();
-    if (SaveNeedsName(*m_list))
+    if (SaveNeedsName(m_list))
         return SaveAs();
-    const SaveOutcome outcome = WriteWorkingFile(m_list->CurrentFile());
+    const SaveOutcome outcome = WriteWorkingFile(m_list.CurrentFile());
     if (outcome == SaveOutcome::Written) {
-        actSave->setEnabled(false);
-        ListView1->setFocus();
+        SetSaveEnabled(false);
+        emit listFocusRequested();
     }
     return outcome;
 }
 
-TfrmWDXMain::SaveOutcome TfrmWDXMain::SaveAs()
+FileCommands::SaveOutcome FileCommands::SaveAs()
 {
     CommitEdits();
-    const bool saveWasEnabled = actSave->isEnabled();
-    actSave->setEnabled(false);
-    const QString path =
-        UserDialogs::ChooseFileToSave(this, {QStringLiteral("Speichern unter"), m_settings.ActiveBaseFolder(),
-                                             ProposedFileName(QStringLiteral("GCTemp_"), *m_list),
-                                             WorkingFileFilter, QStringLiteral("txt")});
+    const bool saveWasEnabled = m_saveEnabled;
+    SetSaveEnabled(false);
+    const QString path = UserDialogs::ChooseFileToSave(
+        m_parent,
+        {QStringLiteral("Speichern unter"), m_settings.ActiveBaseFolder(),
+         ProposedFileName(QStringLiteral("GCTemp_"), m_list), WorkingFileFilter, QStringLiteral("txt")});
     // Cancelled, or the file is not to be replaced: everything stays as it was.
     SaveOutcome outcome = SaveOutcome::Cancelled;
     if (!path.isEmpty()) {
-        if (const QString refusal = DeviceFileRefusal(*m_list, path); !refusal.isEmpty()) {
-            UserDialogs::Tell(this, Kind::Error, refusal);
+        if (const QString refusal = DeviceFileRefusal(m_list, path); !refusal.isEmpty()) {
+            UserDialogs::Tell(m_parent, Kind::Error, refusal);
             outcome = SaveOutcome::Failed;
-        } else if (overwriteConfirmed(this, path)) {
+        } else if (overwriteConfirmed(m_parent, path)) {
             outcome = WriteWorkingFile(path);
         }
     }
     if (outcome != SaveOutcome::Written) {
-        actSave->setEnabled(saveWasEnabled);
+        SetSaveEnabled(saveWasEnabled);
         return outcome;
     }
-    ListView1->setFocus();
+    emit listFocusRequested();
     return outcome;
 }
 
-bool TfrmWDXMain::actSaveExecute()
+bool FileCommands::actSaveExecute()
 {
     return Save() == SaveOutcome::Written;
 }
 
-bool TfrmWDXMain::FileSaveAs1Execute()
+bool FileCommands::FileSaveAs1Execute()
 {
     return SaveAs() == SaveOutcome::Written;
 }
 
-bool TfrmWDXMain::SaveChangesFirst(bool goOnWhenSaveAsCancelled)
+bool FileCommands::SaveChangesFirst(bool goOnWhenSaveAsCancelled)
 {
     CommitEdits();
-    if (!m_list->IsModified())
+    if (!m_list.IsModified())
         return true;
     const auto answer =
-        UserDialogs::Ask(this, Kind::Confirmation, SaveChangesQuestion(),
+        UserDialogs::Ask(m_parent, Kind::Confirmation, SaveChangesQuestion(),
                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     if (answer == QMessageBox::Cancel)
         return false;
@@ -239,7 +243,7 @@ bool TfrmWDXMain::SaveChangesFirst(bool goOnWhenSaveAsCancelled)
         return true;
     switch (Save()) {
     case SaveOutcome::Written:
-        UserDialogs::Tell(this, Kind::Information, SavedMessage());
+        UserDialogs::Tell(m_parent, Kind::Information, SavedMessage());
         return true;
     case SaveOutcome::Cancelled:
         return goOnWhenSaveAsCancelled;
@@ -250,89 +254,81 @@ bool TfrmWDXMain::SaveChangesFirst(bool goOnWhenSaveAsCancelled)
     return false;
 }
 
-bool TfrmWDXMain::actCloseExecute()
+bool FileCommands::actCloseExecute()
 {
     if (!SaveChangesFirst(true))
         return false;
-    ClearEditorPanel();
-    actSave->setEnabled(false);
-    SetListCommandsEnabled(false);
-    m_list->Close();
-    ShowCurrentFile();
-    ShowCounters();
-    gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau : "));
-    m_webArea->ShowEmptyListPage();
+    SetSaveEnabled(false);
+    m_list.Close();
+    emit listClosed();
     return true;
 }
 
-void TfrmWDXMain::actExportUploadGCExecute()
+void FileCommands::actExportUploadGCExecute()
 {
     CommitEdits();
     const QString path = UserDialogs::ChooseFileToSave(
-        this,
-        {QStringLiteral("Export UploadGC"), QString(), ProposedFileName(QStringLiteral("GCUpload_"), *m_list),
+        m_parent,
+        {QStringLiteral("Export UploadGC"), QString(), ProposedFileName(QStringLiteral("GCUpload_"), m_list),
          QStringLiteral("GCUpload_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
     if (path.isEmpty())
         return;
-    if (const QString refusal = DeviceFileRefusal(*m_list, path); !refusal.isEmpty()) {
-        UserDialogs::Tell(this, Kind::Error, refusal);
+    if (const QString refusal = DeviceFileRefusal(m_list, path); !refusal.isEmpty()) {
+        UserDialogs::Tell(m_parent, Kind::Error, refusal);
         return;
     }
-    if (!overwriteConfirmed(this, path))
+    if (!overwriteConfirmed(m_parent, path))
         return;
-    const QString error = ExportUploadFile(*m_list, Templates(), path);
+    const QString error = ExportUploadFile(m_list, m_surroundings.templates(), path);
     if (!error.isEmpty()) {
-        UserDialogs::Tell(this, Kind::Error, error);
+        UserDialogs::Tell(m_parent, Kind::Error, error);
         return;
     }
     m_lastUploadFile = path;
-    StatusBar1->ShowMessage(UploadFileWrittenMessage(m_list->MarkedCount()), path);
+    emit message(UploadFileWrittenMessage(m_list.MarkedCount()), path);
 }
 
-void TfrmWDXMain::bbtnGCplusClick()
+void FileCommands::bbtnGCplusClick()
 {
     CommitEdits();
-    switch (m_newFieldNote->AddTo(*m_list, m_list->GetTypeFilter())) {
-    case TfrmNeuGC::Cancelled:
+    if (!m_surroundings.addByHand || !m_surroundings.addByHand(m_list, m_list.GetTypeFilter()))
         return;
-    case TfrmNeuGC::Added:
-        break;
-    }
-    m_list->SortCorrectAndFill();
-    m_list->SetOpen(true);
-    ShowGrownList();
-    SetModified();
+    m_list.SortCorrectAndFill();
+    m_list.SetOpen(true);
+    SetSaveEnabled(true);
+    emit listFilled();
+    m_list.SetModified(true);
 }
 
-void TfrmWDXMain::bbtnUpdateClick()
+void FileCommands::bbtnUpdateClick()
 {
     CommitEdits();
     // Changes to the entries would go with the list: they are offered for saving first,
     // and a save that does not happen stops the command.
-    if (m_list->HasUnsavedEntryChanges() && !SaveChangesFirst(false))
+    if (m_list.HasUnsavedEntryChanges() && !SaveChangesFirst(false))
         return;
-    const int counted = m_list->CountedFinds();
-    m_list->SetRunningNumber(m_list->RunningNumber() + (counted <= 0 ? 1 : counted + 1));
-    ShowEndNumber(m_list->RunningNumber() + counted);
-    m_list->SetModified(false);
+    const int counted = m_list.CountedFinds();
+    m_list.SetRunningNumber(m_list.RunningNumber() + (counted <= 0 ? 1 : counted + 1));
+    emit endNumberShown(m_list.RunningNumber() + counted);
+    m_list.SetModified(false);
     actCloseExecute();
 }
 
-void TfrmWDXMain::WriteIntoEveryEntry(QString (TCache::*get)() const, void (TCache::*set)(const QString &),
-                                      const QString &text, const QString &what)
+void FileCommands::WriteIntoEveryEntry(QString (TCache::*get)() const, void (TCache::*set)(const QString &),
+                                       const QString &text, const QString &what)
 {
     CommitEdits();
-    if (m_list->Count() == 0)
+    if (m_list.Count() == 0)
         return;
     if (text.isEmpty()) {
-        StatusBar1->ShowMessage(
+        emit message(
             QStringLiteral("Kein %1 gewählt: zuerst unter \"Textbausteine\" einen wählen.").arg(what));
         return;
     }
     // An entry's own text is work of the user's: it goes only when the user says so.
     int own = 0;
-    for (int i = 0; i < m_list->Count(); ++i) {
-        const QString current = (m_list->Entry(i).*get)();
+    for (int i = 0; i < m_list.Count(); ++i) {
+        const QString current = (m_list.Entry(i).*get)();
         if (!current.isEmpty() && current != text)
             ++own;
     }
@@ -343,90 +339,94 @@ void TfrmWDXMain::WriteIntoEveryEntry(QString (TCache::*get)() const, void (TCac
             QStringLiteral("%1 einen eigenen %2, der dabei verloren geht.\rDen %2 trotzdem "
                            "in alle Einträge schreiben ?")
                 .arg(who, what);
-        if (UserDialogs::Ask(this, Kind::Confirmation, question, QMessageBox::Yes | QMessageBox::No,
+        if (UserDialogs::Ask(m_parent, Kind::Confirmation, question, QMessageBox::Yes | QMessageBox::No,
                              QMessageBox::No) != QMessageBox::Yes)
             return;
     }
-    for (int i = 0; i < m_list->Count(); ++i)
-        (m_list->Entry(i).*set)(text);
-    SelectFirstRow();
-    SetModified();
+    for (int i = 0; i < m_list.Count(); ++i)
+        (m_list.Entry(i).*set)(text);
+    emit rowsRewritten();
+    m_list.SetModified(true);
 }
 
-void TfrmWDXMain::bbtnWriteHeaderClick()
+void FileCommands::bbtnWriteHeaderClick()
 {
-    WriteIntoEveryEntry(&TCache::GetKopf, &TCache::SetKopf, m_textBlocksDialog->CurrentHeader(),
+    WriteIntoEveryEntry(&TCache::GetKopf, &TCache::SetKopf,
+                        m_surroundings.currentHeader ? m_surroundings.currentHeader() : QString(),
                         QStringLiteral("Kopf"));
 }
 
-void TfrmWDXMain::bbtnWriteFooterClick()
+void FileCommands::bbtnWriteFooterClick()
 {
-    WriteIntoEveryEntry(&TCache::GetFuss, &TCache::SetFuss, m_textBlocksDialog->CurrentFooter(),
+    WriteIntoEveryEntry(&TCache::GetFuss, &TCache::SetFuss,
+                        m_surroundings.currentFooter ? m_surroundings.currentFooter() : QString(),
                         QStringLiteral("Fuß"));
 }
 
-void TfrmWDXMain::bbtnGCminusClick()
+void FileCommands::bbtnGCminusClick()
 {
     CommitEdits();
-    const int row = FirstSelectedRow();
+    const int row = m_surroundings.firstSelectedRow ? m_surroundings.firstSelectedRow() : -1;
     if (row < 0)
         return;
-    const QString code = m_list->Entry(row).GetGCNummer();
-    if (UserDialogs::Ask(this, Kind::Confirmation, code + QStringLiteral(" löschen ?"),
+    const QString code = m_list.Entry(row).GetGCNummer();
+    if (UserDialogs::Ask(m_parent, Kind::Confirmation, code + QStringLiteral(" löschen ?"),
                          QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Yes)
         return;
-    m_list->RemoveEntry(row);
-    SetModified();
-    ShowCounters();
+    m_list.RemoveEntry(row);
+    m_list.SetModified(true);
     // After a removal the end number never shows less than the running number.
-    ShowEndNumber(m_list->RunningNumber() + std::max(0, m_list->CountedFinds()));
+    emit endNumberShown(m_list.RunningNumber() + std::max(0, m_list.CountedFinds()));
 }
 
-void TfrmWDXMain::tbtnAktualisierenClick()
+void FileCommands::tbtnAktualisierenClick()
 {
     CommitEdits();
-    m_list->Sort();
-    m_list->Fill();
-    SelectFirstRow();
-    SetModified();
+    m_list.Sort();
+    m_list.Fill();
+    emit rowsRewritten();
+    m_list.SetModified(true);
 }
 
-void TfrmWDXMain::BuildRecentFileMenus()
+void FileCommands::BuildRecentFileMenus()
 {
-    mnuZuletztVerwendet->clear();
-    popMRU->clear();
+    if (!m_recentSubmenu || !m_recentDropDown)
+        return;
+    m_recentSubmenu->clear();
+    m_recentDropDown->clear();
     const QStringList paths = RecentFiles(m_settings.Location());
     // Qt never shows an empty submenu again once it was opened while empty: it stays shut.
-    mnuZuletztVerwendet->menuAction()->setEnabled(!paths.isEmpty());
+    m_recentSubmenu->menuAction()->setEnabled(!paths.isEmpty());
     for (int i = 0; i < paths.size(); ++i) {
         // A "&" of the path is shown as itself, not taken as a shortcut.
         const QString caption = RecentFileCaption(i, QString(paths[i]).replace(u'&', QLatin1String("&&")));
         const QString path = paths[i];
-        connect(mnuZuletztVerwendet->addAction(caption), &QAction::triggered, this,
+        connect(m_recentSubmenu->addAction(caption), &QAction::triggered, this,
                 [this, path] { MRUClick(path); });
-        connect(popMRU->addAction(caption), &QAction::triggered, this, [this, path] { popMRUCLICK(path); });
+        connect(m_recentDropDown->addAction(caption), &QAction::triggered, this,
+                [this, path] { popMRUCLICK(path); });
     }
 }
 
-void TfrmWDXMain::AddRecentFile(const QString &path)
+void FileCommands::AddRecentFile(const QString &path)
 {
     ::AddRecentFile(path, m_settings.Location());
     BuildRecentFileMenus();
 }
 
-void TfrmWDXMain::MRUClick(const QString &path)
+void FileCommands::MRUClick(const QString &path)
 {
     OpenWorkingFileAt(path);
 }
 
-void TfrmWDXMain::popMRUCLICK(const QString &path)
+void FileCommands::popMRUCLICK(const QString &path)
 {
     CommitEdits();
-    if (m_list->IsOpen()) {
+    if (m_list.IsOpen()) {
         if (IsOpenAlready(path))
             return;
         if (UserDialogs::Ask(
-                this, Kind::Confirmation,
+                m_parent, Kind::Confirmation,
                 QStringLiteral(
                     "Eine Datei ist schon geöffnet!\r\n Diese Datei schließen und die gewählte öffnen ?"),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
@@ -437,4 +437,23 @@ void TfrmWDXMain::popMRUCLICK(const QString &path)
     }
     AddRecentFile(path);
     LoadWorkingFileAt(path);
+}
+
+bool FileCommands::QuitAllowed()
+{
+    CommitEdits();
+    if (!m_list.IsModified())
+        return true;
+    const auto answer =
+        UserDialogs::Ask(m_parent, Kind::Confirmation, SaveChangesQuestion(),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    // Only "Nein" gives the work up. Escape or the box's close button stay, and so does a
+    // "Ja" whose save did not happen.
+    return answer == QMessageBox::No || (answer == QMessageBox::Yes && Save() == SaveOutcome::Written);
+}
+
+void FileCommands::SetSaveEnabled(bool enabled)
+{
+    m_saveEnabled = enabled;
+    emit saveEnabled(enabled);
 }

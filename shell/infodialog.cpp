@@ -1,11 +1,11 @@
 #include "shell/infodialog.h"
 
 #include "compose/rtf.h"
-#include "shell/scaling.h"
-#include "shell/settingsstore.h"
-#include "shell/userdialogs.h"
+#include "settings/settingsstore.h"
 #include "support/fileerrors.h"
 #include "support/textdecoding.h"
+#include "ui/scaling.h"
+#include "ui/userdialogs.h"
 
 #include <QApplication>
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "records/logtypes.h"
 #include "shell/logtypeicons.h"
-#include "shell/scaling.h"
+#include "ui/scaling.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/composition.h"
-#include "update/versioncheck.h"
+#include "shell/filecommands.h"
 
 #include <QDateTime>
 #include <QItemSelection>
@@ -10,8 +10,10 @@
 
 #include <functional>
 
+class EditCommands;
 class EditorPanel;
 class FieldNotesList;
+class FieldNotesView;
 class NotesEditors;
 class RecoveryKeeper;
 class SettingsStore;
@@ -19,7 +21,7 @@ class TCache;
 class TfrmEinstellungen;
 class TfrmInfo;
 class TfrmNeuGC;
-class TfrmUpdDL;
+class UpdateOffer;
 class TfrmSmilies;
 class TfrmTextbausteine;
 class TfrmVorlagen;
@@ -46,7 +48,7 @@ public:
     ~TfrmWDXMain() override;
 
     FieldNotesList *List() const { return m_list; }
-    QTableView *ListView() const { return ListView1; }
+    QTableView *ListView() const;
     StatusPanels *StatusBarPanels() const { return StatusBar1; }
 
     // The templates and the text blocks, loaded once at start-up; the German messages of
@@ -56,36 +58,35 @@ public:
     bool OfferRecovery();
     RecoveryKeeper *Recovery() const { return m_recovery; }
     TemplateTexts Templates() const;
-    QString LastUploadFile() const { return m_lastUploadFile; }
+    QString LastUploadFile() const { return m_files->LastUploadFile(); }
+    FileCommands *Files() const { return m_files; }
 
     // Where the status bar's clock takes the time from; tests set a clock of their own.
     void SetClock(std::function<QDateTime()> now) { m_clock = std::move(now); }
 
-    // The commands, as the menus, the toolbar and the buttons run them.
-    void actImportGCvisitsExecute();
-    void FileOpen1Execute();
-    bool actSaveExecute();     // true when a file was written
-    bool FileSaveAs1Execute(); // true when a file was written
-    bool actCloseExecute();    // false when the user cancelled
-    void actExportUploadGCExecute();
-    void bbtnGCplusClick();
-    void bbtnGCminusClick();
-    void bbtnUpdateClick();
-    void bbtnWriteHeaderClick();
-    void bbtnWriteFooterClick();
-    void tbtnAktualisierenClick();
+    // The commands, as the menus, the toolbar and the buttons run them; those on files and
+    // on the list as a whole are the file commands'.
+    void actImportGCvisitsExecute() { m_files->actImportGCvisitsExecute(); }
+    void FileOpen1Execute() { m_files->FileOpen1Execute(); }
+    bool actSaveExecute() { return m_files->actSaveExecute(); }
+    bool FileSaveAs1Execute() { return m_files->FileSaveAs1Execute(); }
+    bool actCloseExecute() { return m_files->actCloseExecute(); }
+    void actExportUploadGCExecute() { m_files->actExportUploadGCExecute(); }
+    void bbtnGCplusClick() { m_files->bbtnGCplusClick(); }
+    void bbtnGCminusClick() { m_files->bbtnGCminusClick(); }
+    void bbtnUpdateClick() { m_files->bbtnUpdateClick(); }
+    void bbtnWriteHeaderClick() { m_files->bbtnWriteHeaderClick(); }
+    void bbtnWriteFooterClick() { m_files->bbtnWriteFooterClick(); }
+    void tbtnAktualisierenClick() { m_files->tbtnAktualisierenClick(); }
+    void MRUClick(const QString &path) { m_files->MRUClick(path); }
+    void popMRUCLICK(const QString &path) { m_files->popMRUCLICK(path); }
+    void OpenFileFromOutside(const QString &path) { m_files->OpenFileFromOutside(path); }
     void actEinstellungenExecute();
     void actInfoExecute();
-    void MRUClick(const QString &path);
-    void popMRUCLICK(const QString &path);
-    // A file named on the command line or handed over by a second start: a working file is
-    // opened as "Öffnen" opens it, anything else imported as "Import GC_visits" imports it.
-    void OpenFileFromOutside(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateActions();
@@ -98,26 +99,7 @@ private:
     QWidget *CreateWebGroup();
     void ApplySettings();
     void SaveSettings();
-
-    enum class SaveOutcome
-    {
-        Written,
-        Cancelled,
-        Failed
-    };
-    SaveOutcome Save();
-    SaveOutcome SaveAs();
-    // Asks whether to save unsaved changes; false when the command is to stop.
-    bool SaveChangesFirst(bool goOnWhenSaveAsCancelled);
-
-    void BuildRecentFileMenus();
-    void AddRecentFile(const QString &path);
-    void LoadWorkingFileAt(const QString &path);
-    void OpenWorkingFileAt(const QString &path);
-    void ImportVisitsFileAt(const QString &path);
-    // Whether path is the current file; then it says so in the status bar.
-    bool IsOpenAlready(const QString &path);
-    SaveOutcome WriteWorkingFile(const QString &path);
+    void WireFileCommands();
 
     void ListView1Click();
     // Writes what the user is typing into the list, as leaving the field would.
@@ -126,11 +108,6 @@ private:
     void WireWebArea();
     void sbtnHTMLClick();
     void sbtnWebClick();
-    // Writes a text block into every entry; what names it ("Kopf", "Fuß") in the question
-    // asked before an entry's own text is replaced.
-    void WriteIntoEveryEntry(QString (TCache::*get)() const, void (TCache::*set)(const QString &),
-                             const QString &text, const QString &what);
-    int FirstSelectedRow() const; // -1 when none is selected
     void ShowSelection();
     void SelectFirstRow();
     void ClearEditorPanel();
@@ -139,15 +116,11 @@ private:
     void ShowCounters();
     void ShowEndNumber(int endNumber);
     void ShowCurrentFile();
-    // After an entry added by hand or a restored copy: the list's commands and its first row.
+    // After a restored copy: "Speichern", the list's commands and its first row.
     void ShowGrownList();
-    void SetModified();
-    void UpdateEditCommands();
+    // After entries came: the panel, the list's commands, the first row.
+    void ShowFilledList();
     void tmrDatumZeitTimer();
-    void Update_TimerTimer();
-    void ShowVersionCheck(const ServerVersion &version);
-    void tmrUpdDLTimer();
-    void actUpdateExecute();
 
     SettingsStore &m_settings;
     FieldNotesList *m_list;
@@ -156,7 +129,7 @@ private:
     TfrmSmilies *m_smiliePalette = nullptr;
     TfrmInfo *m_infoDialog = nullptr;
     TfrmEinstellungen *m_settingsDialog = nullptr;
-    QString m_lastUploadFile;
+    FileCommands *m_files = nullptr;
     std::function<QDateTime()> m_clock = &QDateTime::currentDateTime;
 
     QAction *FileOpen1 = nullptr;
@@ -166,11 +139,6 @@ private:
     QAction *actImportGCvisits = nullptr;
     QAction *actExportUploadGC = nullptr;
     QAction *FileExit1 = nullptr;
-    QAction *EditCut1 = nullptr;
-    QAction *EditCopy1 = nullptr;
-    QAction *EditPaste1 = nullptr;
-    QAction *EditDelete1 = nullptr;
-    QAction *EditSelectAll1 = nullptr;
     QAction *actEinstellungen = nullptr;
     QAction *actLogin = nullptr;
     QAction *actLogout = nullptr;
@@ -184,7 +152,7 @@ private:
     QMenu *popMRU = nullptr;
     QLabel *lblSignedIn = nullptr;
     QLabel *lblAnzLogCaches = nullptr;
-    QTableView *ListView1 = nullptr;
+    FieldNotesView *ListView1 = nullptr;
     StatusPanels *StatusBar1 = nullptr;
 
     EditorPanel *m_editorPanel = nullptr;
@@ -194,20 +162,13 @@ private:
     QStackedWidget *m_rightSide = nullptr;
     QGroupBox *gboxRTF = nullptr;
     QGroupBox *gboxWebVorschau = nullptr;
-    QButtonGroup *m_viewButtons = nullptr;
     QToolButton *sbtnUpFN = nullptr;
     QToolButton *sbtnHTML = nullptr;
     WebArea *m_webArea = nullptr;
     bool m_webAreaStarting = false;
-    QItemSelection m_selectionBeforePress;
 
     QTimer *tmrDatumZeit = nullptr;
-    QTimer *Update_Timer = nullptr;
-    QTimer *tmrUpdDL = nullptr;
-    TUpdateThread *m_updateThread = nullptr;
     bool m_previewAfterCheck = false; // a tick waits for its preview
-    TfrmUpdDL *m_updateDialog = nullptr;
-    ServerVersion m_serverVersion;
-    QPointer<QWidget> m_editTarget;
-    QMetaObject::Connection m_focusConnection;
+    UpdateOffer *m_updates = nullptr;
+    EditCommands *m_edit = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "shell/newfieldnotedialog.h"
 
 #include "records/fieldnoteslist.h"
-#include "shell/focuscolour.h"
-#include "shell/fonts.h"
 #include "shell/inputrules.h"
 #include "shell/logtypebox.h"
-#include "shell/placement.h"
-#include "shell/userdialogs.h"
+#include "ui/focuscolour.h"
+#include "ui/fonts.h"
+#include "ui/placement.h"
+#include "ui/userdialogs.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

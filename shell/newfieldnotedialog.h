@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/logtypes.h"
-#include "shell/userdialogs.h"
+#include "ui/userdialogs.h"
 
 #include <QDialog>
 

@@ -5,8 +5,8 @@
 #include "compose/spellhighlighter.h"
 #include "compose/spelling.h"
 #include "records/fieldnoteslist.h"
-#include "shell/fonts.h"
-#include "shell/userdialogs.h"
+#include "ui/fonts.h"
+#include "ui/userdialogs.h"
 
 #include <QAction>
 #include <QMenu>

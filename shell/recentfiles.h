@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/settingslocation.h"
+#include "settings/settingslocation.h"
 
 #include <QString>
 #include <QStringList>

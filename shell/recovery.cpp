@@ -5,8 +5,8 @@
 #include "records/recoverycopy.h"
 #include "records/workingfile.h"
 #include "shell/noteseditors.h"
-#include "shell/userdialogs.h"
 #include "support/savefile.h"
+#include "ui/userdialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +108,8 @@ bool RecoveryKeeper::OfferRestore(QWidget *parent)
         QStringLiteral("Beim letzten Mal wurde Wendrix mit ungespeicherten Daten beendet.\r"
                        "Datei: %1\rSicherungskopie vom %2\r\rSollen die ungespeicherten Daten "
                        "wiederhergestellt werden ?")
-            .arg(fileName, copy.state.written.toLocalTime().toString(QStringLiteral("dd.MM.yyyy 'um' HH:mm:ss")));
+            .arg(fileName,
+                 copy.state.written.toLocalTime().toString(QStringLiteral("dd.MM.yyyy 'um' HH:mm:ss")));
     if (UserDialogs::Ask(parent, UserDialogs::Kind::Confirmation, text, QMessageBox::Yes | QMessageBox::No,
                          QMessageBox::Yes) != QMessageBox::Yes) {
         QFile::remove(path);

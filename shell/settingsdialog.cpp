@@ -1,18 +1,18 @@
 #include "shell/settingsdialog.h"
 
+#include "settings/settingsstore.h"
 #include "shell/filenamelabel.h"
-#include "shell/focuscolour.h"
-#include "shell/fonts.h"
 #include "shell/inputrules.h"
 #include "shell/logtypeicons.h"
-#include "shell/scaling.h"
-#include "shell/settingsstore.h"
-#include "shell/userdialogs.h"
 #include "support/folderchooser.h"
 #include "support/wholenumber.h"
 #include "timezones/localtime.h"
 #include "timezones/timezonetable.h"
 #include "timezones/zonelinks.h"
+#include "ui/focuscolour.h"
+#include "ui/fonts.h"
+#include "ui/scaling.h"
+#include "ui/userdialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "shell/startup.h"
 
+#include "settings/settingslocation.h"
+#include "settings/settingsstore.h"
 #include "shell/handedfiles.h"
 #include "shell/mainwindow.h"
-#include "shell/settingslocation.h"
-#include "shell/settingsstore.h"
 #include "shell/singleinstance.h"
 #include "shell/splash.h"
-#include "shell/userdialogs.h"
+#include "ui/userdialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

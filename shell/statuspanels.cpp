@@ -1,6 +1,6 @@
 #include "shell/statuspanels.h"
 
-#include "shell/scaling.h"
+#include "ui/scaling.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "site/webarea.h"
 
 #include "compose/preview.h"
-#include "shell/settingsstore.h"
-#include "shell/userdialogs.h"
+#include "settings/settingsstore.h"
 #include "site/browsersteps.h"
 #include "site/webenginebrowser.h"
+#include "ui/userdialogs.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

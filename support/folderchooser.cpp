@@ -1,6 +1,6 @@
 #include "support/folderchooser.h"
 
-#include "shell/userdialogs.h"
+#include "ui/userdialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "update/updatedialog.h"
 
-#include "shell/fonts.h"
-#include "shell/userdialogs.h"
 #include "support/folderchooser.h"
 #include "support/privatefolder.h"
 #include "support/savefile.h"
+#include "ui/fonts.h"
+#include "ui/userdialogs.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>

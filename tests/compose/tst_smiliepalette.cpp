@@ -1,5 +1,5 @@
 #include "compose/smiliepalette.h"
-#include "shell/settingsstore.h"
+#include "settings/settingsstore.h"
 
 #include <QApplication>
 #include <QGroupBox>

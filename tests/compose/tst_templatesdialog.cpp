@@ -1,8 +1,8 @@
 #include "compose/templates.h"
 #include "compose/templatesdialog.h"
-#include "shell/settingsstore.h"
-#include "shell/userdialogs.h"
+#include "settings/settingsstore.h"
 #include "testfiles.h"
+#include "ui/userdialogs.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "compose/logtexteditor.h"
 #include "compose/textblocksdialog.h"
-#include "shell/settingsstore.h"
+#include "settings/settingsstore.h"
 #include "testfiles.h"
 
 #include <QAbstractItemView>

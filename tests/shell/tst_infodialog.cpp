@@ -1,6 +1,6 @@
+#include "settings/settingsstore.h"
 #include "shell/infodialog.h"
-#include "shell/settingsstore.h"
-#include "shell/userdialogs.h"
+#include "ui/userdialogs.h"
 
 #include <QLabel>
 #include <QPushButton>

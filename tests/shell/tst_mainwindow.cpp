@@ -1,13 +1,13 @@
 #include "records/fieldnoteslist.h"
+#include "settings/settingslocation.h"
+#include "settings/settingsstore.h"
 #include "shell/mainwindow.h"
 #include "shell/recentfiles.h"
-#include "shell/settingslocation.h"
-#include "shell/settingsstore.h"
 #include "shell/startup.h"
 #include "shell/statuspanels.h"
-#include "shell/userdialogs.h"
 #include "testfiles.h"
 #include "timezones/localtime.h"
+#include "ui/userdialogs.h"
 #include "windowfixture.h"
 
 #include <QAbstractItemView>
@@ -546,116 +546,6 @@ private slots:
         QVERIFY(action(*w, "EditCut1")->isEnabled());
         action(*w, "EditCopy1")->trigger();
         QVERIFY(action(*w, "EditPaste1")->isEnabled());
-    }
-
-    // Every command that may drop unsaved work, with every answer the user can give.
-    // The list was imported and saved once as a working file, then changed; "Speichern
-    // unter" rows were only imported, so saving needs a name.
-    void unsavedChangesAreAskedAbout_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("situation");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("goesOn");
-        QTest::addColumn<bool>("written");
-
-        const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
-        for (const char *command : {"import", "close", "quit", "drop-down"}) {
-            const bool close = qstrcmp(command, "close") == 0 || qstrcmp(command, "drop-down") == 0;
-            auto row = [command](const char *what) -> QTestData & {
-                return QTest::addRow("%s: %s", command, what) << QString::fromLatin1(command);
-            };
-            row("nothing changed, nothing asked") << QString("unchanged") << 0 << true << false;
-            row("Ja saves and goes on") << QString("saved") << yes << true << true;
-            row("Ja, the save fails: stops, keeps the work")
-                << QString("save fails") << yes << false << false;
-            // Closing the list goes on after a cancelled Save As; import and quit stop.
-            row("Ja, Save As cancelled") << QString("save as") << yes << close << false;
-            row("Nein goes on without saving") << QString("saved") << no << true << false;
-            // Quitting too: Escape answers "Abbrechen", and only "Nein" gives the work up.
-            row("Abbrechen stops") << QString("saved") << cancel << false << false;
-        }
-    }
-    void unsavedChangesAreAskedAbout()
-    {
-        QFETCH(QString, command);
-        QFETCH(QString, situation);
-        QFETCH(int, answer);
-        QFETCH(bool, goesOn);
-        QFETCH(bool, written);
-
-        QDir(m_folder->path()).mkdir("work");
-        const QString working = inFolder("work/GCTemp.txt");
-        const QString otherVisits =
-            WriteTestFile(inFolder("visits_2016.txt"), "GC9,2016-10-01T10:00Z,Found it,\"\"\r\n");
-        const QString otherWorking = workingFileWithOneFind("GCTemp_b.txt", "GCB");
-        Window w;
-        import(w);
-        if (situation != "save as") {
-            UserDialogs::Script script;
-            script.ChooseFile(working);
-            QVERIFY(w.window->actSaveExecute());
-        }
-        const QString before = w.list().CurrentFile();
-        const QByteArray savedBytes = ContentOf(working);
-        if (situation != "unchanged")
-            clickBox(w.window->ListView(), 0);
-        if (situation == "save fails")
-            QVERIFY(QDir(inFolder("work")).removeRecursively());
-
-        UserDialogs::Script script;
-        if (command == "drop-down")
-            script.Answer(QMessageBox::Yes); // replace the open file
-        if (situation != "unchanged")
-            script.Answer(QMessageBox::StandardButton(answer));
-        if (answer == QMessageBox::Yes && situation == "save fails")
-            script.Answer(QMessageBox::Ok); // the error
-        if (answer == QMessageBox::Yes && situation == "saved" && command != "quit")
-            script.Answer(QMessageBox::Ok); // "Datei wurde gespeichert !"
-        if (answer == QMessageBox::Yes && situation == "save as")
-            script.ChooseFile(QString());
-        if (command == "import" && goesOn)
-            script.ChooseFile(otherVisits);
-
-        bool wentOn = false;
-        if (command == "import") {
-            w.window->actImportGCvisitsExecute();
-            wentOn = w.list().CurrentFile() == otherVisits;
-        } else if (command == "close") {
-            wentOn = w.window->actCloseExecute();
-            QCOMPARE(w.list().Count() == 0, wentOn);
-        } else if (command == "quit") {
-            wentOn = w.window->close();
-            QCOMPARE(w.window->isVisible(), !wentOn);
-        } else {
-            w.window->popMRUCLICK(otherWorking);
-            wentOn = w.list().CurrentFile() == otherWorking;
-        }
-
-        const int asked = command == "drop-down" ? 1 : 0;
-        if (situation == "unchanged") {
-            QCOMPARE(script.questions.size(), asked);
-        } else {
-            QCOMPARE(script.questions.value(asked).text, SaveChangesText);
-            QCOMPARE(script.questions.value(asked).kind, Kind::Confirmation);
-            QCOMPARE(script.questions.value(asked).defaultButton, QMessageBox::Yes);
-            QCOMPARE(script.questions.value(asked).buttons,
-                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        }
-        QVERIFY2(script.answers.isEmpty(), "a question was not asked");
-        QVERIFY2(script.files.isEmpty(), "a file dialog was not shown");
-        QCOMPARE(wentOn, goesOn);
-        if (situation != "save fails" && situation != "save as")
-            QCOMPARE(ContentOf(working) != savedBytes, written);
-        if (!goesOn) {
-            QCOMPARE(w.list().Count(), 5);
-            QCOMPARE(w.list().CurrentFile(), before);
-            QVERIFY(w.list().IsModified());
-            QVERIFY(action(*w, "actSave")->isEnabled());
-        } else if (command != "quit") {
-            QVERIFY(!w.list().IsModified());
-        }
-        QCOMPARE(ContentOf(Visits).size(), QFileInfo(Visits).size()); // the device file is read only
     }
 
     // The submenu loads the chosen file into the open list without a question; changes

@@ -1,8 +1,8 @@
 #include "records/fieldnoteslist.h"
 #include "shell/inputrules.h"
 #include "shell/newfieldnotedialog.h"
-#include "shell/userdialogs.h"
 #include "timezones/localtime.h"
+#include "ui/userdialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,9 +4,9 @@
 #include "records/filemessages.h"
 #include "shell/mainwindow.h"
 #include "shell/recentfiles.h"
-#include "shell/userdialogs.h"
 #include "testfiles.h"
 #include "timezones/localtime.h"
+#include "ui/userdialogs.h"
 #include "windowfixture.h"
 
 #include <QTemporaryDir>

@@ -3,13 +3,13 @@
 // The main window as the program creates it, for the window tests.
 
 #include "records/fieldnoteslist.h"
+#include "settings/settingslocation.h"
+#include "settings/settingsstore.h"
 #include "shell/mainwindow.h"
-#include "shell/settingslocation.h"
-#include "shell/settingsstore.h"
-#include "shell/userdialogs.h"
 #include "site/webarea.h"
-#include "support/devicevisits.h"
 #include "standinbrowser.h"
+#include "support/devicevisits.h"
+#include "ui/userdialogs.h"
 
 #include <QAction>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // reaches beyond the application folder's pictures and style sheet.
 
 #include "records/fieldnoteslist.h"
-#include "shell/settingslocation.h"
-#include "shell/settingsstore.h"
+#include "settings/settingslocation.h"
+#include "settings/settingsstore.h"
 #include "standinsite.h"
 #include "testfiles.h"
 #include "webtesting.h"

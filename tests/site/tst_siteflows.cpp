@@ -2,13 +2,13 @@
 // of the site on 127.0.0.1.
 
 #include "records/fieldnoteslist.h"
+#include "settings/settingslocation.h"
+#include "settings/settingsstore.h"
 #include "shell/mainwindow.h"
-#include "shell/settingslocation.h"
-#include "shell/settingsstore.h"
 #include "shell/statuspanels.h"
-#include "shell/userdialogs.h"
 #include "site/browsersteps.h"
 #include "standinsite.h"
+#include "ui/userdialogs.h"
 #include "webtesting.h"
 
 #include <QAction>

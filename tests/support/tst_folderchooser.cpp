@@ -1,5 +1,5 @@
-#include "shell/userdialogs.h"
 #include "support/folderchooser.h"
+#include "ui/userdialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "httpstub.h"
 #include "shell/statuspanels.h"
-#include "shell/userdialogs.h"
 #include "shell/windowfixture.h"
 #include "testfiles.h"
+#include "ui/userdialogs.h"
 #include "update/updatedialog.h"
 
 #include <QCryptographicHash>

@@ -1,4 +1,4 @@
-#include "shell/focuscolour.h"
+#include "ui/focuscolour.h"
 
 #include <QComboBox>
 #include <QEvent>

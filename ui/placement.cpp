@@ -1,4 +1,4 @@
-#include "shell/placement.h"
+#include "ui/placement.h"
 
 #include <QScreen>
 #include <QWidget>

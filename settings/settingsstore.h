@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/logtypes.h"
-#include "shell/settingslocation.h"
+#include "settings/settingslocation.h"
 
 #include <QList>
 #include <QString>
@@ -58,11 +58,6 @@ inline constexpr int SettingCount = static_cast<int>(Setting::UpdateURL) + 1;
 inline constexpr int FillRemainingWidth = -1;
 // A first run's code, date, time and type columns: as wide as their contents need.
 inline constexpr int FitContentsWidth = -2;
-
-// What a base folder that the stored settings leave empty stands for: the user's documents
-// folder where there is one, else the home folder. Never the program's own folder, which may be read-only
-// and is no place for the user's files.
-QString DefaultBaseFolder();
 
 // The value's name in the store, "lfdNummer" for Setting::lfdNummer.
 QString SettingName(Setting setting);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/scaling.h"
+#include "ui/scaling.h"
 
 #include <QFont>
 

@@ -1,13 +1,20 @@
-#include "shell/userdialogs.h"
+#include "ui/userdialogs.h"
 
-#include "shell/scaling.h"
-#include "shell/settingsstore.h"
+#include "ui/scaling.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTreeView>
+
+QString DefaultBaseFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
 
 namespace UserDialogs {
 namespace {

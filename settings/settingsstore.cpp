@@ -1,4 +1,4 @@
-#include "shell/settingsstore.h"
+#include "settings/settingsstore.h"
 
 #include "support/passwordcipher.h"
 #include "support/windows1252.h"
@@ -172,12 +172,6 @@ QString syncAndReport(QSettings &settings, Setting named)
 QString SettingName(Setting setting)
 {
     return QLatin1String(rowOf(setting).name);
-}
-
-QString DefaultBaseFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 SettingsStore::SettingsStore(const QString &defaultBaseFolder, SettingsLocation location)

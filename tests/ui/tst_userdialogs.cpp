@@ -1,11 +1,13 @@
 #include "shell/startup.h"
-#include "shell/userdialogs.h"
 #include "testfiles.h"
+#include "ui/userdialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +36,14 @@ class TestUserDialogs : public QObject
 
 private slots:
     void initTestCase() { InstallGermanTranslations(*qApp); }
+
+    // The user's documents, never the program's own folder, which may be read-only.
+    void defaultFolderIsTheUsersDocuments()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(DefaultBaseFolder(), QDir(documents).exists() ? documents : QDir::homePath());
+        QVERIFY(DefaultBaseFolder() != QCoreApplication::applicationDirPath());
+    }
 
     // The real box and the tests' Escape give the same answer.
     void escapeAnswers_data()

@@ -1,4 +1,4 @@
-#include "shell/settingsstore.h"
+#include "settings/settingsstore.h"
 #include "support/passwordcipher.h"
 #include "support/windows1252.h"
 #include "testfiles.h"
@@ -365,14 +365,6 @@ private slots:
         store.Load();
         QCOMPARE(store.Text(Setting::TmpGCPfad), first);
         QCOMPARE(store.Text(Setting::TmpGCPfad2), second);
-    }
-
-    // The user's documents, never the program's own folder, which may be read-only.
-    void defaultFolderIsTheUsersDocuments()
-    {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QCOMPARE(DefaultBaseFolder(), QDir(documents).exists() ? documents : QDir::homePath());
-        QVERIFY(DefaultBaseFolder() != QCoreApplication::applicationDirPath());
     }
 
     void keptTextGoesBackExactly_data()

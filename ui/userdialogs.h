@@ -7,6 +7,12 @@
 
 class QWidget;
 
+// What a base folder that the stored settings leave empty stands for, and where file
+// dialogs start without one: the user's documents folder where there is one, else the
+// home folder. Never the program's own folder, which may be read-only and is no place for
+// the user's files.
+QString DefaultBaseFolder();
+
 // Every message box and file dialog of the program goes through here, so that tests can
 // script the answers and check the questions; no test ever waits on a modal dialog.
 namespace UserDialogs {

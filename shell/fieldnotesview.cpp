@@ -1,0 +1,89 @@
+#include "shell/fieldnotesview.h"
+
+#include "records/fieldnoteslist.h"
+#include "settings/settingsstore.h"
+#include "shell/logtypeicons.h"
+#include "ui/fonts.h"
+#include "ui/scaling.h"
+
+#include <QHeaderView>
+
+FieldNotesView::FieldNotesView(FieldNotesList &list, QWidget *parent) : QTableView(parent), m_list(list)
+{
+    setObjectName(QStringLiteral("ListView1"));
+    auto *viewModel = new FieldNotesViewModel(this);
+    viewModel->setSourceModel(&list);
+    setModel(viewModel);
+    setFont(Tahoma(15));
+    setShowGrid(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setIconSize(QSize(16, 16));
+    verticalHeader()->hide();
+    // One height for every row keeps a list of thousands of visits quick to show.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(std::max(20, fontMetrics().height() + 6));
+    horizontalHeader()->setMinimumSectionSize(Scaled(10));
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &FieldNotesView::rowsChosen);
+    // A click that changed the selection has told it already.
+    connect(this, &QAbstractItemView::clicked, this, [this] {
+        if (selectionModel()->selection() == m_selectionBeforePress)
+            emit rowsChosen();
+    });
+}
+
+void FieldNotesView::mousePressEvent(QMouseEvent *event)
+{
+    m_selectionBeforePress = selectionModel()->selection();
+    QTableView::mousePressEvent(event);
+}
+
+int FieldNotesView::FirstSelectedRow() const
+{
+    // Rows come in the order they were selected.
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    int first = -1;
+    for (const QModelIndex &row : rows)
+        first = first < 0 ? row.row() : std::min(first, row.row());
+    return first;
+}
+
+namespace {
+
+const Setting Widths[] = {Setting::LW_GCNummer, Setting::LW_GCDatum, Setting::LW_GCZeit, Setting::LW_GCTyp};
+
+} // namespace
+
+void FieldNotesView::ApplyColumnWidths(const SettingsStore &settings)
+{
+    QHeaderView *header = horizontalHeader();
+    // What the widest usual content of each column needs on a first run.
+    const QString samples[] = {QStringLiteral("GC1ABCDE"), QStringLiteral("2016-09-25"),
+                               QStringLiteral("00:00"), QStringLiteral("WebCam Photo taken")};
+    const QFontMetrics metrics(font());
+    // A stored width of the notes column would make the list scroll sideways whenever it
+    // scrolls down.
+    for (int column = 0; column < FieldNotesList::ColNotes; ++column) {
+        int width = settings.Integer(Widths[column]);
+        if (width == FitContentsWidth) {
+            const int boxAndIcon = column == FieldNotesList::ColGCNummer ? 2 * iconSize().width() + 16 : 0;
+            const QString title = m_list.headerData(column, Qt::Horizontal).toString();
+            width = std::max(metrics.horizontalAdvance(samples[column]) + boxAndIcon,
+                             header->fontMetrics().horizontalAdvance(title)) +
+                    16;
+        }
+        if (width >= 0)
+            header->resizeSection(column, std::max(width, Scaled(10)));
+    }
+}
+
+void FieldNotesView::SaveColumnWidths(SettingsStore &settings) const
+{
+    for (int column = 0; column < FieldNotesList::ColNotes; ++column)
+        settings.SetInteger(Widths[column], horizontalHeader()->sectionSize(column));
+    settings.SetInteger(Setting::LW_GCNotes, FillRemainingWidth);
+}

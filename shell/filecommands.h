@@ -1,0 +1,117 @@
+#pragma once
+
+#include "records/composition.h"
+#include "records/logtypes.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class FieldNotesList;
+class QMenu;
+class QWidget;
+class SettingsStore;
+class TCache;
+
+// The commands on files and on the list as a whole: import, open, save, save as, close,
+// export, the save question, recent files, "GC+", "GC-", re-sort and the write commands.
+// Beside the list, it keeps what a document keeps: the upload file written last and the
+// recent files' menus. Its questions go through UserDialogs, so it is tested without a
+// window; the window forwards its actions and shows what it reports.
+class FileCommands final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the commands need of the window around them; a test leaves out what it needs not.
+    struct Surroundings
+    {
+        std::function<void()> commitEdits;        // takes over the field or editor being typed in
+        std::function<int()> firstSelectedRow;    // -1 when none is selected
+        std::function<TemplateTexts()> templates; // as the templates dialog holds them
+        std::function<QString()> currentHeader;   // the text blocks dialog's blocks
+        std::function<QString()> currentFooter;
+        // The new field note dialog: true when it added an entry at the end of the list.
+        std::function<bool(FieldNotesList &, const TypeFilter &)> addByHand;
+    };
+
+    FileCommands(FieldNotesList &list, SettingsStore &settings, QWidget *dialogParent,
+                 Surroundings surroundings, QObject *parent = nullptr);
+
+    // The submenu "Zuletzt verwendet" and the drop-down of the open button.
+    void SetRecentFileMenus(QMenu *submenu, QMenu *dropDown);
+    QString LastUploadFile() const { return m_lastUploadFile; }
+
+    void actImportGCvisitsExecute();
+    void FileOpen1Execute();
+    bool actSaveExecute();     // true when a file was written
+    bool FileSaveAs1Execute(); // true when a file was written
+    bool actCloseExecute();    // false when the user cancelled
+    void actExportUploadGCExecute();
+    void bbtnGCplusClick();
+    void bbtnGCminusClick();
+    void bbtnUpdateClick();
+    void bbtnWriteHeaderClick();
+    void bbtnWriteFooterClick();
+    void tbtnAktualisierenClick();
+    void MRUClick(const QString &path);
+    void popMRUCLICK(const QString &path);
+    // A file named on the command line or handed over by a second start: a working file is
+    // opened as "Öffnen" opens it, anything else imported as "Import GC_visits" imports it.
+    void OpenFileFromOutside(const QString &path);
+    // The quit question over unsaved work: false when the window is to stay ("Abbrechen",
+    // Escape, or "Ja" whose save did not happen).
+    bool QuitAllowed();
+
+    // "Speichern": on after every change of the list, off once it is saved.
+    void SetSaveEnabled(bool enabled);
+    bool SaveEnabled() const { return m_saveEnabled; }
+
+signals:
+    // Entries came (import, open, "GC+"): the panel, the list's commands, its first row.
+    void listFilled();
+    // The list is empty again.
+    void listClosed();
+    void saveEnabled(bool enabled);
+    // The rows were rewritten or reordered: the first row is shown again.
+    void rowsRewritten();
+    void endNumberShown(int endNumber);
+    // Feedback for the status bar, with a path to shorten.
+    void message(const QString &text, const QString &path = QString());
+    void listFocusRequested();
+
+private:
+    enum class SaveOutcome
+    {
+        Written,
+        Cancelled,
+        Failed
+    };
+    SaveOutcome Save();
+    SaveOutcome SaveAs();
+    SaveOutcome WriteWorkingFile(const QString &path);
+    // Asks whether to save unsaved changes; false when the command is to stop.
+    bool SaveChangesFirst(bool goOnWhenSaveAsCancelled);
+    void ImportVisitsFileAt(const QString &path);
+    void OpenWorkingFileAt(const QString &path);
+    void LoadWorkingFileAt(const QString &path);
+    // Whether path is the current file; then it says so in the status bar.
+    bool IsOpenAlready(const QString &path);
+    // Writes a text block into every entry; what names it ("Kopf", "Fuß") in the question
+    // asked before an entry's own text is replaced.
+    void WriteIntoEveryEntry(QString (TCache::*get)() const, void (TCache::*set)(const QString &),
+                             const QString &text, const QString &what);
+    void BuildRecentFileMenus();
+    void AddRecentFile(const QString &path);
+    void CommitEdits();
+
+    FieldNotesList &m_list;
+    SettingsStore &m_settings;
+    QWidget *m_parent;
+    Surroundings m_surroundings;
+    QString m_lastUploadFile;
+    bool m_saveEnabled = false;
+    QPointer<QMenu> m_recentSubmenu;
+    QPointer<QMenu> m_recentDropDown;
+};

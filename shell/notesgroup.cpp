@@ -1,0 +1,68 @@
+#include "shell/notesgroup.h"
+
+#include "site/linklabel.h"
+#include "ui/icons.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+NotesGroup::NotesGroup(QWidget *parent) : QGroupBox(QStringLiteral(" Notes "), parent)
+{
+    setObjectName(QStringLiteral("gboxNotes"));
+    auto *layout = new QGridLayout(this);
+    auto button = [this](const char *name, const QString &caption, void (NotesGroup::*clicked)()) {
+        auto *b = new QPushButton(caption);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, clicked);
+        return b;
+    };
+    layout->addWidget(
+        button("bbtnTextbausteine", QStringLiteral("Textbausteine"), &NotesGroup::textBlocksRequested), 0, 0);
+    layout->addWidget(button("bbtnTemplates", QStringLiteral("Vorlagen"), &NotesGroup::templatesRequested), 0,
+                      1);
+    layout->addWidget(
+        button("bbtnWriteHeader", QStringLiteral("Kopf schreiben"), &NotesGroup::writeHeaderRequested), 1, 0);
+    layout->addWidget(
+        button("bbtnWriteFooter", QStringLiteral("Fuß schreiben"), &NotesGroup::writeFooterRequested), 1, 1);
+
+    m_viewButtons = new QButtonGroup(this);
+    auto viewButton = [this](const char *name, const QString &caption, const QIcon &icon, const QString &tip,
+                             void (NotesGroup::*clicked)()) {
+        auto *b = new QToolButton;
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setIcon(icon);
+        b->setToolTip(tip);
+        b->setCheckable(true);
+        b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        m_viewButtons->addButton(b);
+        connect(b, &QToolButton::clicked, this, clicked);
+        return b;
+    };
+    QToolButton *editors = viewButton(
+        "sbtnGCAnsicht", QString(), ThemeIcon("accessories-text-editor", QStyle::SP_FileDialogDetailedView),
+        QStringLiteral("Kopf, Notes und Fuß bearbeiten"), &NotesGroup::editorsRequested);
+    sbtnHTML = viewButton("sbtnHTML", QStringLiteral("HTML"), QIcon(),
+                          QStringLiteral("Web-Vorschau des Logs"), &NotesGroup::previewRequested);
+    viewButton("sbtnWeb", QString(), ThemeIcon("internet-web-browser", QStyle::SP_ComputerIcon),
+               QStringLiteral("geocaching.com"), &NotesGroup::siteRequested);
+    sbtnUpFN = viewButton("sbtnUpFN", QStringLiteral("Upload Fieldnotes"), QIcon(), QString(),
+                          &NotesGroup::uploadRequested);
+    sbtnUpFN->setEnabled(false);
+    editors->setChecked(true);
+    auto *views = new QHBoxLayout;
+    for (QAbstractButton *b : m_viewButtons->buttons())
+        views->addWidget(b);
+    views->addStretch();
+    layout->addLayout(views, 2, 0, 1, 2);
+
+    auto *lblFieldnotes = new QLabel(QStringLiteral("Fieldnotes"));
+    lblFieldnotes->setObjectName(QStringLiteral("lblFieldnotes"));
+    lblFieldnotes->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    layout->addWidget(lblFieldnotes, 3, 0);
+    new LinkLabel(lblFieldnotes, QColor(0, 0, 255), [this] { emit uploadPageOutsideRequested(); });
+}

@@ -1,0 +1,194 @@
+// The commands on files and on the list against the class alone: no window, no widget but
+// the menus of the recent files. Every question goes through the dialog seam.
+
+#include "records/fieldnoteslist.h"
+#include "settings/settingslocation.h"
+#include "settings/settingsstore.h"
+#include "shell/filecommands.h"
+#include "support/devicevisits.h"
+#include "testfiles.h"
+#include "timezones/localtime.h"
+#include "ui/userdialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using UserDialogs::Kind;
+
+namespace {
+
+const QString Visits = QStringLiteral(WENDRIX_SOURCE_DIR "/tests/app/fixtures/geocache_visits.txt");
+const QString SaveChangesText = QStringLiteral("Daten wurden geändert!\rMöchten Sie die Datei speichern ?");
+
+// What a window gives the commands: a list, the settings, the recent files' menus.
+struct Document
+{
+    explicit Document(const SettingsLocation &location)
+        : settings(QStringLiteral("/nirgends/Dokumente"), location)
+    {
+        settings.Load();
+        files.SetRecentFileMenus(&submenu, &dropDown);
+    }
+
+    void Import(const QString &path)
+    {
+        UserDialogs::Script script;
+        script.ChooseFile(path);
+        files.actImportGCvisitsExecute();
+    }
+
+    FieldNotesList list;
+    SettingsStore settings;
+    FileCommands files{list, settings, nullptr, {}};
+    QMenu submenu;
+    QMenu dropDown;
+};
+
+} // namespace
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+        // A device plugged into the machine running the tests must not change what they see.
+        SetDeviceMountRootsSource([] { return QStringList(); });
+    }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        m_location = {inFolder("settings/Wendrix.ini")};
+    }
+
+    // Every command that may drop unsaved work, with every answer the user can give.
+    // The list was imported and saved once as a working file, then changed; "Speichern
+    // unter" rows were only imported, so saving needs a name.
+    void unsavedChangesAreAskedAbout_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("written");
+
+        const int yes = QMessageBox::Yes, no = QMessageBox::No, cancel = QMessageBox::Cancel;
+        for (const char *command : {"import", "close", "quit", "drop-down"}) {
+            const bool close = qstrcmp(command, "close") == 0 || qstrcmp(command, "drop-down") == 0;
+            auto row = [command](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", command, what) << QString::fromLatin1(command);
+            };
+            row("nothing changed, nothing asked") << QString("unchanged") << 0 << true << false;
+            row("Ja saves and goes on") << QString("saved") << yes << true << true;
+            row("Ja, the save fails: stops, keeps the work")
+                << QString("save fails") << yes << false << false;
+            // Closing the list goes on after a cancelled Save As; import and quit stop.
+            row("Ja, Save As cancelled") << QString("save as") << yes << close << false;
+            row("Nein goes on without saving") << QString("saved") << no << true << false;
+            // Quitting too: Escape answers "Abbrechen", and only "Nein" gives the work up.
+            row("Abbrechen stops") << QString("saved") << cancel << false << false;
+        }
+    }
+    void unsavedChangesAreAskedAbout()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, situation);
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, written);
+
+        QDir(m_folder->path()).mkdir("work");
+        const QString working = inFolder("work/GCTemp.txt");
+        const QString otherVisits =
+            WriteTestFile(inFolder("visits_2016.txt"), "GC9,2016-10-01T10:00Z,Found it,\"\"\r\n");
+        const QString otherWorking =
+            WriteTestFile(inFolder("GCTemp_b.txt"), "\x02"
+                                                    "2\x03\r\n\x02GCB,2016-09-26,10:15,Found "
+                                                    "it,\x02\x03\x02\x03\x02\x03"
+                                                    "1\r\n");
+        Document d(m_location);
+        d.Import(Visits);
+        if (situation != "save as") {
+            UserDialogs::Script script;
+            script.ChooseFile(working);
+            QVERIFY(d.files.actSaveExecute());
+        }
+        const QString before = d.list.CurrentFile();
+        const QByteArray savedBytes = ContentOf(working);
+        if (situation != "unchanged")
+            d.list.ItemChecked(0, !d.list.IsTicked(0)); // the user changed a box
+        if (situation == "save fails")
+            QVERIFY(QDir(inFolder("work")).removeRecursively());
+
+        UserDialogs::Script script;
+        if (command == "drop-down")
+            script.Answer(QMessageBox::Yes); // replace the open file
+        if (situation != "unchanged")
+            script.Answer(QMessageBox::StandardButton(answer));
+        if (answer == QMessageBox::Yes && situation == "save fails")
+            script.Answer(QMessageBox::Ok); // the error
+        if (answer == QMessageBox::Yes && situation == "saved" && command != "quit")
+            script.Answer(QMessageBox::Ok); // "Datei wurde gespeichert !"
+        if (answer == QMessageBox::Yes && situation == "save as")
+            script.ChooseFile(QString());
+        if (command == "import" && goesOn)
+            script.ChooseFile(otherVisits);
+
+        bool wentOn = false;
+        if (command == "import") {
+            d.files.actImportGCvisitsExecute();
+            wentOn = d.list.CurrentFile() == otherVisits;
+        } else if (command == "close") {
+            wentOn = d.files.actCloseExecute();
+            QCOMPARE(d.list.Count() == 0, wentOn);
+        } else if (command == "quit") {
+            wentOn = d.files.QuitAllowed();
+        } else {
+            d.files.popMRUCLICK(otherWorking);
+            wentOn = d.list.CurrentFile() == otherWorking;
+        }
+
+        const int asked = command == "drop-down" ? 1 : 0;
+        if (situation == "unchanged") {
+            QCOMPARE(script.questions.size(), asked);
+        } else {
+            QCOMPARE(script.questions.value(asked).text, SaveChangesText);
+            QCOMPARE(script.questions.value(asked).kind, Kind::Confirmation);
+            QCOMPARE(script.questions.value(asked).defaultButton, QMessageBox::Yes);
+            QCOMPARE(script.questions.value(asked).buttons,
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        }
+        QVERIFY2(script.answers.isEmpty(), "a question was not asked");
+        QVERIFY2(script.files.isEmpty(), "a file dialog was not shown");
+        QCOMPARE(wentOn, goesOn);
+        if (situation != "save fails" && situation != "save as")
+            QCOMPARE(ContentOf(working) != savedBytes, written);
+        if (!goesOn) {
+            QCOMPARE(d.list.Count(), 5);
+            QCOMPARE(d.list.CurrentFile(), before);
+            QVERIFY(d.list.IsModified());
+            QVERIFY(d.files.SaveEnabled());
+        } else if (command != "quit") {
+            QVERIFY(!d.list.IsModified());
+        }
+        QCOMPARE(ContentOf(Visits).size(), QFileInfo(Visits).size()); // the device file is read only
+    }
+
+private:
+    QString inFolder(const QString &name) const { return m_folder->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    SettingsLocation m_location;
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"
