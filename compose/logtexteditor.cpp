@@ -130,6 +130,15 @@ void LogTextEditor::dropEvent(QDropEvent *event)
         return;
     }
     setTextCursor(cursorForPosition(event->position().toPoint()));
-    insertPlainText(code);
+    InsertSmilie(code);
     event->acceptProposedAction();
+}
+
+void LogTextEditor::InsertSmilie(const QString &code)
+{
+    if (!isEnabled() || isReadOnly())
+        return;
+    setFocus(Qt::OtherFocusReason);
+    insertPlainText(code);
+    ensureCursorVisible();
 }

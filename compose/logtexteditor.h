@@ -30,6 +30,11 @@ public:
     // Sets the text as the program does: the changed mark is cleared.
     void SetText(const QString &text);
 
+    // A smilie code at the caret, in place of the selection, as a drop puts it under the
+    // pointer; the editor becomes its window's focus, so leaving it writes the text back.
+    // Nothing happens while the editor is disabled.
+    void InsertSmilie(const QString &code);
+
     bool IsChanged() const { return m_changed; }
     void ClearChanged() { m_changed = false; }
 

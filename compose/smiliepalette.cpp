@@ -15,14 +15,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
-// A smilie code in the palette; dragging it carries the code to an editor.
+// A smilie code in the palette; dragging it carries the code to an editor, a click hands
+// it to clicked.
 class SmilieCodeLabel final : public QLabel
 {
 public:
-    explicit SmilieCodeLabel(const QString &code) : QLabel(code)
+    SmilieCodeLabel(const QString &code, std::function<void(const QString &)> clicked)
+        : QLabel(code), m_clicked(std::move(clicked))
     {
         setCursor(Qt::PointingHandCursor);
         setStyleSheet(QStringLiteral("color: navy;"));
@@ -52,12 +55,18 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent *event) override
     {
+        // Still pressed and not dragged: a click, when released over the label.
+        const bool click = event->button() == Qt::LeftButton && !m_pressedAt.isNull() &&
+                           rect().contains(event->position().toPoint());
         m_pressedAt = QPoint();
         QLabel::mouseReleaseEvent(event);
+        if (click)
+            m_clicked(text());
     }
 
 private:
     QPoint m_pressedAt;
+    std::function<void(const QString &)> m_clicked;
 };
 
 QString imageFileOf(const QString &code)
@@ -92,7 +101,8 @@ TfrmSmilies::TfrmSmilies(const SettingsStore &settings, const QString &applicati
                                .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         auto *label = new QLabel(smilie.label);
         label->setObjectName(QStringLiteral("lblSmilie") + place);
-        auto *code = new SmilieCodeLabel(smilie.code);
+        auto *code =
+            new SmilieCodeLabel(smilie.code, [this](const QString &chosen) { InsertSmilie(chosen); });
         code->setObjectName(QStringLiteral("lblCode") + place);
 
         const int column = smilie.column * 4;
@@ -111,6 +121,19 @@ TfrmSmilies::TfrmSmilies(const SettingsStore &settings, const QString &applicati
     layout->addWidget(frame);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // A click goes to the editor the user wrote in last; the palette itself takes the focus
+    // while it is clicked, so the editor is remembered as the focus leaves it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (auto *editor = qobject_cast<LogTextEditor *>(now))
+            m_lastEditor = editor;
+    });
+}
+
+void TfrmSmilies::InsertSmilie(const QString &code)
+{
+    if (m_lastEditor && m_lastEditor->isVisible())
+        m_lastEditor->InsertSmilie(code);
 }
 
 void TfrmSmilies::ShowPalette()

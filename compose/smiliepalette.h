@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
+class LogTextEditor;
 class SettingsStore;
 
-// The small window that offers the smilie codes for dragging into the log text editors.
+// The small window that offers the smilie codes for the log text editors: dragged, a code
+// lands under the pointer; clicked, at the caret of the editor that had the focus last.
 // It stays on top of every other window and is only hidden when closed. Its opacity
 // follows activation: "W_SmilieAlphaBlend_Active" while it is the active window,
 // "W_SmilieAlphaBlend_DeActive" otherwise.
@@ -18,6 +21,8 @@ public:
 
     // Shows the palette, or brings it forward when it is shown already.
     void ShowPalette();
+    // What a click on a code does.
+    void InsertSmilie(const QString &code);
 
 protected:
     bool event(QEvent *event) override;
@@ -28,4 +33,5 @@ private:
     void SetOpacity(int alpha);
 
     const SettingsStore &m_settings;
+    QPointer<LogTextEditor> m_lastEditor;
 };

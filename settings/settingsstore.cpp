@@ -78,6 +78,10 @@ constexpr std::array<Row, SettingCount> Table = {{
     {Setting::W_SmilieAlphaBlend_DeActive, "W_SmilieAlphaBlend_DeActive", Kind::Integer, 160, u"",
      Written::AtClose},
     {Setting::Nickname, "Nickname", Kind::String, 0, u"", Written::AtClose},
+    // The heights of the list's splitter and the widths of the lower area's; not in the
+    // original store, so they come after its 32 values.
+    {Setting::H_pnlMain, "H_pnlMain", Kind::Integer, DesignedSize, u"", Written::AtClose},
+    {Setting::W_EditorPanel, "W_EditorPanel", Kind::Integer, DesignedSize, u"", Written::AtClose},
     {Setting::GCPW, "GCPW", Kind::String, 0, u"", Written::Immediately},
     {Setting::GCPWCipher, "GCPWCipher", Kind::Switch, 0, u"", Written::Immediately},
     {Setting::SiteURL, "SiteURL", Kind::Url, 0, u"https://www.geocaching.com/", Written::Never},

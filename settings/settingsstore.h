@@ -44,6 +44,8 @@ enum class Setting
     W_SmilieAlphaBlend_Active,
     W_SmilieAlphaBlend_DeActive,
     Nickname,
+    H_pnlMain,
+    W_EditorPanel,
     GCPW,
     GCPWCipher,
     SiteURL,
@@ -58,6 +60,8 @@ inline constexpr int SettingCount = static_cast<int>(Setting::UpdateURL) + 1;
 inline constexpr int FillRemainingWidth = -1;
 // A first run's code, date, time and type columns: as wide as their contents need.
 inline constexpr int FitContentsWidth = -2;
+// "H_pnlMain" and "W_EditorPanel" holding this: the lower area as it was designed.
+inline constexpr int DesignedSize = -1;
 
 // The value's name in the store, "lfdNummer" for Setting::lfdNummer.
 QString SettingName(Setting setting);

@@ -62,6 +62,8 @@ EditorPanel::EditorPanel(FieldNotesList &list, QWidget *parent) : QWidget(parent
     auto *minus = button("bbtnGCminus", QStringLiteral("GC-"));
     for (QPushButton *b : {plus, minus})
         b->setFont(Tahoma(15));
+    plus->setToolTip(QStringLiteral("Einen Cache von Hand zur Liste hinzufügen"));
+    minus->setToolTip(QStringLiteral("Den gewählten Eintrag aus der Liste entfernen"));
     connect(plus, &QPushButton::clicked, this, &EditorPanel::addRequested);
     connect(minus, &QPushButton::clicked, this, &EditorPanel::removeRequested);
     grid->addWidget(m_codeLabel, 0, 0);
@@ -120,6 +122,8 @@ EditorPanel::EditorPanel(FieldNotesList &list, QWidget *parent) : QWidget(parent
         QFontMetrics(lblEndLfdNummer->font()).horizontalAdvance(QStringLiteral("0000000")));
     bbtnUpdate = button("bbtnUpdate", QStringLiteral("Update | Close"));
     bbtnUpdate->setFont(Tahoma(15));
+    bbtnUpdate->setToolTip(
+        QStringLiteral("Die laufende Nummer um die gezählten Funde weiterzählen und die Liste schließen"));
     connect(bbtnUpdate, &QPushButton::clicked, this, &EditorPanel::updateCloseRequested);
     grid->addWidget(label(QStringLiteral("Nummer:")), 4, 0);
     grid->addWidget(edtLfdNummer, 4, 1);

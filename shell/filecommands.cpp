@@ -197,10 +197,10 @@ FileCommands::SaveOutcome FileCommands::SaveAs()
     CommitEdits();
     const bool saveWasEnabled = m_saveEnabled;
     SetSaveEnabled(false);
-    const QString path = UserDialogs::ChooseFileToSave(
-        m_parent,
-        {QStringLiteral("Speichern unter"), m_settings.ActiveBaseFolder(),
-         ProposedFileName(QStringLiteral("GCTemp_"), m_list), WorkingFileFilter, QStringLiteral("txt")});
+    const QString path =
+        UserDialogs::ChooseFileToSave(m_parent, {QStringLiteral("Speichern unter"), SaveFolder(),
+                                                 ProposedFileName(QStringLiteral("GCTemp_"), m_list),
+                                                 WorkingFileFilter, QStringLiteral("txt")});
     // Cancelled, or the file is not to be replaced: everything stays as it was.
     SaveOutcome outcome = SaveOutcome::Cancelled;
     if (!path.isEmpty()) {
@@ -217,6 +217,15 @@ FileCommands::SaveOutcome FileCommands::SaveAs()
     }
     emit listFocusRequested();
     return outcome;
+}
+
+QString FileCommands::SaveFolder() const
+{
+    // Beside the working file, where the user keeps the evening's files; an imported list
+    // came from the device, which is no place for them.
+    if (m_list.CurrentKind() == CurrentFileKind::WorkingFile && !m_list.CurrentFile().isEmpty())
+        return QFileInfo(m_list.CurrentFile()).absolutePath();
+    return m_settings.ActiveBaseFolder();
 }
 
 bool FileCommands::actSaveExecute()
@@ -268,9 +277,9 @@ void FileCommands::actExportUploadGCExecute()
 {
     CommitEdits();
     const QString path = UserDialogs::ChooseFileToSave(
-        m_parent,
-        {QStringLiteral("Export UploadGC"), QString(), ProposedFileName(QStringLiteral("GCUpload_"), m_list),
-         QStringLiteral("GCUpload_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
+        m_parent, {QStringLiteral("Export UploadGC"), SaveFolder(),
+                   ProposedFileName(QStringLiteral("GCUpload_"), m_list),
+                   QStringLiteral("GCUpload_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
     if (path.isEmpty())
         return;
     if (const QString refusal = DeviceFileRefusal(m_list, path); !refusal.isEmpty()) {

@@ -90,6 +90,8 @@ private:
     };
     SaveOutcome Save();
     SaveOutcome SaveAs();
+    // Where "Speichern unter" and "Export" start.
+    QString SaveFolder() const;
     SaveOutcome WriteWorkingFile(const QString &path);
     // Asks whether to save unsaved changes; false when the command is to stop.
     bool SaveChangesFirst(bool goOnWhenSaveAsCancelled);

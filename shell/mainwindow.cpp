@@ -7,7 +7,6 @@
 #include "compose/templatesdialog.h"
 #include "compose/textblocksdialog.h"
 #include "records/fieldnoteslist.h"
-#include "records/filemessages.h"
 #include "records/logtypes.h"
 #include "settings/settingsstore.h"
 #include "shell/editcommands.h"
@@ -15,14 +14,15 @@
 #include "shell/fieldnotesview.h"
 #include "shell/filecommands.h"
 #include "shell/infodialog.h"
-#include "shell/logtypeicons.h"
 #include "shell/newfieldnotedialog.h"
 #include "shell/noteseditors.h"
 #include "shell/notesgroup.h"
-#include "shell/recentfiles.h"
 #include "shell/recovery.h"
 #include "shell/settingsdialog.h"
+#include "shell/settingswriter.h"
 #include "shell/statuspanels.h"
+#include "shell/windowgeometry.h"
+#include "shell/windowtitle.h"
 #include "site/linklabel.h"
 #include "site/webarea.h"
 #include "support/applicationfolder.h"
@@ -34,23 +34,14 @@
 #include "update/updateoffer.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDateTime>
-#include <QDir>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -64,22 +55,24 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     : QMainWindow(parent), m_settings(settings), m_list(new FieldNotesList(this))
 {
     setObjectName(QStringLiteral("frmWDXMain"));
-    setWindowTitle(QStringLiteral("Wendrix"));
+    ShowTitle();
     setFont(Tahoma(18));
     setMinimumSize(Scaled(734), Scaled(734));
 
     CreateActions();
     CreateMenus();
     CreateToolBar();
-    CreateListView();
+    ListView1 = new FieldNotesView(*m_list);
+    connect(ListView1, &FieldNotesView::rowsChosen, this, &TfrmWDXMain::ListView1Click);
 
-    auto *central = new QWidget;
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ListView1, 1);
-    layout->addWidget(CreateLowerArea());
-    setCentralWidget(central);
+    // The user shares the room between the list and the lower area, and there between the
+    // editor panel and the text editors.
+    auto *splMain = new QSplitter(Qt::Vertical);
+    splMain->setObjectName(QStringLiteral("splMain"));
+    splMain->addWidget(ListView1);
+    splMain->addWidget(CreateLowerArea());
+    setCentralWidget(splMain);
+    m_geometry = new WindowGeometry(*this, *splMain, *m_splLower, *ListView1);
 
     StatusBar1 = new StatusPanels;
     StatusBar1->SetBold(1, true);
@@ -90,6 +83,8 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     m_recovery = new RecoveryKeeper(*m_list, *m_editors, this);
     connect(m_recovery, &RecoveryKeeper::restored, this, &TfrmWDXMain::ShowGrownList);
     connect(m_list, &FieldNotesList::currentFileChanged, this, &TfrmWDXMain::ShowCurrentFile);
+    connect(m_list, &FieldNotesList::countersChanged, this, &TfrmWDXMain::ShowTitle);
+    connect(m_list, &FieldNotesList::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_list, &FieldNotesList::rowChecked, this, [this](int row) {
         // A tick renumbers the finds: the preview shows it, once, after whatever else the
         // click or key press does (a changed selection shows the preview itself).
@@ -116,6 +111,15 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
             &TfrmSmilies::ShowPalette);
     connect(m_editorPanel, &EditorPanel::smiliesRequested, m_smiliePalette, &TfrmSmilies::ShowPalette);
     WireFileCommands();
+    m_settingsWriter = new SettingsWriter(
+        m_settings,
+        [this] {
+            m_geometry->Take(m_settings);
+            m_settings.SetInteger(Setting::lfdNummer, m_list->RunningNumber());
+        },
+        this);
+    m_settingsWriter->WriteWhenClosed({m_settingsDialog, m_templatesDialog, m_textBlocksDialog});
+    connect(m_geometry, &WindowGeometry::changed, m_settingsWriter, &SettingsWriter::ShapeChanged);
 
     // The creation sequence: settings, numbers, recent files, the empty list, the labels.
     ApplySettings();
@@ -157,6 +161,8 @@ TfrmWDXMain::~TfrmWDXMain()
     // Hiding the window while it goes away moves the focus, and a field or editor left then
     // reports it; this window must not hear it.
     delete m_edit;
+    // The dialogs hide as they go: that is no change of the settings.
+    delete m_settingsWriter;
     disconnect(m_editorPanel, nullptr, this, nullptr);
     disconnect(m_editors, nullptr, this, nullptr);
 }
@@ -325,25 +331,21 @@ QTableView *TfrmWDXMain::ListView() const
     return ListView1;
 }
 
-void TfrmWDXMain::CreateListView()
-{
-    ListView1 = new FieldNotesView(*m_list);
-    connect(ListView1, &FieldNotesView::rowsChosen, this, &TfrmWDXMain::ListView1Click);
-}
-
 QWidget *TfrmWDXMain::CreateLowerArea()
 {
     auto *pnlMain = new QWidget;
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    pnlMain->setFixedHeight(Scaled(383));
     auto *layout = new QHBoxLayout(pnlMain);
     layout->setContentsMargins(Scaled(4), Scaled(4), Scaled(4), Scaled(4));
-    layout->addWidget(CreateEditorPanel());
+    m_splLower = new QSplitter(Qt::Horizontal);
+    m_splLower->setObjectName(QStringLiteral("splLower"));
+    m_splLower->addWidget(CreateEditorPanel());
     m_rightSide = new QStackedWidget;
     m_rightSide->setObjectName(QStringLiteral("m_rightSide"));
     m_rightSide->addWidget(CreateTextEditors());
     m_rightSide->addWidget(CreateWebGroup());
-    layout->addWidget(m_rightSide, 1);
+    m_splLower->addWidget(m_rightSide);
+    layout->addWidget(m_splLower);
 
     // Tab goes through the panel's fields, the type box, the notes group, "GC+" and "GC-",
     // then the editors on the right.
@@ -435,25 +437,23 @@ QWidget *TfrmWDXMain::CreateWebGroup()
 
 void TfrmWDXMain::ApplySettings()
 {
-    move(m_settings.Integer(Setting::Left), m_settings.Integer(Setting::Top));
-    resize(m_settings.Integer(Setting::Width), m_settings.Integer(Setting::Height));
-    ListView1->ApplyColumnWidths(m_settings);
+    m_geometry->Apply(m_settings);
     m_list->SetTypeFilter(m_settings.GetTypeFilter());
     m_list->SetRunningNumber(m_settings.Integer(Setting::lfdNummer));
     ShowEndNumber(m_list->EndNumber());
 }
 
-void TfrmWDXMain::SaveSettings()
+void TfrmWDXMain::EndSession()
 {
-    m_settings.SetInteger(Setting::Left, x());
-    m_settings.SetInteger(Setting::Top, y());
-    m_settings.SetInteger(Setting::Width, width());
-    m_settings.SetInteger(Setting::Height, height());
-    ListView1->SaveColumnWidths(m_settings);
-    m_settings.SetInteger(Setting::lfdNummer, m_list->RunningNumber());
-    const QString error = m_settings.SaveAtClose();
-    if (!error.isEmpty())
-        UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
+    CommitEdits();
+    m_settingsWriter->Write(SettingsWriter::Report::Never);
+    // Nobody is there to answer the save question: the work waits in the recovery copy.
+    if (m_list->IsModified())
+        m_recovery->WriteNow();
+    else
+        m_recovery->Discard();
+    m_sessionEnding = true;
+    close();
 }
 
 QStringList TfrmWDXMain::LoadStartupFiles()
@@ -468,11 +468,15 @@ TemplateTexts TfrmWDXMain::Templates() const
 
 void TfrmWDXMain::closeEvent(QCloseEvent *event)
 {
+    if (m_sessionEnding) {
+        event->accept();
+        return;
+    }
     if (!m_files->QuitAllowed()) {
         event->ignore();
         return;
     }
-    SaveSettings();
+    m_settingsWriter->Write(SettingsWriter::Report::Always);
     // A clean quit: what was not saved was given up.
     m_recovery->Discard();
     event->accept();
@@ -497,6 +501,8 @@ void TfrmWDXMain::ShowFilledList()
     SetListCommandsEnabled(true);
     ShowEndNumber(m_list->EndNumber());
     SelectFirstRow();
+    // The keys go to the list: Space ticks, the arrows walk it.
+    ListView1->setFocus();
 }
 
 void TfrmWDXMain::WireFileCommands()
@@ -658,17 +664,18 @@ void TfrmWDXMain::ShowEndNumber(int endNumber)
 void TfrmWDXMain::ShowCurrentFile()
 {
     StatusBar1->SetText(2, m_list->CurrentFile());
+    ShowTitle();
+}
+
+void TfrmWDXMain::ShowTitle()
+{
+    setWindowFilePath(m_list->CurrentFile());
+    setWindowTitle(WindowTitleFor(m_list->CurrentFile(), m_list->CurrentKind(), m_list->Count()));
 }
 
 void TfrmWDXMain::tmrDatumZeitTimer()
 {
-    const QLocale locale = QLocale::system();
-    // The long time without the zone's name, as the date and time of a clock.
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(u't');
-    const QDateTime now = m_clock();
-    StatusBar1->SetText(0, QStringLiteral("  ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
-                               locale.toString(now.time(), timeFormat.trimmed()));
+    StatusBar1->ShowClock(m_clock());
 }
 
 void TfrmWDXMain::actEinstellungenExecute()

@@ -16,6 +16,8 @@ class FieldNotesList;
 class FieldNotesView;
 class NotesEditors;
 class RecoveryKeeper;
+class SettingsWriter;
+class WindowGeometry;
 class SettingsStore;
 class TCache;
 class TfrmEinstellungen;
@@ -32,6 +34,7 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QStackedWidget;
 class QTableView;
 class QTimer;
@@ -83,6 +86,9 @@ public:
     void OpenFileFromOutside(const QString &path) { m_files->OpenFileFromOutside(path); }
     void actEinstellungenExecute();
     void actInfoExecute();
+    // The session ends (logout, shutdown): closes as "&Beenden" does, with no question; unsaved
+    // work is kept in the recovery copy for the next start.
+    void EndSession();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -92,13 +98,11 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
-    void CreateListView();
     QWidget *CreateLowerArea();
     QWidget *CreateEditorPanel();
     QWidget *CreateTextEditors();
     QWidget *CreateWebGroup();
     void ApplySettings();
-    void SaveSettings();
     void WireFileCommands();
 
     void ListView1Click();
@@ -116,6 +120,7 @@ private:
     void ShowCounters();
     void ShowEndNumber(int endNumber);
     void ShowCurrentFile();
+    void ShowTitle();
     // After a restored copy: "Speichern", the list's commands and its first row.
     void ShowGrownList();
     // After entries came: the panel, the list's commands, the first row.
@@ -166,6 +171,10 @@ private:
     QToolButton *sbtnHTML = nullptr;
     WebArea *m_webArea = nullptr;
     bool m_webAreaStarting = false;
+    bool m_sessionEnding = false;
+    WindowGeometry *m_geometry = nullptr;
+    QSplitter *m_splLower = nullptr;
+    SettingsWriter *m_settingsWriter = nullptr;
 
     QTimer *tmrDatumZeit = nullptr;
     bool m_previewAfterCheck = false; // a tick waits for its preview

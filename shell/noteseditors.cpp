@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,6 +58,10 @@ NotesEditors::NotesEditors(FieldNotesList &list, QWidget *parent) : QGroupBox(pa
             palette.setColor(QPalette::Text, colour);
             edit->setPalette(palette);
         }
+        // Heights by the stretch alone, so the notes keep the larger share at any size.
+        edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+        edit->setMinimumHeight(2 * edit->fontMetrics().lineSpacing() + 2 * edit->frameWidth() +
+                               int(2 * edit->document()->documentMargin()));
         groupLayout->addWidget(edit);
         layout->addWidget(group, stretch);
         return edit;

@@ -14,20 +14,32 @@ NotesGroup::NotesGroup(QWidget *parent) : QGroupBox(QStringLiteral(" Notes "), p
 {
     setObjectName(QStringLiteral("gboxNotes"));
     auto *layout = new QGridLayout(this);
-    auto button = [this](const char *name, const QString &caption, void (NotesGroup::*clicked)()) {
+    auto button = [this](const char *name, const QString &caption, const QString &tip,
+                         void (NotesGroup::*clicked)()) {
         auto *b = new QPushButton(caption);
         b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
         connect(b, &QPushButton::clicked, this, clicked);
         return b;
     };
+    layout->addWidget(button("bbtnTextbausteine", QStringLiteral("Textbausteine"),
+                             QStringLiteral("Kopf- und Fuß-Textbausteine wählen und bearbeiten"),
+                             &NotesGroup::textBlocksRequested),
+                      0, 0);
+    layout->addWidget(button("bbtnTemplates", QStringLiteral("Vorlagen"),
+                             QStringLiteral("Die Vorlagen der Logs bearbeiten"),
+                             &NotesGroup::templatesRequested),
+                      0, 1);
     layout->addWidget(
-        button("bbtnTextbausteine", QStringLiteral("Textbausteine"), &NotesGroup::textBlocksRequested), 0, 0);
-    layout->addWidget(button("bbtnTemplates", QStringLiteral("Vorlagen"), &NotesGroup::templatesRequested), 0,
-                      1);
+        button("bbtnWriteHeader", QStringLiteral("Kopf schreiben"),
+               QStringLiteral("Den gewählten Kopf-Textbaustein in alle Einträge der Liste schreiben"),
+               &NotesGroup::writeHeaderRequested),
+        1, 0);
     layout->addWidget(
-        button("bbtnWriteHeader", QStringLiteral("Kopf schreiben"), &NotesGroup::writeHeaderRequested), 1, 0);
-    layout->addWidget(
-        button("bbtnWriteFooter", QStringLiteral("Fuß schreiben"), &NotesGroup::writeFooterRequested), 1, 1);
+        button("bbtnWriteFooter", QStringLiteral("Fuß schreiben"),
+               QStringLiteral("Den gewählten Fuß-Textbaustein in alle Einträge der Liste schreiben"),
+               &NotesGroup::writeFooterRequested),
+        1, 1);
 
     m_viewButtons = new QButtonGroup(this);
     auto viewButton = [this](const char *name, const QString &caption, const QIcon &icon, const QString &tip,
@@ -43,14 +55,18 @@ NotesGroup::NotesGroup(QWidget *parent) : QGroupBox(QStringLiteral(" Notes "), p
         connect(b, &QToolButton::clicked, this, clicked);
         return b;
     };
-    QToolButton *editors = viewButton(
-        "sbtnGCAnsicht", QString(), ThemeIcon("accessories-text-editor", QStyle::SP_FileDialogDetailedView),
-        QStringLiteral("Kopf, Notes und Fuß bearbeiten"), &NotesGroup::editorsRequested);
+    QToolButton *editors = viewButton("sbtnGCAnsicht", QString(),
+                                      ThemeIcon("accessories-text-editor", QStyle::SP_FileDialogDetailedView),
+                                      QStringLiteral("Kopf, Notes und Fuß des gewählten Eintrags bearbeiten"),
+                                      &NotesGroup::editorsRequested);
     sbtnHTML = viewButton("sbtnHTML", QStringLiteral("HTML"), QIcon(),
-                          QStringLiteral("Web-Vorschau des Logs"), &NotesGroup::previewRequested);
+                          QStringLiteral("Die Vorschau des Logs des gewählten Eintrags zeigen"),
+                          &NotesGroup::previewRequested);
     viewButton("sbtnWeb", QString(), ThemeIcon("internet-web-browser", QStyle::SP_ComputerIcon),
-               QStringLiteral("geocaching.com"), &NotesGroup::siteRequested);
-    sbtnUpFN = viewButton("sbtnUpFN", QStringLiteral("Upload Fieldnotes"), QIcon(), QString(),
+               QStringLiteral("geocaching.com zeigen und dort einloggen"), &NotesGroup::siteRequested);
+    sbtnUpFN = viewButton("sbtnUpFN", QStringLiteral("Upload Fieldnotes"), QIcon(),
+                          QStringLiteral("Die Seite zum Hochladen der exportierten Fieldnotes öffnen "
+                                         "(nach dem Einloggen)"),
                           &NotesGroup::uploadRequested);
     sbtnUpFN->setEnabled(false);
     editors->setChecked(true);

@@ -519,7 +519,9 @@ void TfrmEinstellungen::hideEvent(QHideEvent *event)
 bool TfrmEinstellungen::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && (watched == edtAlphaActive || watched == edtAlphaInactive)) {
-        edtAlphaEnter(static_cast<QLineEdit *>(watched));
+        // Back from another window or a menu, the field keeps what was typed in it.
+        if (FocusMovedWithinWindow(event))
+            edtAlphaEnter(static_cast<QLineEdit *>(watched));
     } else if (event->type() == QEvent::FocusOut) {
         // The dialog closing is caught when it hides.
         if (FocusMovedWithinWindow(event) && isVisible())

@@ -6,6 +6,7 @@
 #include "shell/mainwindow.h"
 #include "shell/singleinstance.h"
 #include "shell/splash.h"
+#include "support/terminationsignals.h"
 #include "ui/userdialogs.h"
 
 #include <QApplication>
@@ -131,6 +132,16 @@ void UseIconThemeFallback()
     QIcon::setFallbackThemeName(theme);
 }
 
+void EndRunOnSessionEnd(TerminationSignals &endings, std::function<TfrmWDXMain *()> window,
+                        std::function<void()> endLoop)
+{
+    QObject::connect(&endings, &TerminationSignals::received, &endings, [window, endLoop] {
+        if (TfrmWDXMain *w = window())
+            w->EndSession();
+        endLoop();
+    });
+}
+
 int RunWendrix(QApplication &app)
 {
     QApplication::setOrganizationName(QStringLiteral("Orbel"));
@@ -140,6 +151,11 @@ int RunWendrix(QApplication &app)
     const StartArguments arguments = ParseStartArguments(QCoreApplication::arguments());
     if (const std::optional<int> exitCode = Answer(arguments))
         return *exitCode;
+
+    // From here on a logout ends the run in order; the window joins in once it exists.
+    std::unique_ptr<TfrmWDXMain> window;
+    TerminationSignals sessionEnd;
+    EndRunOnSessionEnd(sessionEnd, [&window] { return window.get(); });
 
     SingleInstance instance;
     if (!instance.TryToBeFirst(arguments.file))
@@ -168,7 +184,6 @@ int RunWendrix(QApplication &app)
             settings.SaveAtClose();
     }
 
-    std::unique_ptr<TfrmWDXMain> window;
     try {
         window = std::make_unique<TfrmWDXMain>(settings);
     } catch (const std::exception &error) {

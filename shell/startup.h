@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QApplication;
+class TerminationSignals;
+class TfrmWDXMain;
 
 // The window program's command line: "wendrix [DATEI]", "--version" or "--help".
 struct StartArguments
@@ -32,6 +36,13 @@ std::optional<int> AnswerWithoutWindow(int argc, char **argv);
 // The whole run of the window program: command line, single instance, splash, main window, the
 // file of the command line, event loop. Returns the process's exit code.
 int RunWendrix(QApplication &app);
+
+// A logout or shutdown (SIGTERM, SIGHUP) ends the run as "&Beenden" does, without the question
+// nobody would answer. endLoop ends every event loop, that of an open question too; quit()
+// would ask each window to close, and the main window would ask about unsaved work.
+void EndRunOnSessionEnd(
+    TerminationSignals &endings, std::function<TfrmWDXMain *()> window,
+    std::function<void()> endLoop = [] { QCoreApplication::exit(0); });
 
 // Qt's own texts (standard buttons, file dialogs, context menus) in German, whatever the
 // system's language: the whole interface is German.

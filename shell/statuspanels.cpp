@@ -1,5 +1,7 @@
 #include "shell/statuspanels.h"
 
+#include <QLocale>
+
 #include "ui/scaling.h"
 
 #include <QDir>
@@ -59,6 +61,16 @@ void StatusPanels::ShowMessage(const QString &text, const QString &path)
 QString StatusPanels::Message() const
 {
     return m_messagePath.isEmpty() ? m_message : m_message + u' ' + m_messagePath;
+}
+
+void StatusPanels::ShowClock(const QDateTime &now)
+{
+    const QLocale locale = QLocale::system();
+    // The long time without the zone's name, as the date and time of a clock.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(u't');
+    SetText(0, QStringLiteral("  ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+                   locale.toString(now.time(), timeFormat.trimmed()));
 }
 
 void StatusPanels::SetHint(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,8 @@ public:
     explicit StatusPanels(QWidget *parent = nullptr);
 
     void SetText(int panel, const QString &text);
+    // The first panel: date and time as the system writes them short and long.
+    void ShowClock(const QDateTime &now);
     QString Text(int panel) const { return m_panels[panel].text; }
     void SetColour(int panel, const QColor &colour);
     void SetBold(int panel, bool bold);

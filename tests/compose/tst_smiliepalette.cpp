@@ -1,3 +1,4 @@
+#include "compose/logtexteditor.h"
 #include "compose/smiliepalette.h"
 #include "settings/settingsstore.h"
 
@@ -5,8 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -115,6 +119,71 @@ private slots:
         QTRY_COMPARE(f.palette->windowOpacity(), inactive / 255.0);
         QApplication::setActiveWindow(f.palette.get());
         QTRY_COMPARE(f.palette->windowOpacity(), active / 255.0);
+    }
+
+    // A click puts the code at the caret of the editor written in last, in place of its
+    // selection, as a drop does: the user's change, with the editor its window's focus.
+    void clickInsertsAtTheCaretOfTheLastEditor_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("releasedOnTheCode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("at the caret") << "Danke" << 5 << 5 << true << true << "Danke[:)]";
+        QTest::newRow("in place of the selection") << "Danke TFTC" << 6 << 10 << true << true << "Danke [:)]";
+        QTest::newRow("into an empty editor") << "" << 0 << 0 << true << true << "[:)]";
+        QTest::newRow("disabled editor: nothing") << "Danke" << 5 << 5 << false << true << "Danke";
+        QTest::newRow("released off the code: nothing") << "Danke" << 5 << 5 << true << false << "Danke";
+    }
+    void clickInsertsAtTheCaretOfTheLastEditor()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(bool, enabled);
+        QFETCH(bool, releasedOnTheCode);
+        QFETCH(QString, expected);
+        Fixture f;
+        auto *layout = new QVBoxLayout(&f.other);
+        auto *before = new LogTextEditor;
+        auto *last = new LogTextEditor;
+        layout->addWidget(before);
+        layout->addWidget(last);
+        before->SetText(QStringLiteral("bleibt"));
+        last->SetText(text);
+        QTextCursor caret = last->textCursor();
+        caret.setPosition(start);
+        caret.setPosition(end, QTextCursor::KeepAnchor);
+        last->setTextCursor(caret);
+        QApplication::setActiveWindow(&f.other);
+        before->setFocus();
+        last->setFocus();
+        QTRY_VERIFY(last->hasFocus());
+        last->setEnabled(enabled);
+        QSignalSpy changed(last, &LogTextEditor::changedByUser);
+
+        // The palette takes the focus as it is clicked.
+        QApplication::setActiveWindow(f.palette.get());
+        QTRY_VERIFY(f.palette->isActiveWindow());
+        auto *code = child<QLabel>(*f.palette, "lblCodeL1");
+        QCOMPARE(code->text(), QStringLiteral("[:)]"));
+        QCOMPARE(code->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mousePress(code, Qt::LeftButton);
+        QTest::mouseRelease(code, Qt::LeftButton, Qt::NoModifier,
+                            releasedOnTheCode ? code->rect().center()
+                                              : code->rect().bottomRight() + QPoint(5, 5));
+
+        QCOMPARE(last->Text(), expected);
+        QCOMPARE(before->Text(), QStringLiteral("bleibt"));
+        const bool inserted = expected != text;
+        QCOMPARE(last->IsChanged(), inserted);
+        QCOMPARE(changed.size(), inserted ? 1 : 0);
+        if (inserted) {
+            QCOMPARE(last->textCursor().position(), start + 4);
+            QCOMPARE(f.other.focusWidget(), last);
+        }
     }
 };
 

@@ -53,6 +53,8 @@ const QStringList CloseNames = {
     "W_SmilieAlphaBlend_Active",
     "W_SmilieAlphaBlend_DeActive",
     "Nickname",
+    "H_pnlMain",
+    "W_EditorPanel",
 };
 
 QString enciphered(const QString &plain)
@@ -139,6 +141,8 @@ private slots:
         QCOMPARE(store.Integer(Setting::W_SmilieAlphaBlend_DeActive), 160);
         QCOMPARE(store.Text(Setting::Template), QString());
         QCOMPARE(store.Text(Setting::Nickname), QString());
+        QCOMPARE(store.Integer(Setting::H_pnlMain), DesignedSize);
+        QCOMPARE(store.Integer(Setting::W_EditorPanel), DesignedSize);
         QCOMPARE(store.Text(Setting::SiteURL), QStringLiteral("https://www.geocaching.com/"));
         QCOMPARE(store.Text(Setting::ShortLinkURL), QStringLiteral("https://coord.info/"));
         QCOMPARE(store.Text(Setting::MakerURL), QString());
@@ -186,6 +190,8 @@ private slots:
             {Setting::W_SmilieAlphaBlend_Active, 200},
             {Setting::W_SmilieAlphaBlend_DeActive, 0},
             {Setting::Nickname, "Anna & Co"},
+            {Setting::H_pnlMain, 420},
+            {Setting::W_EditorPanel, 380},
         };
         QCOMPARE(values.size(), CloseNames.size());
         SettingsStore store(DefaultFolder, location());

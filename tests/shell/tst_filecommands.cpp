@@ -183,6 +183,49 @@ private slots:
         QCOMPARE(ContentOf(Visits).size(), QFileInfo(Visits).size()); // the device file is read only
     }
 
+    // "Speichern unter" and "Export" open where the user's files are: beside the working
+    // file, else in the active base folder; never on the device an import came from.
+    void saveDialogsStartWhereTheFilesAre_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("baseFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("imported, base folder set") << "imported"
+                                                   << "base"
+                                                   << "base";
+        QTest::newRow("imported, first run") << "imported" << QString() << QString();
+        QTest::newRow("working file elsewhere") << "working"
+                                                << "base"
+                                                << "evening";
+        QTest::newRow("working file, first run") << "working" << QString() << "evening";
+    }
+    void saveDialogsStartWhereTheFilesAre()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, baseFolder);
+        QFETCH(QString, expected);
+        const auto folder = [this](const QString &name) { return name.isEmpty() ? name : inFolder(name); };
+        QDir(m_folder->path()).mkdir("evening");
+        Document d(m_location);
+        d.settings.SetText(Setting::TmpGCPfad2, folder(baseFolder));
+        d.Import(Visits);
+        if (list == "working") {
+            UserDialogs::Script script;
+            script.ChooseFile(inFolder("evening/GCTemp.txt"));
+            QVERIFY(d.files.FileSaveAs1Execute());
+        }
+        UserDialogs::Script script;
+        script.ChooseFile(QString());
+        script.ChooseFile(QString());
+        d.files.FileSaveAs1Execute();
+        d.files.actExportUploadGCExecute();
+        QCOMPARE(script.fileDialogs.size(), 2);
+        QCOMPARE(script.fileDialogs[0].title, QStringLiteral("Speichern unter"));
+        QCOMPARE(script.fileDialogs[0].folder, folder(expected));
+        QCOMPARE(script.fileDialogs[1].title, QStringLiteral("Export UploadGC"));
+        QCOMPARE(script.fileDialogs[1].folder, folder(expected));
+    }
+
 private:
     QString inFolder(const QString &name) const { return m_folder->filePath(name); }
 

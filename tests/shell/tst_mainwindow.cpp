@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <memory>
 
@@ -82,7 +83,8 @@ private slots:
     void startsWithTheListCommandsDisabled()
     {
         Window w;
-        QCOMPARE(w.window->windowTitle(), QStringLiteral("Wendrix"));
+        // As the window manager shows it: the change mark's place is empty.
+        QCOMPARE(w.window->windowHandle()->title(), QStringLiteral("Wendrix"));
         // A first run has no update server, so "Update..." is off too.
         for (const char *name : {"FileSaveAs1", "actClose", "actExportUploadGC", "actSave",
                                  "tbtnAktualisieren", "actLogin", "actLogout", "actZahlenGen", "actUpdate"})

@@ -468,6 +468,35 @@ private slots:
         }
     }
 
+    // Another window in between: the opacity typed stays in its field and "OK" takes it.
+    void typedOpacitySurvivesAnotherWindow()
+    {
+        TfrmEinstellungen dialog(*m_settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *opacity = child<QLineEdit>(dialog, "edtAlphaActive");
+        auto *pages = child<QTreeWidget>(dialog, "TreeView1");
+        for (int page = 0; !opacity->isVisible() && page < pages->topLevelItemCount(); ++page)
+            pages->setCurrentItem(pages->topLevelItem(page));
+        QApplication::setActiveWindow(&dialog);
+        opacity->setFocus();
+        QTRY_VERIFY(opacity->hasFocus());
+        opacity->selectAll();
+        QTest::keyClicks(opacity, "200");
+
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!opacity->hasFocus());
+        QApplication::setActiveWindow(&dialog);
+        QTRY_VERIFY(opacity->hasFocus());
+        QCOMPARE(opacity->text(), QStringLiteral("200"));
+
+        QTest::mouseClick(child<QPushButton>(dialog, "BitBtnOK"), Qt::LeftButton);
+        QCOMPARE(m_settings->Integer(Setting::W_SmilieAlphaBlend_Active), 200);
+    }
+
     void settingsCommandOpensTheDialog()
     {
         Window w;

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -233,6 +234,25 @@ private slots:
         QSignalSpy activated(&first, &SingleInstance::activationRequested);
         QVERIFY(!second.TryToBeFirst());
         QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 1, 2000);
+    }
+
+    // A logout sends SIGTERM: the program ends as "Beenden" does, writes its settings and
+    // frees its place for the next start.
+    void aLogoutEndsTheRunCleanly()
+    {
+        const SingleInstance names;
+        QProcess first;
+        StartWendrix(first);
+        QVERIFY(BecomesTheRunningInstance(first, names));
+        const qint64 pid = first.processId();
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QSettings stored(m_runtime->filePath(QStringLiteral("config/Orbel/Wendrix.conf")),
+                         QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("1.0/Height")).toInt(), 611);
+        QVERIFY(LockHolder(names.LockFilePath()) != pid);
     }
 
     void secondProgramEndsAndTheFirstRunsOn()
