@@ -22,6 +22,7 @@
 #include <QStringEncoder>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <ctime>
@@ -108,6 +109,25 @@ int main(int argc, char *argv[])
     shown.waitForPaint();
     const double startup = msSinceProcessStart();
 
+    // The browser engine starts once the window is drawn. For three seconds from then, the
+    // longest the window does not answer: the largest gap between turns of its event loop.
+    double longestStall = 0;
+    {
+        QElapsedTimer watch;
+        watch.start();
+        qint64 last = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = watch.nsecsElapsed();
+            longestStall = std::max(longestStall, (now - last) / 1e6);
+            last = now;
+        });
+        tick.start();
+        while (watch.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
     const QString path = dir.filePath(QStringLiteral("geocache_visits.txt"));
     {
         QFile file(path);
@@ -128,6 +148,27 @@ int main(int argc, char *argv[])
     const double import = timer.nsecsElapsed() / 1e6;
     if (window.List()->Count() != 14000)
         return 1;
+
+    // While the browser engine starts beside it: a keystroke in the notes every 25 ms for
+    // three seconds, each until its list row is drawn.
+    auto *notes = window.findChild<QPlainTextEdit *>(QStringLiteral("rtfNotes"));
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::End);
+    double slowestEarlyKey = 0;
+    int earlyKeys = 0;
+    QElapsedTimer early;
+    early.start();
+    while (early.elapsed() < 3000) {
+        QElapsedTimer step;
+        step.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(notes, &press);
+        drawn.waitForPaint();
+        slowestEarlyKey = std::max(slowestEarlyKey, step.nsecsElapsed() / 1e6);
+        ++earlyKeys;
+        while (step.elapsed() < 25)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 
     // A page down at a time through the whole list, each step drawn.
     QScrollBar *bar = view->verticalScrollBar();
@@ -152,7 +193,6 @@ int main(int argc, char *argv[])
     };
     selectRow(middle);
     drawn.waitForPaint();
-    auto *notes = window.findChild<QPlainTextEdit *>(QStringLiteral("rtfNotes"));
     notes->setFocus();
     notes->moveCursor(QTextCursor::End);
     constexpr int keystrokes = 200;
@@ -186,7 +226,11 @@ int main(int argc, char *argv[])
         return 1;
 
     std::printf("start-up until the window is drawn: %.0f ms from the process's start\n", startup);
+    std::printf("longest the window did not answer in the 3 s after it was drawn: %.0f ms\n", longestStall);
     std::printf("import of 14,000 visits until the list is drawn: %.1f ms\n", import);
+    std::printf(
+        "keystrokes while the browser engine starts: %d in 3 s, slowest until its row is drawn %.1f ms\n",
+        earlyKeys, slowestEarlyKey);
     std::printf("scrolling: %d pages, %.2f ms a page on average, slowest %.2f ms\n", steps, scrolling / steps,
                 slowest);
     std::printf("keystroke in the notes until the list row is drawn: %.3f ms on average, slowest %.3f ms\n",

@@ -50,7 +50,11 @@ LogTextEditor::LogTextEditor(QWidget *parent) : QPlainTextEdit(parent)
 {
     SetBackground(Qt::white);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_settingText)
+        // A highlighter marking words anew changes no character: that is no change either.
+        QString text = document()->toRawText();
+        const bool edited = text != m_lastText;
+        m_lastText = std::move(text);
+        if (m_settingText || !edited)
             return;
         m_changed = true;
         emit changedByUser();
@@ -61,6 +65,7 @@ void LogTextEditor::SetText(const QString &text)
 {
     m_settingText = true;
     SetEditorText(*this, text);
+    m_lastText = document()->toRawText();
     m_settingText = false;
     m_changed = false;
 }

@@ -57,4 +57,5 @@ private:
 
     bool m_settingText = false;
     bool m_changed = false;
+    QString m_lastText;
 };

@@ -26,6 +26,8 @@
 #include "site/linklabel.h"
 #include "site/webarea.h"
 #include "support/applicationfolder.h"
+#include "timezones/homezone.h"
+#include "timezones/localtime.h"
 #include "ui/fonts.h"
 #include "ui/hints.h"
 #include "ui/icons.h"
@@ -103,9 +105,8 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     m_textBlocksDialog = new TfrmTextbausteine(m_settings, TextBlockFoldersFor(m_settings, applicationFolder),
                                                applicationFolder, this);
     m_smiliePalette = new TfrmSmilies(m_settings, applicationFolder, this);
-    // Works out the zone of the local time correction: before anything can be imported.
-    m_settingsDialog = new TfrmEinstellungen(m_settings, this);
-    connect(m_settingsDialog, &TfrmEinstellungen::typeFilterChanged, m_list, &FieldNotesList::SetTypeFilter);
+    // The zone table takes a fifth of a second to read: it is read beside the window's start.
+    WorkOutUserZoneAside(QDateTime::currentDateTime());
     m_newFieldNote = new TfrmNeuGC(this);
     connect(m_textBlocksDialog, &TfrmTextbausteine::smiliesRequested, m_smiliePalette,
             &TfrmSmilies::ShowPalette);
@@ -118,7 +119,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
             m_settings.SetInteger(Setting::lfdNummer, m_list->RunningNumber());
         },
         this);
-    m_settingsWriter->WriteWhenClosed({m_settingsDialog, m_templatesDialog, m_textBlocksDialog});
+    m_settingsWriter->WriteWhenClosed({m_templatesDialog, m_textBlocksDialog});
     connect(m_geometry, &WindowGeometry::changed, m_settingsWriter, &SettingsWriter::ShapeChanged);
 
     // The creation sequence: settings, numbers, recent files, the empty list, the labels.
@@ -161,6 +162,8 @@ TfrmWDXMain::~TfrmWDXMain()
     // Hiding the window while it goes away moves the focus, and a field or editor left then
     // reports it; this window must not hear it.
     delete m_edit;
+    // The zone's thread must not outlive the window: Qt's zone data goes with the application.
+    LocalTime::userZone();
     // The dialogs hide as they go: that is no change of the settings.
     delete m_settingsWriter;
     disconnect(m_editorPanel, nullptr, this, nullptr);
@@ -326,11 +329,6 @@ void TfrmWDXMain::CreateToolBar()
     tools->addWidget(lblAnzLogCaches);
 }
 
-QTableView *TfrmWDXMain::ListView() const
-{
-    return ListView1;
-}
-
 QWidget *TfrmWDXMain::CreateLowerArea()
 {
     auto *pnlMain = new QWidget;
@@ -480,11 +478,6 @@ void TfrmWDXMain::closeEvent(QCloseEvent *event)
     // A clean quit: what was not saved was given up.
     m_recovery->Discard();
     event->accept();
-}
-
-bool TfrmWDXMain::OfferRecovery()
-{
-    return m_recovery->OfferRestore(this);
 }
 
 void TfrmWDXMain::ShowGrownList()
@@ -681,6 +674,13 @@ void TfrmWDXMain::tmrDatumZeitTimer()
 void TfrmWDXMain::actEinstellungenExecute()
 {
     CommitEdits();
+    // Made when first needed: its zone table is read beside the start.
+    if (!m_settingsDialog) {
+        m_settingsDialog = new TfrmEinstellungen(m_settings, this);
+        connect(m_settingsDialog, &TfrmEinstellungen::typeFilterChanged, m_list,
+                &FieldNotesList::SetTypeFilter);
+        m_settingsWriter->WriteWhenClosed({m_settingsDialog});
+    }
     m_settingsDialog->exec();
     // The list always shows local times.
     if (auto *label = m_editorPanel->findChild<QLabel *>(QStringLiteral("lblLocalTime")))

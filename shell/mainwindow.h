@@ -1,7 +1,9 @@
 #pragma once
 
 #include "records/composition.h"
+#include "shell/fieldnotesview.h"
 #include "shell/filecommands.h"
+#include "shell/recovery.h"
 
 #include <QDateTime>
 #include <QItemSelection>
@@ -13,9 +15,7 @@
 class EditCommands;
 class EditorPanel;
 class FieldNotesList;
-class FieldNotesView;
 class NotesEditors;
-class RecoveryKeeper;
 class SettingsWriter;
 class WindowGeometry;
 class SettingsStore;
@@ -51,14 +51,14 @@ public:
     ~TfrmWDXMain() override;
 
     FieldNotesList *List() const { return m_list; }
-    QTableView *ListView() const;
+    QTableView *ListView() const { return ListView1; }
     StatusPanels *StatusBarPanels() const { return StatusBar1; }
 
     // The templates and the text blocks, loaded once at start-up; the German messages of
     // the files that could not be read.
     QStringList LoadStartupFiles();
     // Offers back the unsaved work of a run that did not end cleanly; true when restored.
-    bool OfferRecovery();
+    bool OfferRecovery() { return m_recovery->OfferRestore(this); }
     RecoveryKeeper *Recovery() const { return m_recovery; }
     TemplateTexts Templates() const;
     QString LastUploadFile() const { return m_files->LastUploadFile(); }

@@ -13,7 +13,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 namespace {
 
@@ -27,18 +30,11 @@ QIcon swatch(const QColor &colour)
     return QIcon(picture);
 }
 
-// Loaded once for all editors: the dictionary takes a moment to read.
-std::shared_ptr<SpellChecker> systemSpellChecker()
+// One checker for all editors while any of them lives.
+std::weak_ptr<SpellChecker> &sharedSpellChecker()
 {
     static std::weak_ptr<SpellChecker> shared;
-    std::shared_ptr<SpellChecker> checker = shared.lock();
-    if (!checker) {
-        checker =
-            std::make_shared<SpellChecker>(SpellChecker::SystemDictionaryFolder(), QStringLiteral("de_DE"),
-                                           SpellChecker::DefaultPersonalListPath());
-        shared = checker;
-    }
-    return checker;
+    return shared;
 }
 
 } // namespace
@@ -89,11 +85,44 @@ NotesEditors::NotesEditors(FieldNotesList &list, QWidget *parent) : QGroupBox(pa
     });
     rtfNotes->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rtfNotes, &QWidget::customContextMenuRequested, this, &NotesEditors::showColourMenu);
-    UseSpellChecker(systemSpellChecker());
     ShowEntry(-1);
+    if (std::shared_ptr<SpellChecker> shared = sharedSpellChecker().lock())
+        ApplySpellChecker(std::move(shared));
+    else
+        ReadDictionaryAside();
 }
 
+void NotesEditors::ReadDictionaryAside()
+{
+    // Reading the dictionary takes longer than drawing the whole window: it is read on
+    // another thread, and the editors mark misspelt words from when it is there.
+    const QString folder = SpellChecker::SystemDictionaryFolder();
+    const QString personalList = SpellChecker::DefaultPersonalListPath();
+    m_reading = std::async(std::launch::async, [folder, personalList] {
+                    return std::make_shared<SpellChecker>(folder, QStringLiteral("de_DE"), personalList);
+                }).share();
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (m_reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        poll->deleteLater();
+        std::shared_ptr<SpellChecker> checker = m_reading.get();
+        sharedSpellChecker() = checker;
+        if (!m_spellingChosen)
+            ApplySpellChecker(std::move(checker));
+    });
+    poll->start(20);
+}
+
+NotesEditors::~NotesEditors() = default;
+
 void NotesEditors::UseSpellChecker(std::shared_ptr<SpellChecker> checker)
+{
+    m_spellingChosen = true;
+    ApplySpellChecker(std::move(checker));
+}
+
+void NotesEditors::ApplySpellChecker(std::shared_ptr<SpellChecker> checker)
 {
     qDeleteAll(m_highlighters);
     m_highlighters.clear();

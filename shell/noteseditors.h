@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QList>
 
+#include <future>
 #include <memory>
 
 class FieldNotesList;
@@ -20,6 +21,7 @@ class NotesEditors final : public QGroupBox
 
 public:
     explicit NotesEditors(FieldNotesList &list, QWidget *parent = nullptr);
+    ~NotesEditors() override;
 
     // Fills the editors from row's entry; -1 empties and disables them.
     void ShowEntry(int row);
@@ -28,8 +30,10 @@ public:
     // Writes header and footer of the editor that has the focus into the entry.
     void CommitEdits();
     // The checker all three editors mark misspelt words with; the German dictionary of the
-    // system until replaced.
+    // system, once read, unless replaced here.
     void UseSpellChecker(std::shared_ptr<SpellChecker> checker);
+    // The dictionary has been read (it may still be missing on the system).
+    bool HasSpellChecker() const { return m_spelling != nullptr; }
 
     // The row the editors show; -1 when none.
     int ShownRow() const { return m_row; }
@@ -42,6 +46,8 @@ signals:
     void previewRequested();
 
 private:
+    void ReadDictionaryAside();
+    void ApplySpellChecker(std::shared_ptr<SpellChecker> checker);
     void showColourMenu(const QPoint &position);
     void writeBack(LogTextEditor *editor);
     void showSpellingMenu(LogTextEditor *editor, const QPoint &position);
@@ -55,5 +61,7 @@ private:
     LogTextEditor *rtfNotes;
     LogTextEditor *rtfFuss;
     std::shared_ptr<SpellChecker> m_spelling;
+    std::shared_future<std::shared_ptr<SpellChecker>> m_reading;
+    bool m_spellingChosen = false;
     QList<SpellHighlighter *> m_highlighters;
 };

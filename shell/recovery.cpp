@@ -38,7 +38,7 @@ RecoveryKeeper::RecoveryKeeper(FieldNotesList &list, NotesEditors &editors, QObj
     // Header and footer reach the entry only when their editor is left; the copy takes
     // what they show.
     for (LogTextEditor *editor : {m_editors.Header(), m_editors.Notes(), m_editors.Footer()})
-        connect(editor, &QPlainTextEdit::textChanged, this, &RecoveryKeeper::changed);
+        connect(editor, &LogTextEditor::changedByUser, this, &RecoveryKeeper::changed);
 }
 
 void RecoveryKeeper::changed()

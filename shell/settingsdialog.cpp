@@ -6,9 +6,9 @@
 #include "shell/logtypeicons.h"
 #include "support/folderchooser.h"
 #include "support/wholenumber.h"
+#include "timezones/homezone.h"
 #include "timezones/localtime.h"
 #include "timezones/timezonetable.h"
-#include "timezones/zonelinks.h"
 #include "ui/focuscolour.h"
 #include "ui/fonts.h"
 #include "ui/scaling.h"
@@ -411,72 +411,25 @@ QWidget *TfrmEinstellungen::CreateFoldersPage()
     return gboxOrdner;
 }
 
-namespace {
-
-// The system's zones are read once per day of the run: some six hundred zones, each with
-// its rules, are too many to read again for every window.
-std::shared_ptr<const TVxRegistryTimeZones> SystemTimeZoneTable(const QDateTime &now)
-{
-    static QDate readOn;
-    static std::shared_ptr<const TVxRegistryTimeZones> table;
-    if (!table || readOn != now.date()) {
-        table = std::make_shared<const TVxRegistryTimeZones>(now);
-        readOn = now.date();
-    }
-    return table;
-}
-
-} // namespace
-
 void TfrmEinstellungen::WorkOutSiteOffset()
 {
     const QDateTime now = m_clock();
-    const QTimeZone system = LocalTime::userZone();
-    const ZoneDescription HomeTZ = DescribeZone(system, now);
-    RegTZ = SystemTimeZoneTable(now);
+    RegTZ = SystemZoneTable(now);
     const QStringList names = ZoneNamesForDisplay(*RegTZ);
     cboxZeitzonenLocal->addItems(names);
     cboxZeitzonenAktuell->addItems(names);
     cboxZeitzonenLocal->setCurrentIndex(-1);
     cboxZeitzonenAktuell->setCurrentIndex(-1);
 
-    // The system's zone by its name first, also when the system uses an old one ("Europe/Kiev",
-    // "Etc/UTC"): it is shown under the name the table has. Only without a name of the
-    // table do the rules of today decide, and zones alike today may have differed before.
-    int byName = -1;
-    int rank = 0; // 3: the same name, 2: today's name of it, 1: another name of the same zone
-    const QByteArray canonical = CanonicalZoneId(system.id());
-    for (int i = 0; i < RegTZ->Count() && rank < 3; ++i) {
-        const QByteArray id = (*RegTZ)[i].EnglishName().toUtf8();
-        const int fit = id == system.id()                  ? 3
-                        : id == canonical                  ? 2
-                        : CanonicalZoneId(id) == canonical ? 1
-                                                           : 0;
-        if (fit > rank) {
-            rank = fit;
-            byName = i;
-        }
-    }
-    const SiteOffsetResult found =
-        byName >= 0 ? SiteOffsetResult{}
-                    : ::WorkOutSiteOffset(*RegTZ, HomeTZ, system.id(), DaylightTimeNow(system, now));
-    const int shown = byName >= 0 ? byName : found.zoneIndex;
-    if (shown >= 0) {
-        const int item = cboxZeitzonenLocal->findText((*RegTZ)[shown].DisplayName(), Qt::MatchExactly);
+    const ::HomeZone home = WorkOutHomeZone(*RegTZ, LocalTime::userZone(), now);
+    if (home.shownIndex >= 0) {
+        const int item =
+            cboxZeitzonenLocal->findText((*RegTZ)[home.shownIndex].DisplayName(), Qt::MatchExactly);
         cboxZeitzonenLocal->setCurrentIndex(item);
         cboxZeitzonenAktuell->setCurrentIndex(item);
     }
-    if (found.zoneIndex >= 0) {
-        m_homeZone = (*RegTZ)[found.zoneIndex].Zone();
-        m_siteOffset = found.offsetMinutes;
-    } else if (system.isValid()) {
-        // The system's own zone converts every year of its history rightly.
-        m_homeZone = system;
-        m_siteOffset = system.offsetFromUtc(now) / 60;
-    } else {
-        m_homeZone = QTimeZone::utc();
-        m_siteOffset = 0;
-    }
+    m_homeZone = home.zone;
+    m_siteOffset = home.siteOffset;
     LocalTime::setUserZone(m_homeZone);
     lblUTCOffset->setText(QStringLiteral("UTC") + offsetText(m_siteOffset));
 }

@@ -7,6 +7,7 @@
 #include "shell/singleinstance.h"
 #include "shell/splash.h"
 #include "support/terminationsignals.h"
+#include "ui/mappedreport.h"
 #include "ui/userdialogs.h"
 
 #include <QApplication>
@@ -202,6 +203,7 @@ int RunWendrix(QApplication &app)
         w->activateWindow();
     });
     window->show();
+    MappedReport::WatchIfAsked(window->windowHandle());
     if (splash) {
         // Without a window manager nothing keeps it above the main window.
         splash->raise();

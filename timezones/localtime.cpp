@@ -1,5 +1,7 @@
 #include "timezones/localtime.h"
 
+#include <functional>
+
 #include <limits>
 
 namespace {
@@ -8,6 +10,12 @@ QTimeZone &chosenZone()
 {
     static QTimeZone zone = QTimeZone::systemTimeZone();
     return zone;
+}
+
+std::function<QTimeZone()> &pendingZone()
+{
+    static std::function<QTimeZone()> pending;
+    return pending;
 }
 
 constexpr qint64 MsPerDay = 24 * 60 * 60 * 1000;
@@ -65,17 +73,27 @@ namespace LocalTime {
 
 QTimeZone userZone()
 {
+    if (pendingZone()) {
+        chosenZone() = pendingZone()();
+        pendingZone() = nullptr;
+    }
     return chosenZone();
 }
 
 void setUserZone(const QTimeZone &zone)
 {
+    pendingZone() = nullptr;
     chosenZone() = zone;
+}
+
+void setUserZonePending(std::function<QTimeZone()> zone)
+{
+    pendingZone() = std::move(zone);
 }
 
 void resetUserZone()
 {
-    chosenZone() = QTimeZone::systemTimeZone();
+    setUserZone(QTimeZone::systemTimeZone());
 }
 
 std::optional<QTime> readTimeOfDay(QStringView text)

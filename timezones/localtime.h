@@ -6,6 +6,7 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include <functional>
 #include <optional>
 
 // Conversion between the device's UTC moments and the user's local time. The offset is
@@ -16,6 +17,9 @@ namespace LocalTime {
 // The user's time zone: the system's, unless a test or the command line chose another.
 QTimeZone userZone();
 void setUserZone(const QTimeZone &zone);
+// The zone is still being worked out (on another thread): the first userZone() waits for
+// zone() and keeps what it returns. Called on the thread that asks for the zone.
+void setUserZonePending(std::function<QTimeZone()> zone);
 void resetUserZone();
 
 // Hours and minutes separated by ":", optionally ":" and seconds; one or two digits each,

@@ -19,6 +19,12 @@ namespace {
 
 const QString Dictionaries = SpellChecker::SystemDictionaryFolder();
 
+// The window reads the dictionary beside its start.
+void waitForDictionary(Window &w)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(child<NotesEditors>(*w, "gboxRTF")->HasSpellChecker(), 10000);
+}
+
 // The words the editor shows with the red wave.
 QStringList marked(QPlainTextEdit *editor)
 {
@@ -101,7 +107,8 @@ private slots:
         QTest::newRow("cache codes") << "GC1A2B3 und GCZZXQ" << QStringList{"und"};
         QTest::newRow("addresses") << "Siehe https://coord.info/GC12 oder www.geocchng.com, mail@beispel.de"
                                    << QStringList{"Siehe", "oder"};
-        QTest::newRow("numbers and single letters") << "3 km, 12km, Nr 5a und x" << QStringList{"km", "Nr", "und"};
+        QTest::newRow("numbers and single letters")
+            << "3 km, 12km, Nr 5a und x" << QStringList{"km", "Nr", "und"};
         QTest::newRow("an unclosed bracket is prose") << "[Sonne scheint" << QStringList{"Sonne", "scheint"};
     }
     void onlyProseIsChecked()
@@ -119,10 +126,13 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("notes") << "rtfNotes" << " Schoener Tagg heute" << QStringList{"Schoener", "Tagg"};
-        QTest::newRow("header") << "rtfKopf" << "Hallo Welt, Gruesse" << QStringList{"Gruesse"};
+        QTest::newRow("notes") << "rtfNotes"
+                               << " Schoener Tagg heute" << QStringList{"Schoener", "Tagg"};
+        QTest::newRow("header") << "rtfKopf"
+                                << "Hallo Welt, Gruesse" << QStringList{"Gruesse"};
         QTest::newRow("footer: codes and tags never")
-            << "rtfFuss" << "[b]Danke[/b] [:)] GC1A2B3 GCXQZT www.qwrtz.de http://qwrtz [url=x]Lnk[/url]"
+            << "rtfFuss"
+            << "[b]Danke[/b] [:)] GC1A2B3 GCXQZT www.qwrtz.de http://qwrtz [url=x]Lnk[/url]"
             << QStringList{"Lnk"};
     }
     void misspeltWordsAreMarkedAsTyped()
@@ -133,6 +143,7 @@ private slots:
         if (!QFile::exists(Dictionaries + "/de_DE.dic"))
             QSKIP("the German dictionary is not installed");
         Window w;
+        waitForDictionary(w);
         import(w);
         auto *edit = child<QPlainTextEdit>(*w, qPrintable(editor));
         SetEditorText(*edit, QString());
@@ -150,9 +161,8 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QStringList>("itemsBelow");
         QTest::newRow("notes: above its own items")
-            << "rtfNotes"
-            << QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", QString(),
-                           "Schwarz", "Rot", "Gelb", "Blau", "Purpur"};
+            << "rtfNotes" << QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", QString(),
+                                         "Schwarz",       "Rot",       "Gelb",      "Blau",     "Purpur"};
         QTest::newRow("header") << "rtfKopf" << QStringList{};
         QTest::newRow("footer") << "rtfFuss" << QStringList{};
     }
@@ -163,6 +173,7 @@ private slots:
         if (!QFile::exists(Dictionaries + "/de_DE.dic"))
             QSKIP("the German dictionary is not installed");
         Window w;
+        waitForDictionary(w);
         import(w);
         auto *edit = child<QPlainTextEdit>(*w, qPrintable(editor));
         SetEditorText(*edit, "Ein schöner Tagg");
@@ -200,6 +211,7 @@ private slots:
         if (!QFile::exists(Dictionaries + "/de_DE.dic"))
             QSKIP("the German dictionary is not installed");
         Window w;
+        waitForDictionary(w);
         import(w);
         auto *header = child<QPlainTextEdit>(*w, "rtfKopf");
         SetEditorText(*header, "Hallo Welt");
@@ -224,9 +236,10 @@ private slots:
         WriteTestFile(m_folder->filePath("datei"), "kein Ordner");
         personal = m_folder->filePath(personal);
         Window w;
+        waitForDictionary(w);
         import(w);
-        child<NotesEditors>(*w, "gboxRTF")->UseSpellChecker(
-            std::make_shared<SpellChecker>(Dictionaries, "de_DE", personal));
+        child<NotesEditors>(*w, "gboxRTF")
+            ->UseSpellChecker(std::make_shared<SpellChecker>(Dictionaries, "de_DE", personal));
         // A new highlighter marks the whole text once the event loop comes round.
         QCoreApplication::processEvents();
         auto *notes = child<QPlainTextEdit>(*w, "rtfNotes");
@@ -265,6 +278,7 @@ private slots:
     void withoutADictionaryTheEditorsAreAsBefore()
     {
         Window w;
+        waitForDictionary(w);
         import(w);
         auto missing = std::make_shared<SpellChecker>(m_folder->filePath("nirgends"), "de_DE",
                                                       m_folder->filePath("Wörterbuch.txt"));
@@ -281,8 +295,8 @@ private slots:
         contextMenuOver(footer, "Tagg", [](QMenu *menu) { QVERIFY(!menu); });
         contextMenuOver(notes, "Tagg", [](QMenu *menu) {
             QVERIFY(menu);
-            QCOMPARE(captions(menu), (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", QString(),
-                                                  "Schwarz", "Rot", "Gelb", "Blau", "Purpur"}));
+            QCOMPARE(captions(menu), (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen",
+                                                  QString(), "Schwarz", "Rot", "Gelb", "Blau", "Purpur"}));
         });
     }
 
