@@ -8,16 +8,12 @@
 #include <QMainWindow>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QWebEngineView>
 
 int main(int argc, char *argv[])
 {
     // As the browser engine wants it, before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    // Loaded as the program loads it, though nothing of it runs here.
-    volatile const void *engine = &QWebEngineView::staticMetaObject;
-    (void)engine;
 
     QMainWindow window;
     QStandardItemModel model(0, 5);

@@ -1,7 +1,9 @@
 // Start-up against its yardstick: the program and a bare window of the same size with the
 // same Qt libraries (bench_barewindow), started in turns, each until its window is mapped.
 //
-//   xvfb-run -a bench_startup [rounds]
+//   xvfb-run -a bench_startup [rounds [program]]
+//
+// program: another build of Wendrix to measure against the same yardstick (an older one).
 //
 // Prints the medians in milliseconds from the start of the process and their ratio.
 
@@ -58,6 +60,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    const QString wendrixProgram =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(WENDRIX_EXECUTABLE);
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("WENDRIX_REPORT_MAPPED"), QStringLiteral("1"));
@@ -79,12 +83,12 @@ int main(int argc, char *argv[])
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
 
     // One start of each first, unmeasured: the libraries come into the page cache.
-    timeToMapped(QStringLiteral(WENDRIX_EXECUTABLE), environment);
+    timeToMapped(wendrixProgram, environment);
     timeToMapped(QStringLiteral(BARE_WINDOW_EXECUTABLE), environment);
     std::vector<double> wendrix;
     std::vector<double> bare;
     for (int round = 0; round < rounds; ++round) {
-        const double program = timeToMapped(QStringLiteral(WENDRIX_EXECUTABLE), environment);
+        const double program = timeToMapped(wendrixProgram, environment);
         const double yardstick = timeToMapped(QStringLiteral(BARE_WINDOW_EXECUTABLE), environment);
         if (program < 0 || yardstick < 0) {
             std::fprintf(stderr, "a window was not reported mapped\n");

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextBlock>
 
 namespace {
@@ -11,6 +12,12 @@ namespace {
 const QString SmilieMimeType = QStringLiteral("application/x-wendrix-smilie");
 
 const QColor FocusColour(255, 255, 200);
+
+QPointer<LogTextEditor> &lastFocused()
+{
+    static QPointer<LogTextEditor> editor;
+    return editor;
+}
 
 } // namespace
 
@@ -77,8 +84,14 @@ void LogTextEditor::SetBackground(const QColor &colour)
     setPalette(colours);
 }
 
+LogTextEditor *LogTextEditor::LastFocused()
+{
+    return lastFocused();
+}
+
 void LogTextEditor::focusInEvent(QFocusEvent *event)
 {
+    lastFocused() = this;
     SetBackground(FocusColour);
     QPlainTextEdit::focusInEvent(event);
 }

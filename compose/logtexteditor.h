@@ -34,6 +34,8 @@ public:
     // pointer; the editor becomes its window's focus, so leaving it writes the text back.
     // Nothing happens while the editor is disabled.
     void InsertSmilie(const QString &code);
+    // The editor that had the keyboard focus last, of all of them; null when it is gone.
+    static LogTextEditor *LastFocused();
 
     bool IsChanged() const { return m_changed; }
     void ClearChanged() { m_changed = false; }

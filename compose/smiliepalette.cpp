@@ -121,19 +121,14 @@ TfrmSmilies::TfrmSmilies(const SettingsStore &settings, const QString &applicati
     layout->addWidget(frame);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    // A click goes to the editor the user wrote in last; the palette itself takes the focus
-    // while it is clicked, so the editor is remembered as the focus leaves it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (auto *editor = qobject_cast<LogTextEditor *>(now))
-            m_lastEditor = editor;
-    });
 }
 
 void TfrmSmilies::InsertSmilie(const QString &code)
 {
-    if (m_lastEditor && m_lastEditor->isVisible())
-        m_lastEditor->InsertSmilie(code);
+    // The palette itself takes the focus while it is clicked: the editor written in last.
+    LogTextEditor *editor = LogTextEditor::LastFocused();
+    if (editor && editor->isVisible())
+        editor->InsertSmilie(code);
 }
 
 void TfrmSmilies::ShowPalette()

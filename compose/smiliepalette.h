@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
-class LogTextEditor;
 class SettingsStore;
 
 // The small window that offers the smilie codes for the log text editors: dragged, a code
@@ -33,5 +31,4 @@ private:
     void SetOpacity(int alpha);
 
     const SettingsStore &m_settings;
-    QPointer<LogTextEditor> m_lastEditor;
 };

@@ -5,6 +5,7 @@
 #include "settings/settingsstore.h"
 #include "ui/placement.h"
 #include "ui/scaling.h"
+#include "ui/textcolour.h"
 #include "ui/userdialogs.h"
 
 #include <QComboBox>
@@ -197,7 +198,7 @@ TfrmVorlagen::TfrmVorlagen(SettingsStore &settings, const QString &applicationFo
     lblPfad->setObjectName(QStringLiteral("lblPfad"));
     lblPfad->setFrameShape(QFrame::Panel);
     lblPfad->setFrameShadow(QFrame::Sunken);
-    lblPfad->setStyleSheet(QStringLiteral("color: purple;"));
+    SetTextColour(lblPfad, QColor(128, 0, 128));
     lblPfad->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     rtfVorlagenFound = new TemplateEditor(QColor(0, 0, 128));
@@ -228,7 +229,7 @@ TfrmVorlagen::TfrmVorlagen(SettingsStore &settings, const QString &applicationFo
     QFont navyBold = lboxVorlagen->font();
     navyBold.setBold(true);
     lboxVorlagen->setFont(navyBold);
-    lboxVorlagen->setStyleSheet(QStringLiteral("color: navy;"));
+    SetTextColour(lboxVorlagen, QColor(0, 0, 128));
 
     // The focus stays in the editor whose selection they change.
     auto flatButton = [](const char *name, const QString &caption, bool italic) {

@@ -5,6 +5,7 @@
 #include "settings/settingsstore.h"
 #include "ui/placement.h"
 #include "ui/scaling.h"
+#include "ui/textcolour.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -64,7 +65,7 @@ TfrmTextbausteine::TfrmTextbausteine(SettingsStore &settings, const QStringList 
         // exactly that name: no completion by prefix, no Enter matching without letter case.
         side.choice->setInsertPolicy(QComboBox::NoInsert);
         side.choice->setCompleter(nullptr);
-        side.choice->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+        SetTextColour(side.choice, QColor(colour));
         side.editor = new LogTextEditor(group);
         side.editor->setObjectName(QLatin1String(editorName));
         side.editor->setFont(EditorFont());
@@ -82,7 +83,7 @@ TfrmTextbausteine::TfrmTextbausteine(SettingsStore &settings, const QStringList 
     m_sides[1] = makeSide(TextBlockSide::Footer, "cboxFussAuswahl", "rtfFuss", QStringLiteral(" Fuß "),
                           QStringLiteral("green"));
     auto *footerGroup = static_cast<QGroupBox *>(m_sides[1].editor->parentWidget());
-    footerGroup->setStyleSheet(QStringLiteral("QGroupBox { color: green; }"));
+    SetTextColour(footerGroup, QColor(0, 128, 0));
 
     for (Side &side : m_sides) {
         QComboBox *choice = side.choice;

@@ -8,6 +8,7 @@
 #include "support/wholenumber.h"
 #include "ui/focuscolour.h"
 #include "ui/fonts.h"
+#include "ui/textcolour.h"
 #include "ui/userdialogs.h"
 
 #include <QFocusEvent>
@@ -86,7 +87,7 @@ EditorPanel::EditorPanel(FieldNotesList &list, QWidget *parent) : QWidget(parent
     edtZeit = editField("edtZeit", 127);
     lblLocalTime = label(QStringLiteral("Ortszeit"));
     lblLocalTime->setObjectName(QStringLiteral("lblLocalTime"));
-    lblLocalTime->setStyleSheet(QStringLiteral("color: rgb(252, 78, 117);"));
+    SetTextColour(lblLocalTime, QColor(252, 78, 117));
     grid->addWidget(label(QStringLiteral("Zeit:")), 2, 0);
     grid->addWidget(edtZeit, 2, 1);
     grid->addWidget(lblLocalTime, 2, 2, 1, 3);
@@ -116,7 +117,7 @@ EditorPanel::EditorPanel(FieldNotesList &list, QWidget *parent) : QWidget(parent
     lblEndLfdNummer = label(QString());
     lblEndLfdNummer->setObjectName(QStringLiteral("lblEndLfdNummer"));
     lblEndLfdNummer->setFont(Tahoma(15, true));
-    lblEndLfdNummer->setStyleSheet(QStringLiteral("color: green;"));
+    SetTextColour(lblEndLfdNummer, QColor(0, 128, 0));
     // Room for six digits and a gap before the button: a growing number moves nothing.
     lblEndLfdNummer->setFixedWidth(
         QFontMetrics(lblEndLfdNummer->font()).horizontalAdvance(QStringLiteral("0000000")));

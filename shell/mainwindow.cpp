@@ -32,6 +32,7 @@
 #include "ui/hints.h"
 #include "ui/icons.h"
 #include "ui/scaling.h"
+#include "ui/textcolour.h"
 #include "ui/userdialogs.h"
 #include "update/updateoffer.h"
 
@@ -100,17 +101,19 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     });
 
     const QString applicationFolder = ApplicationFolder();
-    m_infoDialog = new TfrmInfo(m_settings, applicationFolder, this);
     m_templatesDialog = new TfrmVorlagen(m_settings, applicationFolder, this);
     m_textBlocksDialog = new TfrmTextbausteine(m_settings, TextBlockFoldersFor(m_settings, applicationFolder),
                                                applicationFolder, this);
-    m_smiliePalette = new TfrmSmilies(m_settings, applicationFolder, this);
-    // The zone table takes a fifth of a second to read: it is read beside the window's start.
     WorkOutUserZoneAside(QDateTime::currentDateTime());
     m_newFieldNote = new TfrmNeuGC(this);
-    connect(m_textBlocksDialog, &TfrmTextbausteine::smiliesRequested, m_smiliePalette,
-            &TfrmSmilies::ShowPalette);
-    connect(m_editorPanel, &EditorPanel::smiliesRequested, m_smiliePalette, &TfrmSmilies::ShowPalette);
+    // The palette, the information and the settings are made when first asked for.
+    const auto showPalette = [this] {
+        if (!m_smiliePalette)
+            m_smiliePalette = new TfrmSmilies(m_settings, ApplicationFolder(), this);
+        m_smiliePalette->ShowPalette();
+    };
+    connect(m_textBlocksDialog, &TfrmTextbausteine::smiliesRequested, this, showPalette);
+    connect(m_editorPanel, &EditorPanel::smiliesRequested, this, showPalette);
     WireFileCommands();
     m_settingsWriter = new SettingsWriter(
         m_settings,
@@ -277,7 +280,11 @@ void TfrmWDXMain::CreateMenus()
     lblSignedIn = new QLabel;
     lblSignedIn->setObjectName(QStringLiteral("lblSignedIn"));
     lblSignedIn->setFont(Tahoma(15, true));
-    lblSignedIn->setStyleSheet(QStringLiteral("color: rgb(225, 0, 0); padding-right: 6px;"));
+    SetTextColour(lblSignedIn, QColor(225, 0, 0));
+    lblSignedIn->setContentsMargins(0, 0, 6, 0);
+    // The menu bar sizes its corner once: room for the longest of the texts.
+    lblSignedIn->setMinimumWidth(
+        lblSignedIn->fontMetrics().horizontalAdvance(QStringLiteral("Du bist nicht eingeloggt !")) + 12);
     lblSignedIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     bar->setCornerWidget(lblSignedIn, Qt::TopRightCorner);
 }
@@ -324,7 +331,7 @@ void TfrmWDXMain::CreateToolBar()
     lblAnzLogCaches = new QLabel;
     lblAnzLogCaches->setObjectName(QStringLiteral("lblAnzLogCaches"));
     lblAnzLogCaches->setFont(Tahoma(18));
-    lblAnzLogCaches->setStyleSheet(QStringLiteral("color: red;"));
+    SetTextColour(lblAnzLogCaches, Qt::red);
     lblAnzLogCaches->setToolTip(QStringLiteral("Anzahl logbarer Caches"));
     tools->addWidget(lblAnzLogCaches);
 }
@@ -529,6 +536,7 @@ bool TfrmWDXMain::event(QEvent *event)
     // The browser engine is heavy: it starts once the window has been painted.
     if (event->type() == QEvent::Paint && !m_webAreaStarting) {
         m_webAreaStarting = true;
+        QTimer::singleShot(0, this, &TfrmWDXMain::firstFrameDrawn);
         QTimer::singleShot(0, m_webArea, &WebArea::Start);
     }
     // The main window's own handling would show the tip in place of the three panels.
@@ -537,11 +545,6 @@ bool TfrmWDXMain::event(QEvent *event)
         return true;
     }
     return QMainWindow::event(event);
-}
-
-void TfrmWDXMain::ListView1Click()
-{
-    ShowSelection();
 }
 
 void TfrmWDXMain::ShowSelection()
@@ -621,8 +624,7 @@ void TfrmWDXMain::WireWebArea()
     connect(m_webArea, &WebArea::signedInTested, this, [this](bool signedIn) {
         lblSignedIn->setText(signedIn ? QStringLiteral("Du bist eingeloggt !")
                                       : QStringLiteral("Du bist nicht eingeloggt !"));
-        lblSignedIn->setStyleSheet(signedIn ? QStringLiteral("color: rgb(0, 128, 0); padding-right: 6px;")
-                                            : QStringLiteral("color: rgb(225, 0, 0); padding-right: 6px;"));
+        SetTextColour(lblSignedIn, signedIn ? QColor(0, 128, 0) : QColor(225, 0, 0));
         sbtnUpFN->setEnabled(signedIn);
     });
     connect(m_webArea, &WebArea::guidance, StatusBar1, &StatusPanels::ShowMessage);
@@ -666,15 +668,9 @@ void TfrmWDXMain::ShowTitle()
     setWindowTitle(WindowTitleFor(m_list->CurrentFile(), m_list->CurrentKind(), m_list->Count()));
 }
 
-void TfrmWDXMain::tmrDatumZeitTimer()
-{
-    StatusBar1->ShowClock(m_clock());
-}
-
 void TfrmWDXMain::actEinstellungenExecute()
 {
     CommitEdits();
-    // Made when first needed: its zone table is read beside the start.
     if (!m_settingsDialog) {
         m_settingsDialog = new TfrmEinstellungen(m_settings, this);
         connect(m_settingsDialog, &TfrmEinstellungen::typeFilterChanged, m_list,
@@ -689,6 +685,8 @@ void TfrmWDXMain::actEinstellungenExecute()
 
 void TfrmWDXMain::actInfoExecute()
 {
+    if (!m_infoDialog)
+        m_infoDialog = new TfrmInfo(m_settings, ApplicationFolder(), this);
     if (m_infoDialog->isVisible())
         m_infoDialog->FormActivate();
     m_infoDialog->show();

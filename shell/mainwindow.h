@@ -4,6 +4,7 @@
 #include "shell/fieldnotesview.h"
 #include "shell/filecommands.h"
 #include "shell/recovery.h"
+#include "shell/statuspanels.h"
 
 #include <QDateTime>
 #include <QItemSelection>
@@ -28,7 +29,6 @@ class TfrmSmilies;
 class TfrmTextbausteine;
 class TfrmVorlagen;
 class WebArea;
-class StatusPanels;
 class QAction;
 class QButtonGroup;
 class QGroupBox;
@@ -90,6 +90,10 @@ public:
     // work is kept in the recovery copy for the next start.
     void EndSession();
 
+signals:
+    // The window has been drawn once: what the first frame does not need can come now.
+    void firstFrameDrawn();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
@@ -105,7 +109,7 @@ private:
     void ApplySettings();
     void WireFileCommands();
 
-    void ListView1Click();
+    void ListView1Click() { ShowSelection(); }
     // Writes what the user is typing into the list, as leaving the field would.
     void CommitEdits();
     void RebuildPreview();
@@ -125,7 +129,7 @@ private:
     void ShowGrownList();
     // After entries came: the panel, the list's commands, the first row.
     void ShowFilledList();
-    void tmrDatumZeitTimer();
+    void tmrDatumZeitTimer() { StatusBar1->ShowClock(m_clock()); }
 
     SettingsStore &m_settings;
     FieldNotesList *m_list;

@@ -6,6 +6,7 @@
 #include "ui/focuscolour.h"
 #include "ui/fonts.h"
 #include "ui/placement.h"
+#include "ui/textcolour.h"
 #include "ui/userdialogs.h"
 
 #include <QFocusEvent>
@@ -25,7 +26,7 @@ namespace {
 QLabel *hint(const QString &text)
 {
     auto *label = new QLabel(text);
-    label->setStyleSheet(QStringLiteral("color: grey;"));
+    SetTextColour(label, QColor(128, 128, 128));
     return label;
 }
 
@@ -49,7 +50,7 @@ TfrmNeuGC::TfrmNeuGC(QWidget *parent) : QDialog(parent)
     auto *reset = new QToolButton;
     reset->setObjectName(QStringLiteral("sbtnReset"));
     reset->setText(QStringLiteral("R"));
-    reset->setStyleSheet(QStringLiteral("color: red;"));
+    SetTextColour(reset, Qt::red);
     QFont resetFont = Tahoma(20);
     reset->setFont(resetFont);
     reset->setFocusPolicy(Qt::NoFocus);
@@ -69,11 +70,11 @@ TfrmNeuGC::TfrmNeuGC(QWidget *parent) : QDialog(parent)
 
     auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
     cancel->setObjectName(QStringLiteral("bbtnCancel"));
-    cancel->setStyleSheet(QStringLiteral("color: red;"));
+    SetTextColour(cancel, Qt::red);
     cancel->setAutoDefault(false);
     auto *ok = new QPushButton(QStringLiteral("Übernehmen"));
     ok->setObjectName(QStringLiteral("bbtnOK"));
-    ok->setStyleSheet(QStringLiteral("color: green;"));
+    SetTextColour(ok, QColor(0, 128, 0));
     ok->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &TfrmNeuGC::bbtnOKClick);

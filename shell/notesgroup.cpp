@@ -2,6 +2,7 @@
 
 #include "site/linklabel.h"
 #include "ui/icons.h"
+#include "ui/textcolour.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -78,7 +79,10 @@ NotesGroup::NotesGroup(QWidget *parent) : QGroupBox(QStringLiteral(" Notes "), p
 
     auto *lblFieldnotes = new QLabel(QStringLiteral("Fieldnotes"));
     lblFieldnotes->setObjectName(QStringLiteral("lblFieldnotes"));
-    lblFieldnotes->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    SetTextColour(lblFieldnotes, Qt::blue);
+    QFont underlined = lblFieldnotes->font();
+    underlined.setUnderline(true);
+    lblFieldnotes->setFont(underlined);
     layout->addWidget(lblFieldnotes, 3, 0);
     new LinkLabel(lblFieldnotes, QColor(0, 0, 255), [this] { emit uploadPageOutsideRequested(); });
 }

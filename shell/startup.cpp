@@ -209,15 +209,24 @@ int RunWendrix(QApplication &app)
         splash->raise();
         splash->SetInitializationDone(true);
     }
-    for (const QString &error : window->LoadStartupFiles())
-        UserDialogs::Tell(window.get(), UserDialogs::Kind::Error, error);
+    // Templates and text blocks are read once the first frame is drawn, which needs neither;
+    // a file that cannot be read is told before anything else is asked.
+    bool startupFilesRead = false;
+    QObject::connect(
+        window.get(), &TfrmWDXMain::firstFrameDrawn, window.get(),
+        [&startupFilesRead, w = window.get()] {
+            for (const QString &error : w->LoadStartupFiles())
+                UserDialogs::Tell(w, UserDialogs::Kind::Error, error);
+            startupFilesRead = true;
+        },
+        Qt::SingleShotConnection);
 
     // The offer of unsaved work from the last run waits until the window is on screen and the
     // splash gone: shown earlier, the window mapped after it would cover it. Files handed in
     // wait for the answer, so they join the restored list.
-    const auto wayBlocked = [&splash, w = window.get()] {
-        return QApplication::activeModalWidget() != nullptr || (splash && splash->isVisible()) ||
-               !w->windowHandle() || !w->windowHandle()->isExposed();
+    const auto wayBlocked = [&splash, &startupFilesRead, w = window.get()] {
+        return !startupFilesRead || QApplication::activeModalWidget() != nullptr ||
+               (splash && splash->isVisible()) || !w->windowHandle() || !w->windowHandle()->isExposed();
     };
     bool recoveryOffered = false;
     QTimer recoveryOffer;

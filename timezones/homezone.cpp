@@ -56,6 +56,12 @@ HomeZone WorkOutHomeZone(const TVxRegistryTimeZones &table, const QTimeZone &sys
 void WorkOutUserZoneAside(const QDateTime &now)
 {
     const QTimeZone system = LocalTime::userZone();
+    // Nearly always the table holds the system's zone under its own name, and then that zone
+    // is the one: the table is not needed for it.
+    if (system.isValid() && QTimeZone::isTimeZoneIdAvailable(system.id())) {
+        LocalTime::setUserZone(system);
+        return;
+    }
     std::shared_future<QTimeZone> home = std::async(std::launch::async, [now, system] {
                                              return WorkOutHomeZone(*SystemZoneTable(now), system, now).zone;
                                          }).share();
