@@ -5,7 +5,9 @@
 //
 // program: another build of Wendrix to measure against the same yardstick (an older one).
 //
-// Prints the medians in milliseconds from the start of the process and their ratio.
+// Prints the medians in milliseconds from the start of the process and their ratio; then,
+// started again in the same way, the longest the program did not answer in the three seconds
+// after its window was mapped, while the browser engine starts.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +29,8 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Milliseconds from the start until the program reported its window mapped; -1 on failure.
+// Milliseconds from the start until the program reported its window mapped, or with
+// WENDRIX_REPORT_MAPPED=stalls the longest stall after that; -1 on failure.
 double timeToMapped(const QString &program, const QProcessEnvironment &environment)
 {
     QProcess process;
@@ -40,7 +43,12 @@ double timeToMapped(const QString &program, const QProcessEnvironment &environme
         process.waitForFinished();
         return -1;
     }
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("stall "))
+            return line.mid(6).toDouble();
+    }
+    for (const QByteArray &line : lines) {
         if (line.startsWith("mapped "))
             return (line.mid(7).toLongLong() - started) / 1e6;
     }
@@ -106,5 +114,21 @@ int main(int argc, char *argv[])
                 *std::min_element(wendrix.begin(), wendrix.end()),
                 *std::max_element(wendrix.begin(), wendrix.end()),
                 *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()));
+
+    QProcessEnvironment stalls = environment;
+    stalls.insert(QStringLiteral("WENDRIX_REPORT_MAPPED"), QStringLiteral("stalls"));
+    std::vector<double> stalled;
+    for (int round = 0; round < rounds; ++round) {
+        const double longest = timeToMapped(wendrixProgram, stalls);
+        if (longest < 0) {
+            std::fprintf(stderr, "no stall was reported\n");
+            return 1;
+        }
+        stalled.push_back(longest);
+    }
+    std::printf(
+        "longest Wendrix did not answer in the 3 s after its window was mapped, median of %d: %.0f ms, "
+        "at most %.0f ms\n",
+        int(stalled.size()), median(stalled), *std::max_element(stalled.begin(), stalled.end()));
     return 0;
 }

@@ -68,6 +68,12 @@ int WebArea::Step() const
     return m_steps ? m_steps->Step() : BrowserSteps::StepIdle;
 }
 
+void WebArea::PrepareEngine()
+{
+    if (!m_browser && !factory())
+        WebEngineBrowser::StartEngine();
+}
+
 void WebArea::Start()
 {
     if (m_browser)

@@ -35,6 +35,9 @@ public:
 
     // Creates the browser and loads the site's start page; once.
     void Start();
+    // The browser engine's own start, the larger part of Start's work, alone: a window that
+    // calls it first and Start a moment later answers keys in between.
+    void PrepareEngine();
     bool Started() const { return m_browser != nullptr; }
     Browser *CurrentBrowser() const { return m_browser; }
     int Step() const;

@@ -176,6 +176,11 @@ WebEngineBrowser::WebEngineBrowser(QWidget *viewParent, const QString &profileNa
     m_view->setPage(m_sitePage);
 }
 
+void WebEngineBrowser::StartEngine()
+{
+    QWebEngineProfile::defaultProfile();
+}
+
 WebEngineBrowser::~WebEngineBrowser()
 {
     // A page must go before its profile, and the view before its page.

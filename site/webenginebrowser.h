@@ -28,6 +28,9 @@ public:
     WebEngineBrowser(QWidget *viewParent, const QString &profileName, const LocalAccess &local);
     ~WebEngineBrowser() override;
 
+    // Starts Chromium inside the process, which the first browser would otherwise do itself.
+    static void StartEngine();
+
     int Navigate(const QUrl &url) override;
     bool HasDocument() const override;
     QWidget *View() const override;
