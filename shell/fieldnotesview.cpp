@@ -3,14 +3,18 @@
 #include "records/fieldnoteslist.h"
 #include "settings/settingsstore.h"
 #include "shell/logtypeicons.h"
+#include "support/devicevisits.h"
 #include "ui/fonts.h"
 #include "ui/scaling.h"
 
+#include <QDir>
 #include <QHeaderView>
+#include <QPainter>
 
 FieldNotesView::FieldNotesView(FieldNotesList &list, QWidget *parent) : QTableView(parent), m_list(list)
 {
     setObjectName(QStringLiteral("ListView1"));
+    ShowEmptyHint(QString());
     auto *viewModel = new FieldNotesViewModel(this);
     viewModel->setSourceModel(&list);
     setModel(viewModel);
@@ -34,6 +38,33 @@ FieldNotesView::FieldNotesView(FieldNotesList &list, QWidget *parent) : QTableVi
         if (selectionModel()->selection() == m_selectionBeforePress)
             emit rowsChosen();
     });
+}
+
+void FieldNotesView::ShowEmptyHint(const QString &deviceFolder)
+{
+    m_emptyHint = {
+        QStringLiteral("Datei → Import GC_visits ... (Alt+D, I): die Feldnotizen des GPS-Geräts einlesen"),
+        QStringLiteral("Datei → Öffnen... (Strg+O): eine gespeicherte Arbeitsdatei weiterbearbeiten")};
+    if (!deviceFolder.isEmpty())
+        m_emptyHint.insert(1,
+                           QStringLiteral("Gerät gefunden: %1").arg(QDir::toNativeSeparators(deviceFolder)));
+    viewport()->update();
+}
+
+void FieldNotesView::NameDeviceInHint()
+{
+    ShowEmptyHint(DeviceVisitsFolder());
+}
+
+void FieldNotesView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (model()->rowCount() > 0 || m_emptyHint.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
+                     m_emptyHint.join(u'\n'));
 }
 
 void FieldNotesView::mousePressEvent(QMouseEvent *event)

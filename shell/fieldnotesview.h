@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QItemSelection>
+#include <QStringList>
 #include <QTableView>
 
 class FieldNotesList;
@@ -23,13 +24,22 @@ public:
     void ApplyColumnWidths(const SettingsStore &settings);
     void SaveColumnWidths(SettingsStore &settings) const;
 
+    // What an empty list shows in its middle: how the evening begins. deviceFolder, when not
+    // empty, is where a plugged-in GPS device keeps its visits.
+    void ShowEmptyHint(const QString &deviceFolder);
+    // The hint with the device that is plugged in now.
+    void NameDeviceInHint();
+    QStringList EmptyHint() const { return m_emptyHint; }
+
 signals:
     void rowsChosen();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     FieldNotesList &m_list;
     QItemSelection m_selectionBeforePress;
+    QStringList m_emptyHint;
 };

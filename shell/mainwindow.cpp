@@ -66,6 +66,8 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     CreateMenus();
     CreateToolBar();
     ListView1 = new FieldNotesView(*m_list);
+    // Looking for a plugged-in device costs a moment: once the first frame is drawn.
+    connect(this, &TfrmWDXMain::firstFrameDrawn, ListView1, &FieldNotesView::NameDeviceInHint);
     connect(ListView1, &FieldNotesView::rowsChosen, this, &TfrmWDXMain::ListView1Click);
 
     // The user shares the room between the list and the lower area, and there between the

@@ -3,6 +3,7 @@
 #include "compose/preview.h"
 #include "settings/settingsstore.h"
 #include "site/browsersteps.h"
+#include "site/enginepermission.h"
 #include "site/webenginebrowser.h"
 #include "ui/userdialogs.h"
 
@@ -10,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -70,16 +72,27 @@ int WebArea::Step() const
 
 void WebArea::PrepareEngine()
 {
-    if (!m_browser && !factory())
+    if (!m_browser && !factory() && BrowserEngineRefusal().isEmpty())
         WebEngineBrowser::StartEngine();
 }
 
-void WebArea::Start()
+bool WebArea::Start()
 {
     if (m_browser)
-        return;
+        return true;
+    if (m_refusal)
+        return false;
     if (factory()) {
         m_browser = factory()(this);
+    } else if (const QString refusal = BrowserEngineRefusal(); !refusal.isEmpty()) {
+        // Everything but the web area works: it says why it is off and how to turn it on.
+        m_refusal = new QLabel(refusal);
+        m_refusal->setObjectName(QStringLiteral("lblWebOff"));
+        m_refusal->setWordWrap(true);
+        m_refusal->setAlignment(Qt::AlignCenter);
+        m_refusal->setMargin(12);
+        layout()->addWidget(m_refusal);
+        return false;
     } else {
         const QString app = QDir::cleanPath(m_applicationFolder);
         WebEngineBrowser::LocalAccess local;
@@ -104,12 +117,13 @@ void WebArea::Start()
     connect(m_steps, &BrowserSteps::failed, this,
             [this](const QString &error) { UserDialogs::Tell(window(), UserDialogs::Kind::Error, error); });
     m_steps->Start();
+    return true;
 }
 
 void WebArea::Navigate(const QUrl &url)
 {
-    Start();
-    m_browser->Navigate(url);
+    if (Start())
+        m_browser->Navigate(url);
 }
 
 void WebArea::ShowPreview(const FieldNotesList &list, int index, const TemplateTexts &templates)
@@ -143,27 +157,31 @@ void WebArea::ShowEmptyListPage()
 
 void WebArea::actLoginExecute()
 {
-    Start();
+    if (!Start())
+        return;
     m_steps->SetCredentials(m_settings.Text(Setting::Nickname), m_settings.LoadPassword());
     m_steps->actLoginExecute();
 }
 
 void WebArea::actLogoutExecute()
 {
-    Start();
+    if (!Start())
+        return;
     m_steps->actLogoutExecute();
 }
 
 void WebArea::SignInAfresh()
 {
-    Start();
+    if (!Start())
+        return;
     m_steps->SetCredentials(m_settings.Text(Setting::Nickname), m_settings.LoadPassword());
     m_steps->SignInAfresh();
 }
 
 void WebArea::sbtnUpFNClick()
 {
-    Start();
+    if (!Start())
+        return;
     m_steps->sbtnUpFNClick();
 }
 

@@ -9,6 +9,7 @@
 
 class Browser;
 class BrowserSteps;
+class QLabel;
 class FieldNotesList;
 class SettingsStore;
 
@@ -33,8 +34,9 @@ public:
     // What the upload preparation reads from the window.
     void SetUploadInputs(std::function<QString()> lastUploadFile, std::function<bool()> ignoreLogs);
 
-    // Creates the browser and loads the site's start page; once.
-    void Start();
+    // Creates the browser and loads the site's start page; once. False when there is no
+    // browser: started as root with Chromium's sandbox on, the web area only says why.
+    bool Start();
     // The browser engine's own start, the larger part of Start's work, alone: a window that
     // calls it first and Start a moment later answers keys in between.
     void PrepareEngine();
@@ -75,6 +77,7 @@ private:
     QString m_applicationFolder;
     Browser *m_browser = nullptr;
     BrowserSteps *m_steps = nullptr;
+    QLabel *m_refusal = nullptr;
     std::function<QString()> m_lastUploadFile;
     std::function<bool()> m_ignoreLogs;
 };

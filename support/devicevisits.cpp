@@ -50,10 +50,9 @@ QStringList MountedVolumeRoots()
     QStringList roots;
     const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
     // The kernel's own file systems hold no device; touching an automount would mount it.
-    static const QList<QByteArray> kernelTypes = {"proc", "sysfs", "devpts", "devtmpfs", "cgroup",
-                                                  "cgroup2", "securityfs", "debugfs", "tracefs",
-                                                  "pstore", "bpf", "mqueue", "configfs", "autofs",
-                                                  "binfmt_misc", "fusectl", "hugetlbfs"};
+    static const QList<QByteArray> kernelTypes = {
+        "proc",   "sysfs", "devpts", "devtmpfs", "cgroup", "cgroup2",     "securityfs", "debugfs",  "tracefs",
+        "pstore", "bpf",   "mqueue", "configfs", "autofs", "binfmt_misc", "fusectl",    "hugetlbfs"};
     for (const QStorageInfo &volume : volumes)
         if (volume.isValid() && volume.isReady() && !kernelTypes.contains(volume.fileSystemType()))
             roots.append(volume.rootPath());
@@ -68,4 +67,10 @@ QStringList DeviceMountRoots()
 void SetDeviceMountRootsSource(std::function<QStringList()> source)
 {
     mountRootsSource() = source ? std::move(source) : std::function<QStringList()>(MountedVolumeRoots);
+}
+
+QString DeviceVisitsFolder()
+{
+    const QString file = NewestDeviceVisitsFile(DeviceMountRoots());
+    return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }

@@ -17,3 +17,6 @@ QStringList MountedVolumeRoots();
 // Where the import looks for devices: the mounted volumes, or what a test puts in their place.
 QStringList DeviceMountRoots();
 void SetDeviceMountRootsSource(std::function<QStringList()> source);
+
+// The folder of the newest visits file on a plugged-in device; empty when none is there.
+QString DeviceVisitsFolder();

@@ -4,8 +4,10 @@
 #include "records/fieldnoteslist.h"
 #include "records/recoverycopy.h"
 #include "settings/settingsstore.h"
+#include "shell/fieldnotesview.h"
 #include "shell/settingswriter.h"
 #include "shell/startup.h"
+#include "support/devicevisits.h"
 #include "support/terminationsignals.h"
 #include "testfiles.h"
 #include "timezones/localtime.h"
@@ -272,6 +274,45 @@ private slots:
         QTRY_VERIFY(loopEnded);
         QVERIFY(!w.window->isVisible());
         QVERIFY(QFileInfo::exists(RecoveryCopyPath()));
+    }
+
+    // The empty list says how the evening begins, with the device when one is plugged in; the
+    // hint is drawn only while the list is empty.
+    void emptyListSaysHowTheEveningBegins()
+    {
+        QDir(m_folder->path()).mkpath("GARMIN/Garmin");
+        WriteTestFile(m_folder->filePath("GARMIN/Garmin/geocache_visits.txt"),
+                      "GC1,2016-09-25T08:15Z,Found it,\"\"\r\n");
+        Window w;
+        auto *view = static_cast<FieldNotesView *>(w.window->ListView());
+        QCOMPARE(view->EmptyHint().size(), 2);
+        SetDeviceMountRootsSource([this] { return QStringList{m_folder->filePath("GARMIN")}; });
+        emit w.window->firstFrameDrawn();
+        SetDeviceMountRootsSource([] { return QStringList(); });
+        QCOMPARE(view->EmptyHint().size(), 3);
+        QVERIFY(view->EmptyHint()[0].contains(QStringLiteral("Import GC_visits ... (Alt+D, I)")));
+        QCOMPARE(view->EmptyHint()[1], QStringLiteral("Gerät gefunden: ") +
+                                           QDir::toNativeSeparators(m_folder->filePath("GARMIN/Garmin")));
+        QVERIFY(view->EmptyHint()[2].contains(QStringLiteral("Öffnen... (Strg+O)")));
+
+        const auto inkInTheMiddle = [view] {
+            const QImage shot = view->viewport()->grab().toImage();
+            int ink = 0;
+            for (int y = shot.height() / 3; y < shot.height() * 2 / 3; ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    ink += qGray(shot.pixel(x, y)) < 200;
+            return ink;
+        };
+        QVERIFY(inkInTheMiddle() > 50);
+        import(w);
+        QVERIFY(w.list().Count() > 0);
+        // A few rows at the top of a tall list: nothing drawn in its middle.
+        w.window->resize(w.window->width(), 1400);
+        QTRY_VERIFY(w.window->ListView()->viewport()->height() >
+                    3 * w.list().Count() * w.window->ListView()->rowHeight(0));
+        QCOMPARE(inkInTheMiddle(), 0);
+        QVERIFY(w.window->actCloseExecute());
+        QVERIFY(inkInTheMiddle() > 50);
     }
 
     // The buttons say in German what they do to the list.
