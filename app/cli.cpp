@@ -44,8 +44,9 @@ QString usageText()
         "  wendrix-cli save DATEI -o ARBEITSDATEI [--number N] [--tz ZONE]\n"
         "      Schreibt die Einträge als Arbeitsdatei.\n"
         "  wendrix-cli export DATEI -o UPLOADDATEI [--found VORLAGE] [--notfound VORLAGE]\n"
-        "                     [--number N] [--tz ZONE]\n"
-        "      Schreibt die Upload-Datei der markierten Einträge.\n"
+        "                     [--number N] [--tz ZONE] [--for geocaching|opencaching]\n"
+        "      Schreibt die Upload-Datei der markierten Einträge, für geocaching.com oder\n"
+        "      für den Feldnotizen-Import von opencaching.de.\n"
         "  wendrix-cli preview DATEI --entry N -o SEITE [--found VORLAGE] [--notfound VORLAGE]\n"
         "                      [--number N] [--nickname NAME] [--tz ZONE]\n"
         "      Schreibt die HTML-Vorschau des N-ten Eintrags (ab 1).\n"
@@ -92,7 +93,7 @@ struct Arguments
 const QStringList KnownOptions = {QStringLiteral("-o"),         QStringLiteral("--tz"),
                                   QStringLiteral("--number"),   QStringLiteral("--found"),
                                   QStringLiteral("--notfound"), QStringLiteral("--entry"),
-                                  QStringLiteral("--nickname")};
+                                  QStringLiteral("--nickname"), QStringLiteral("--for")};
 
 std::optional<Arguments> parse(const QStringList &args)
 {
@@ -160,6 +161,10 @@ int run(const Arguments &args)
         return usage();
     if ((args.command == QLatin1String("preview")) != args.options.contains(QStringLiteral("--entry")))
         return usage();
+    const QString site = args.options.value(QStringLiteral("--for"), QStringLiteral("geocaching"));
+    if ((args.options.contains(QStringLiteral("--for")) && args.command != QLatin1String("export")) ||
+        (site != QLatin1String("geocaching") && site != QLatin1String("opencaching")))
+        return usage();
 
     FieldNotesList list;
     const VisitsImportOutcome opened = OpenFieldNotesFile(list, args.file);
@@ -187,6 +192,13 @@ int run(const Arguments &args)
     const std::optional<TemplateTexts> texts = templates(args);
     if (!texts)
         return ExitRejected;
+    if (args.command == QLatin1String("export") && site == QLatin1String("opencaching")) {
+        int leftOut = 0;
+        const QString exportError = ExportOpencachingFile(list, *texts, output, &leftOut);
+        if (const QString message = OpencachingLeftOutMessage(leftOut); !message.isEmpty())
+            err() << message << Qt::endl;
+        return exportError.isEmpty() ? 0 : rejected(exportError);
+    }
     if (args.command == QLatin1String("export")) {
         const QString exportError = ExportUploadFile(list, *texts, output);
         return exportError.isEmpty() ? 0 : rejected(exportError);

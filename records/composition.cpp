@@ -13,7 +13,7 @@ namespace {
 
 // Each replacement runs over the text built so far, in this order: a placeholder inside a
 // header is still filled, one inside a footer stays as written.
-QString composeLine(const TCache &e, const TemplateTexts &templates, int counter)
+QString composeText(const TCache &e, const TemplateTexts &templates, int counter)
 {
     static const QString Kopf = QStringLiteral("{Kopf}");
     static const QString Individuell = QStringLiteral("{Individuell}");
@@ -37,9 +37,19 @@ QString composeLine(const TCache &e, const TemplateTexts &templates, int counter
     // The site ends the log text at a double quote. Typing one gives an apostrophe; one
     // pasted, or brought by a text block, a template or the device, becomes one here.
     text.replace(u'"', u'\'');
-    // The device's own date with its own (UTC) time, as the site reads them.
-    return e.GetGCNummer() + u',' + e.GetDatumUTC() + u'T' + e.GetTime() + QLatin1String("Z,") + e.GetTyp() +
-           QLatin1String(",\"") + text + u'"';
+    return text;
+}
+
+// The device's own date with its own (UTC) time, as the sites read them.
+QString utcMoment(const TCache &e)
+{
+    return e.GetDatumUTC() + u'T' + e.GetTime() + u'Z';
+}
+
+QString composeLine(const TCache &e, const TemplateTexts &templates, int counter)
+{
+    return e.GetGCNummer() + u',' + utcMoment(e) + u',' + e.GetTyp() + QLatin1String(",\"") +
+           composeText(e, templates, counter) + u'"';
 }
 
 // A marked entry that is no find shows the next find's number without using it up.
@@ -91,5 +101,81 @@ QString ExportUploadFile(const FieldNotesList &list, const TemplateTexts &templa
         return refusal;
     const QString reason =
         WriteFileAtomically(path, EncodeUploadFile(ComposeUploadLines(list, templates, false)));
+    return reason.isEmpty() ? QString() : CannotCreateMessage(path, reason);
+}
+
+namespace {
+
+// The types Opencaching's field-notes import takes, in its spelling.
+QString opencachingType(const QString &typ)
+{
+    for (const char *taken : {"Found it", "Didn't find it", "Write note", "Needs Maintenance"}) {
+        if (typ.compare(QLatin1String(taken), Qt::CaseInsensitive) == 0)
+            return QLatin1String(taken);
+    }
+    return QString();
+}
+
+} // namespace
+
+OpencachingUpload ComposeOpencachingLines(const FieldNotesList &list, const TemplateTexts &templates)
+{
+    OpencachingUpload upload;
+    int counter = list.RunningNumber();
+    for (int i = 0; i < list.Count(); ++i) {
+        const TCache &e = list.Entry(i);
+        if (e.GetAngewaehlt()) {
+            const QString typ = opencachingType(e.GetTyp());
+            if (typ.isEmpty()) {
+                ++upload.leftOut;
+            } else {
+                // The importer reads a line per log: each line break of the text becomes a blank.
+                QString text = composeText(e, templates, counter);
+                text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+                text.replace(u'\r', u' ');
+                text.replace(u'\n', u' ');
+                upload.lines << e.GetGCNummer() + u',' + utcMoment(e) + u',' + typ + QLatin1String(",\"") +
+                                    text + u'"';
+            }
+        }
+        if (usesANumber(e))
+            ++counter;
+    }
+    return upload;
+}
+
+QByteArray EncodeOpencachingFile(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QLatin1String("\r\n");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return utf16.encode(text);
+}
+
+QString OpencachingLeftOutMessage(int leftOut)
+{
+    if (leftOut <= 0)
+        return QString();
+    return leftOut == 1
+               ? QStringLiteral("1 Eintrag wurde ausgelassen: Opencaching nimmt nur \"Found it\", "
+                                "\"Didn't find it\", \"Write note\" und \"Needs Maintenance\".")
+               : QStringLiteral("%1 Einträge wurden ausgelassen: Opencaching nimmt nur \"Found it\", "
+                                "\"Didn't find it\", \"Write note\" und \"Needs Maintenance\".")
+                     .arg(leftOut);
+}
+
+QString ExportOpencachingFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path,
+                              int *leftOut)
+{
+    if (const QString refusal = DeviceFileRefusal(list, path); !refusal.isEmpty())
+        return refusal;
+    const OpencachingUpload upload = ComposeOpencachingLines(list, templates);
+    if (leftOut)
+        *leftOut = upload.leftOut;
+    if (upload.lines.isEmpty())
+        return QStringLiteral("Kein markierter Eintrag hat einen Typ, den Opencaching nimmt: es wurde nichts "
+                              "geschrieben.");
+    const QString reason = WriteFileAtomically(path, EncodeOpencachingFile(upload.lines));
     return reason.isEmpty() ? QString() : CannotCreateMessage(path, reason);
 }

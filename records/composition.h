@@ -31,3 +31,21 @@ QByteArray EncodeUploadFile(const QStringList &lines);
 
 // Composes the marked entries and writes them to path. The German message on failure.
 QString ExportUploadFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path);
+
+// The same evening for Opencaching's field-notes import, which reads one log per line, four
+// CSV fields each, and only four types: the marked entries of those types with the same
+// composed texts and running numbers, line breaks of the text turned into blanks, "Write
+// Note" written "Write note". leftOut: marked entries of the other types.
+struct OpencachingUpload
+{
+    QStringList lines;
+    int leftOut = 0;
+};
+OpencachingUpload ComposeOpencachingLines(const FieldNotesList &list, const TemplateTexts &templates);
+// Always UTF-16LE with byte-order mark, CR LF after every line.
+QByteArray EncodeOpencachingFile(const QStringList &lines);
+// What the status bar says about the entries left out; empty when none was.
+QString OpencachingLeftOutMessage(int leftOut);
+// Composes and writes the file; the German message when nothing could be written.
+QString ExportOpencachingFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path,
+                              int *leftOut = nullptr);

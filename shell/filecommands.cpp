@@ -297,6 +297,35 @@ void FileCommands::actExportUploadGCExecute()
     emit message(UploadFileWrittenMessage(m_list.MarkedCount()), path);
 }
 
+void FileCommands::actExportOpencachingExecute()
+{
+    CommitEdits();
+    const QString path = UserDialogs::ChooseFileToSave(
+        m_parent, {QStringLiteral("Export für Opencaching"), SaveFolder(),
+                   ProposedFileName(QStringLiteral("OCUpload_"), m_list),
+                   QStringLiteral("OCUpload_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
+    if (path.isEmpty())
+        return;
+    if (const QString refusal = DeviceFileRefusal(m_list, path); !refusal.isEmpty()) {
+        UserDialogs::Tell(m_parent, Kind::Error, refusal);
+        return;
+    }
+    if (!overwriteConfirmed(m_parent, path))
+        return;
+    int leftOut = 0;
+    const QString error = ExportOpencachingFile(m_list, m_surroundings.templates(), path, &leftOut);
+    const QString leftOutMessage = OpencachingLeftOutMessage(leftOut);
+    if (!error.isEmpty()) {
+        UserDialogs::Tell(m_parent, Kind::Error,
+                          leftOutMessage.isEmpty() ? error : error + u'\r' + leftOutMessage);
+        return;
+    }
+    const int written = m_list.MarkedCount() - leftOut;
+    emit message(leftOutMessage.isEmpty() ? UploadFileWrittenMessage(written)
+                                          : leftOutMessage + u' ' + UploadFileWrittenMessage(written),
+                 path);
+}
+
 void FileCommands::bbtnGCplusClick()
 {
     CommitEdits();

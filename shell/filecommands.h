@@ -49,6 +49,8 @@ public:
     bool FileSaveAs1Execute(); // true when a file was written
     bool actCloseExecute();    // false when the user cancelled
     void actExportUploadGCExecute();
+    // The same marked entries and log texts as a file for opencaching.de's field-notes import.
+    void actExportOpencachingExecute();
     void bbtnGCplusClick();
     void bbtnGCminusClick();
     void bbtnUpdateClick();

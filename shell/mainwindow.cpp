@@ -206,6 +206,9 @@ void TfrmWDXMain::CreateActions()
     command(actExportUploadGC, "actExportUploadGC", QStringLiteral("&Export UploadGC ..."),
             QStringLiteral("Exportiere GCUploadNotes"), ThemeIcon("document-export", QStyle::SP_ArrowUp),
             &TfrmWDXMain::actExportUploadGCExecute);
+    command(actExportOpencaching, "actExportOpencaching", QStringLiteral("Export für &Opencaching ..."),
+            QStringLiteral("Exportiere die Feldnotizen für opencaching.de"), QIcon(),
+            &TfrmWDXMain::actExportOpencachingExecute);
     command(FileExit1, "FileExit1", QStringLiteral("&Beenden"), QStringLiteral("Beenden|Anwendung beenden"),
             ThemeIcon("application-exit", QStyle::SP_TitleBarCloseButton), &QWidget::close);
     command(actAktualisieren, "tbtnAktualisieren", QStringLiteral("Neu sortieren"),
@@ -257,6 +260,7 @@ void TfrmWDXMain::CreateMenus()
     datei->addSeparator();
     datei->addAction(actImportGCvisits);
     datei->addAction(actExportUploadGC);
+    datei->addAction(actExportOpencaching);
     datei->addSeparator();
     datei->addAction(FileExit1);
 
@@ -645,7 +649,7 @@ void TfrmWDXMain::WireWebArea()
 
 void TfrmWDXMain::SetListCommandsEnabled(bool enabled)
 {
-    for (QAction *action : {FileSaveAs1, actClose, actExportUploadGC, actAktualisieren})
+    for (QAction *action : {FileSaveAs1, actClose, actExportUploadGC, actExportOpencaching, actAktualisieren})
         action->setEnabled(enabled);
 }
 
@@ -653,11 +657,6 @@ void TfrmWDXMain::ShowCounters()
 {
     lblAnzLogCaches->setText(QStringLiteral(" %1 ").arg(m_list->LoggableCount()));
     ShowEndNumber(m_list->EndNumber());
-}
-
-void TfrmWDXMain::ShowEndNumber(int endNumber)
-{
-    m_editorPanel->ShowEndNumber(endNumber);
 }
 
 void TfrmWDXMain::ShowCurrentFile()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/composition.h"
+#include "shell/editorpanel.h"
 #include "shell/fieldnotesview.h"
 #include "shell/filecommands.h"
 #include "shell/recovery.h"
@@ -14,7 +15,6 @@
 #include <functional>
 
 class EditCommands;
-class EditorPanel;
 class FieldNotesList;
 class NotesEditors;
 class SettingsWriter;
@@ -75,6 +75,7 @@ public:
     bool FileSaveAs1Execute() { return m_files->FileSaveAs1Execute(); }
     bool actCloseExecute() { return m_files->actCloseExecute(); }
     void actExportUploadGCExecute() { m_files->actExportUploadGCExecute(); }
+    void actExportOpencachingExecute() { m_files->actExportOpencachingExecute(); }
     void bbtnGCplusClick() { m_files->bbtnGCplusClick(); }
     void bbtnGCminusClick() { m_files->bbtnGCminusClick(); }
     void bbtnUpdateClick() { m_files->bbtnUpdateClick(); }
@@ -122,7 +123,7 @@ private:
     void EnableEditorPanel();
     void SetListCommandsEnabled(bool enabled);
     void ShowCounters();
-    void ShowEndNumber(int endNumber);
+    void ShowEndNumber(int endNumber) { m_editorPanel->ShowEndNumber(endNumber); }
     void ShowCurrentFile();
     void ShowTitle();
     // After a restored copy: "Speichern", the list's commands and its first row.
@@ -147,6 +148,7 @@ private:
     QAction *actClose = nullptr;
     QAction *actImportGCvisits = nullptr;
     QAction *actExportUploadGC = nullptr;
+    QAction *actExportOpencaching = nullptr;
     QAction *FileExit1 = nullptr;
     QAction *actEinstellungen = nullptr;
     QAction *actLogin = nullptr;

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +138,29 @@ private slots:
         QVERIFY(content.contains("Dziękuję"));
     }
 
+    void writesTheOpencachingFile()
+    {
+        QTemporaryDir dir;
+        const QString oc = dir.filePath("OCUpload.txt");
+        const QString gc = dir.filePath("GCUpload.txt");
+        const QString visits = fixture("geocache_visits.txt");
+        const Run run = cli({"export", visits, "-o", oc, "--tz", "Europe/Berlin", "--for", "opencaching"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(cli({"export", visits, "-o", gc, "--tz", "Europe/Berlin", "--for", "geocaching"}).exitCode,
+                 0);
+        QFile file(oc);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xFF\xFE"));
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                                (bytes.size() - 2) / 2);
+        QVERIFY2(text.startsWith("GC1A2B3,2016-09-25T10:15Z,Found it,\""), qPrintable(text));
+        // One log per line: as many lines as logs, each ending in CR LF.
+        const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (const QString &line : lines)
+            QVERIFY2(!line.contains(u'\n') && !line.contains(u'\r') && line.endsWith(u'"'), qPrintable(line));
+    }
+
     void answersHelpAndVersion_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -170,6 +194,8 @@ private slots:
         QTest::newRow("preview without entry") << QStringList{"preview", "x", "-o", "y"};
         QTest::newRow("unknown option") << QStringList{"list", "x", "--schnell", "ja"};
         QTest::newRow("help with a command") << QStringList{"list", "x", "--help"};
+        QTest::newRow("another site") << QStringList{"export", "x", "-o", "y", "--for", "opencache"};
+        QTest::newRow("a site for a list") << QStringList{"list", "x", "--for", "opencaching"};
     }
     void refusesWrongUse()
     {

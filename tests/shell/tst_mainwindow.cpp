@@ -1,3 +1,4 @@
+#include "records/composition.h"
 #include "records/fieldnoteslist.h"
 #include "settings/settingslocation.h"
 #include "settings/settingsstore.h"
@@ -495,6 +496,32 @@ private slots:
         w.window->actExportUploadGCExecute();
         QCOMPARE(again.questions.value(0).text, OverwriteText);
         QCOMPARE(ContentOf(path), QByteArray("alt"));
+    }
+
+    // "Export für Opencaching ..." in "Datei": the marked entries of the types Opencaching
+    // takes, the same bytes the command line writes for the same list.
+    void exportForOpencachingThroughTheMenu()
+    {
+        Window w;
+        import(w);
+        clickBox(w.window->ListView(), 1); // a "Didn't find it" too
+        const QString path = inFolder("OCUpload.txt");
+        auto *datei = w.window->menuBar()->findChildren<QMenu *>().value(0);
+        QVERIFY(datei);
+        QVERIFY(datei->actions().contains(action(*w, "actExportOpencaching")));
+        {
+            UserDialogs::Script script;
+            script.ChooseFile(path);
+            action(*w, "actExportOpencaching")->trigger();
+            QCOMPARE(script.fileDialogs.value(0).title, QStringLiteral("Export für Opencaching"));
+            QCOMPARE(script.fileDialogs.value(0).fileName, QStringLiteral("OCUpload_2016_09_25"));
+            QVERIFY(script.questions.isEmpty());
+        }
+        const OpencachingUpload expected = ComposeOpencachingLines(w.list(), w.window->Templates());
+        QCOMPARE(ContentOf(path), EncodeOpencachingFile(expected.lines));
+        QVERIFY(ContentOf(path).startsWith("\xFF\xFE"));
+        QVERIFY(w.window->StatusBarPanels()->Message().endsWith(" exportiert nach " + path));
+        QVERIFY(w.list().IsModified()); // the tick stays unsaved: the export saves nothing
     }
 
     void quittingAsksAndKeepsTheSettings()
