@@ -58,19 +58,26 @@ bool usesANumber(const TCache &e)
     return e.GetAngewaehlt() && IsFoundType(e.GetTyp());
 }
 
+// Calls take(entry, its running number) for every entry, or the marked ones.
+template <typename Take> void forEachEntry(const FieldNotesList &list, bool all, Take take)
+{
+    int counter = list.RunningNumber();
+    for (int i = 0; i < list.Count(); ++i) {
+        const TCache &e = list.Entry(i);
+        if (all || e.GetAngewaehlt())
+            take(e, counter);
+        if (usesANumber(e))
+            ++counter;
+    }
+}
+
 } // namespace
 
 QStringList ComposeUploadLines(const FieldNotesList &list, const TemplateTexts &templates, bool all)
 {
     QStringList lines;
-    int counter = list.RunningNumber();
-    for (int i = 0; i < list.Count(); ++i) {
-        const TCache &e = list.Entry(i);
-        if (all || e.GetAngewaehlt())
-            lines << composeLine(e, templates, counter);
-        if (usesANumber(e))
-            ++counter;
-    }
+    forEachEntry(list, all,
+                 [&](const TCache &e, int counter) { lines << composeLine(e, templates, counter); });
     return lines;
 }
 
@@ -121,26 +128,20 @@ QString opencachingType(const QString &typ)
 OpencachingUpload ComposeOpencachingLines(const FieldNotesList &list, const TemplateTexts &templates)
 {
     OpencachingUpload upload;
-    int counter = list.RunningNumber();
-    for (int i = 0; i < list.Count(); ++i) {
-        const TCache &e = list.Entry(i);
-        if (e.GetAngewaehlt()) {
-            const QString typ = opencachingType(e.GetTyp());
-            if (typ.isEmpty()) {
-                ++upload.leftOut;
-            } else {
-                // The importer reads a line per log: each line break of the text becomes a blank.
-                QString text = composeText(e, templates, counter);
-                text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-                text.replace(u'\r', u' ');
-                text.replace(u'\n', u' ');
-                upload.lines << e.GetGCNummer() + u',' + utcMoment(e) + u',' + typ + QLatin1String(",\"") +
-                                    text + u'"';
-            }
+    forEachEntry(list, false, [&](const TCache &e, int counter) {
+        const QString typ = opencachingType(e.GetTyp());
+        if (typ.isEmpty()) {
+            ++upload.leftOut;
+            return;
         }
-        if (usesANumber(e))
-            ++counter;
-    }
+        // The importer reads a line per log: each line break of the text becomes a blank.
+        QString text = composeText(e, templates, counter);
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        text.replace(u'\r', u' ');
+        text.replace(u'\n', u' ');
+        upload.lines << e.GetGCNummer() + u',' + utcMoment(e) + u',' + typ + QLatin1String(",\"") + text +
+                            u'"';
+    });
     return upload;
 }
 

@@ -273,20 +273,26 @@ bool FileCommands::actCloseExecute()
     return true;
 }
 
-void FileCommands::actExportUploadGCExecute()
+QString FileCommands::ChooseExportFile(const QString &title, const QString &prefix)
 {
     CommitEdits();
     const QString path = UserDialogs::ChooseFileToSave(
-        m_parent, {QStringLiteral("Export UploadGC"), SaveFolder(),
-                   ProposedFileName(QStringLiteral("GCUpload_"), m_list),
-                   QStringLiteral("GCUpload_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
+        m_parent, {title, SaveFolder(), ProposedFileName(prefix, m_list),
+                   prefix.chopped(1) + QStringLiteral("_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"),
+                   QStringLiteral("txt")});
     if (path.isEmpty())
-        return;
+        return QString();
     if (const QString refusal = DeviceFileRefusal(m_list, path); !refusal.isEmpty()) {
         UserDialogs::Tell(m_parent, Kind::Error, refusal);
-        return;
+        return QString();
     }
-    if (!overwriteConfirmed(m_parent, path))
+    return overwriteConfirmed(m_parent, path) ? path : QString();
+}
+
+void FileCommands::actExportUploadGCExecute()
+{
+    const QString path = ChooseExportFile(QStringLiteral("Export UploadGC"), QStringLiteral("GCUpload_"));
+    if (path.isEmpty())
         return;
     const QString error = ExportUploadFile(m_list, m_surroundings.templates(), path);
     if (!error.isEmpty()) {
@@ -299,18 +305,9 @@ void FileCommands::actExportUploadGCExecute()
 
 void FileCommands::actExportOpencachingExecute()
 {
-    CommitEdits();
-    const QString path = UserDialogs::ChooseFileToSave(
-        m_parent, {QStringLiteral("Export für Opencaching"), SaveFolder(),
-                   ProposedFileName(QStringLiteral("OCUpload_"), m_list),
-                   QStringLiteral("OCUpload_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"), QStringLiteral("txt")});
+    const QString path =
+        ChooseExportFile(QStringLiteral("Export für Opencaching"), QStringLiteral("OCUpload_"));
     if (path.isEmpty())
-        return;
-    if (const QString refusal = DeviceFileRefusal(m_list, path); !refusal.isEmpty()) {
-        UserDialogs::Tell(m_parent, Kind::Error, refusal);
-        return;
-    }
-    if (!overwriteConfirmed(m_parent, path))
         return;
     int leftOut = 0;
     const QString error = ExportOpencachingFile(m_list, m_surroundings.templates(), path, &leftOut);

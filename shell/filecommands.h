@@ -94,6 +94,8 @@ private:
     SaveOutcome SaveAs();
     // Where "Speichern unter" and "Export" start.
     QString SaveFolder() const;
+    // The export's target: chosen, not a device file, and allowed to be replaced; else empty.
+    QString ChooseExportFile(const QString &title, const QString &prefix);
     SaveOutcome WriteWorkingFile(const QString &path);
     // Asks whether to save unsaved changes; false when the command is to stop.
     bool SaveChangesFirst(bool goOnWhenSaveAsCancelled);
