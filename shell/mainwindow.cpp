@@ -543,9 +543,7 @@ bool TfrmWDXMain::event(QEvent *event)
     if (event->type() == QEvent::Paint && !m_webAreaStarting) {
         m_webAreaStarting = true;
         QTimer::singleShot(0, this, &TfrmWDXMain::firstFrameDrawn);
-        // In steps, each in a turn of its own: keys typed meanwhile are answered in between.
-        QTimer::singleShot(20, m_webArea, &WebArea::PrepareEngine);
-        QTimer::singleShot(60, m_webArea, &WebArea::Start);
+        QTimer::singleShot(20, m_webArea, &WebArea::StartInTurns);
     }
     // The main window's own handling would show the tip in place of the three panels.
     if (event->type() == QEvent::StatusTip) {

@@ -37,9 +37,10 @@ public:
     // Creates the browser and loads the site's start page; once. False when there is no
     // browser: started as root with Chromium's sandbox on, the web area only says why.
     bool Start();
-    // The browser engine's own start, the larger part of Start's work, alone: a window that
-    // calls it first and Start a moment later answers keys in between.
-    void PrepareEngine();
+    // Start's work in turns of the event loop, so that a window shown a moment ago answers
+    // keys while the browser engine starts. A command that needs the browser sooner starts
+    // it at once.
+    void StartInTurns();
     bool Started() const { return m_browser != nullptr; }
     Browser *CurrentBrowser() const { return m_browser; }
     int Step() const;
@@ -72,11 +73,13 @@ signals:
 private:
     void PrepareUploadPage();
     void Navigate(const QUrl &url);
+    bool CreateBrowser();
 
     SettingsStore &m_settings;
     QString m_applicationFolder;
     Browser *m_browser = nullptr;
     BrowserSteps *m_steps = nullptr;
+    bool m_stepsStarted = false;
     QLabel *m_refusal = nullptr;
     std::function<QString()> m_lastUploadFile;
     std::function<bool()> m_ignoreLogs;

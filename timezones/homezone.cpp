@@ -19,22 +19,36 @@ std::shared_ptr<const TVxRegistryTimeZones> SystemZoneTable(const QDateTime &now
     return table;
 }
 
-HomeZone WorkOutHomeZone(const TVxRegistryTimeZones &table, const QTimeZone &system, const QDateTime &now)
+namespace {
+
+// The index of the id that names the system's zone best: the same name, else today's name of
+// it, else another name of the same zone; -1 when none does.
+template <typename IdAt>
+int BestNameMatch(int count, IdAt idAt, const QByteArray &systemId)
 {
-    int byName = -1;
+    int best = -1;
     int rank = 0; // 3: the same name, 2: today's name of it, 1: another name of the same zone
-    const QByteArray canonical = CanonicalZoneId(system.id());
-    for (int i = 0; i < table.Count() && rank < 3; ++i) {
-        const QByteArray id = table[i].EnglishName().toUtf8();
-        const int fit = id == system.id()                  ? 3
+    const QByteArray canonical = CanonicalZoneId(systemId);
+    for (int i = 0; i < count && rank < 3; ++i) {
+        const QByteArray id = idAt(i);
+        const int fit = id == systemId                     ? 3
                         : id == canonical                  ? 2
                         : CanonicalZoneId(id) == canonical ? 1
                                                            : 0;
         if (fit > rank) {
             rank = fit;
-            byName = i;
+            best = i;
         }
     }
+    return best;
+}
+
+} // namespace
+
+HomeZone WorkOutHomeZone(const TVxRegistryTimeZones &table, const QTimeZone &system, const QDateTime &now)
+{
+    const int byName =
+        BestNameMatch(table.Count(), [&table](int i) { return table[i].EnglishName().toUtf8(); }, system.id());
     const SiteOffsetResult found = byName >= 0 ? SiteOffsetResult{}
                                                : WorkOutSiteOffset(table, DescribeZone(system, now),
                                                                    system.id(), DaylightTimeNow(system, now));
@@ -56,9 +70,12 @@ HomeZone WorkOutHomeZone(const TVxRegistryTimeZones &table, const QTimeZone &sys
 void WorkOutUserZoneAside(const QDateTime &now)
 {
     const QTimeZone system = LocalTime::userZone();
-    // Nearly always the table holds the system's zone under its own name, and then that zone
-    // is the one: the table is not needed for it.
-    if (system.isValid() && QTimeZone::isTimeZoneIdAvailable(system.id())) {
+    // Nearly always the database knows the system's zone by one of its names, and then that
+    // zone is the one: the table, whose reading takes a core for a fifth of a second while the
+    // window and the browser engine start, is not needed for it.
+    const QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
+    if (system.isValid() &&
+        BestNameMatch(int(ids.size()), [&ids](int i) { return ids[i]; }, system.id()) >= 0) {
         LocalTime::setUserZone(system);
         return;
     }

@@ -24,7 +24,7 @@ struct HomeZone
 // of the table alike today, whose history may differ.
 HomeZone WorkOutHomeZone(const TVxRegistryTimeZones &table, const QTimeZone &system, const QDateTime &now);
 
-// Works the user's zone out as WorkOutHomeZone does: at once when the system's zone is in
-// the table by its own name, else on another thread, and the first LocalTime::userZone()
+// Works the user's zone out as WorkOutHomeZone does: at once when the database knows the
+// system's zone by one of its names, else on another thread, and the first LocalTime::userZone()
 // waits for it. Called on the thread that asks for the zone.
 void WorkOutUserZoneAside(const QDateTime &now);
