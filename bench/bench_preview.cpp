@@ -10,6 +10,8 @@
 #include "compose/templates.h"
 #include "records/fieldnoteslist.h"
 #include "records/visitsfile.h"
+#include "settings/keyring.h"
+#include "settings/passwordkeeper.h"
 #include "settings/settingslocation.h"
 #include "settings/settingsstore.h"
 #include "site/webarea.h"
@@ -118,7 +120,8 @@ int main(int argc, char *argv[])
     const TemplateTexts templates{LoadTemplateAtStartup(TemplateKind::Found, QString(), appFolder).text,
                                   LoadTemplateAtStartup(TemplateKind::NotFound, QString(), appFolder).text};
 
-    WebArea area(settings, appFolder);
+    PasswordKeeper password(settings, nullptr);
+    WebArea area(settings, password, appFolder);
     area.resize(900, 700);
     area.show();
     area.Start();

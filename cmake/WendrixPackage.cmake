@@ -16,14 +16,17 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Wendrix <wendrix@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries the executables link come from dpkg-shlibdeps (libqt6core6, libqt6gui6,
-# libqt6widgets6, libqt6network6, libqt6webenginewidgets6, ...); Qt loads its platform
-# plugins at run time, so no link shows that they are needed.
+# libqt6widgets6, libqt6network6, libqt6webenginewidgets6, libqt6keychain1, ...); Qt loads its
+# platform plugins and QtKeychain its Secret Service client at run time, so no link shows
+# that they are needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsecret-1-0")
 # German standard buttons and dialogs, the icon theme the toolbar falls back on, and Qt's
-# engine for its SVG icons, the German dictionary of the spell checking: Wendrix runs
-# without them, but looks worse and checks no spelling.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, breeze-icon-theme, libqt6svg6, hunspell-de-de")
+# engine for its SVG icons, the German dictionary of the spell checking, a keyring for the
+# site password: Wendrix runs without them, but looks worse, checks no spelling and keeps
+# the password in its settings file.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, breeze-icon-theme, libqt6svg6, hunspell-de-de, gnome-keyring")
 
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${wendrix_deb_arch})
 set(CPACK_DEBIAN_FILE_NAME "wendrix_${PROJECT_VERSION}_${wendrix_deb_arch}.deb")

@@ -19,6 +19,8 @@ function(wendrix_add_test name)
         LANGUAGE=de
         TZ=UTC
         WENDRIX_NO_SPLASH=1
+        # Never the session bus of the desktop running the tests, and with it its keyring.
+        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/wendrix-tests
         QT_QPA_PLATFORMTHEME=
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
         XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}
@@ -40,4 +42,23 @@ function(wendrix_add_test name)
             LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+endfunction()
+
+# wendrix_add_keyring_runs(<name> [RUNS present absent] [FUNCTIONS <test functions...>])
+#
+# The test <name> once more on a private session bus with a keyring of its own
+# (<name>_keyring_present) and once on one without any (<name>_keyring_absent), by
+# scripts/keyring-session; FUNCTIONS narrows a run to the test functions that need it.
+function(wendrix_add_keyring_runs name)
+    cmake_parse_arguments(ARG "" "" "RUNS;FUNCTIONS" ${ARGN})
+    if(NOT ARG_RUNS)
+        set(ARG_RUNS present absent)
+    endif()
+    get_test_property(${name} ENVIRONMENT environment)
+    foreach(run ${ARG_RUNS})
+        set(test ${name}_keyring_${run})
+        add_test(NAME ${test} COMMAND ${CMAKE_SOURCE_DIR}/scripts/keyring-session ${run}
+                                      $<TARGET_FILE:${name}> ${ARG_FUNCTIONS})
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+    endforeach()
 endfunction()

@@ -8,6 +8,8 @@
 #include "compose/textblocksdialog.h"
 #include "records/fieldnoteslist.h"
 #include "records/logtypes.h"
+#include "settings/desktopkeyring.h"
+#include "settings/passwordkeeper.h"
 #include "settings/settingsstore.h"
 #include "shell/editcommands.h"
 #include "shell/editorpanel.h"
@@ -55,7 +57,8 @@
 #include <QVBoxLayout>
 
 TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_list(new FieldNotesList(this))
+    : QMainWindow(parent), m_settings(settings), m_list(new FieldNotesList(this)),
+      m_password(new PasswordKeeper(settings, MakeKeyring(), this))
 {
     setObjectName(QStringLiteral("frmWDXMain"));
     ShowTitle();
@@ -68,6 +71,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     ListView1 = new FieldNotesView(*m_list);
     // Looking for a plugged-in device costs a moment: once the first frame is drawn.
     connect(this, &TfrmWDXMain::firstFrameDrawn, ListView1, &FieldNotesView::NameDeviceInHint);
+    connect(this, &TfrmWDXMain::firstFrameDrawn, m_password, &PasswordKeeper::MoveIntoKeyring);
     connect(ListView1, &FieldNotesView::rowsChosen, this, &TfrmWDXMain::ListView1Click);
 
     // The user shares the room between the list and the lower area, and there between the
@@ -81,6 +85,8 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
 
     StatusBar1 = new StatusPanels;
     StatusBar1->SetBold(1, true);
+    for (const auto told : {&PasswordKeeper::keyringRefused, &PasswordKeeper::storeFailed})
+        connect(m_password, told, StatusBar1, [this](const QString &text) { StatusBar1->ShowMessage(text); });
     statusBar()->addWidget(StatusBar1, 1);
     statusBar()->setSizeGripEnabled(true);
 
@@ -440,7 +446,7 @@ QWidget *TfrmWDXMain::CreateWebGroup()
     ignore->setChecked(true);
     top->addWidget(ignore);
     layout->addLayout(top);
-    m_webArea = new WebArea(m_settings, ApplicationFolder());
+    m_webArea = new WebArea(m_settings, *m_password, ApplicationFolder());
     m_webArea->SetUploadInputs([this] { return LastUploadFile(); }, [ignore] { return ignore->isChecked(); });
     layout->addWidget(m_webArea, 1);
     return gboxWebVorschau;
@@ -502,7 +508,7 @@ void TfrmWDXMain::ShowGrownList()
 void TfrmWDXMain::ShowFilledList()
 {
     if (m_list->Count() > 0)
-        EnableEditorPanel();
+        m_editorPanel->Enable();
     ShowCurrentFile();
     SetListCommandsEnabled(true);
     ShowEndNumber(m_list->EndNumber());
@@ -581,11 +587,6 @@ void TfrmWDXMain::ClearEditorPanel()
 {
     m_editorPanel->Clear();
     m_editors->ShowEntry(-1);
-}
-
-void TfrmWDXMain::EnableEditorPanel()
-{
-    m_editorPanel->Enable();
 }
 
 void TfrmWDXMain::CommitEdits()
@@ -673,7 +674,7 @@ void TfrmWDXMain::actEinstellungenExecute()
 {
     CommitEdits();
     if (!m_settingsDialog) {
-        m_settingsDialog = new TfrmEinstellungen(m_settings, this);
+        m_settingsDialog = new TfrmEinstellungen(m_settings, *m_password, this);
         connect(m_settingsDialog, &TfrmEinstellungen::typeFilterChanged, m_list,
                 &FieldNotesList::SetTypeFilter);
         m_settingsWriter->WriteWhenClosed({m_settingsDialog});

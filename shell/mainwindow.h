@@ -16,6 +16,7 @@
 
 class EditCommands;
 class FieldNotesList;
+class PasswordKeeper;
 class NotesEditors;
 class SettingsWriter;
 class WindowGeometry;
@@ -120,7 +121,6 @@ private:
     void ShowSelection();
     void SelectFirstRow();
     void ClearEditorPanel();
-    void EnableEditorPanel();
     void SetListCommandsEnabled(bool enabled);
     void ShowCounters();
     void ShowEndNumber(int endNumber) { m_editorPanel->ShowEndNumber(endNumber); }
@@ -134,6 +134,7 @@ private:
 
     SettingsStore &m_settings;
     FieldNotesList *m_list;
+    PasswordKeeper *m_password;
     TfrmVorlagen *m_templatesDialog = nullptr;
     TfrmTextbausteine *m_textBlocksDialog = nullptr;
     TfrmSmilies *m_smiliePalette = nullptr;

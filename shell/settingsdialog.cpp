@@ -1,5 +1,6 @@
 #include "shell/settingsdialog.h"
 
+#include "settings/passwordkeeper.h"
 #include "settings/settingsstore.h"
 #include "shell/filenamelabel.h"
 #include "shell/inputrules.h"
@@ -168,9 +169,9 @@ constexpr std::array<Setting, 2> FolderSettings = {Setting::TmpGCPfad, Setting::
 
 } // namespace
 
-TfrmEinstellungen::TfrmEinstellungen(SettingsStore &settings, QWidget *parent,
+TfrmEinstellungen::TfrmEinstellungen(SettingsStore &settings, PasswordKeeper &password, QWidget *parent,
                                      std::function<QDateTime()> clock)
-    : QDialog(parent), m_settings(settings), m_clock(std::move(clock))
+    : QDialog(parent), m_settings(settings), m_password(password), m_clock(std::move(clock))
 {
     setObjectName(QStringLiteral("frmEinstellungen"));
     setWindowTitle(QStringLiteral("Einstellungen"));
@@ -272,6 +273,9 @@ QWidget *TfrmEinstellungen::CreateGeneralPage()
     cipherRow->addWidget(cboxPWCypher);
     cipherRow->addWidget(lblPWCypher, 1);
     grid->addLayout(cipherRow, 3, 1);
+    lblPWPlace = named(new QLabel, "lblPWPlace");
+    lblPWPlace->setWordWrap(true);
+    grid->addWidget(lblPWPlace, 4, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     connect(cboxPWVisible, &QCheckBox::clicked, this, &TfrmEinstellungen::cboxPWVisibleClick);
     connect(cboxPWCypher, &QCheckBox::clicked, this, &TfrmEinstellungen::cboxPWCypherClick);
@@ -437,12 +441,33 @@ void TfrmEinstellungen::WorkOutSiteOffset()
 void TfrmEinstellungen::LoadPassword()
 {
     bool cipher = false;
-    m_sitePassword = m_settings.LoadPassword(&cipher);
+    m_settings.LoadPassword(&cipher);
     if (cipher) {
         cboxPWCypher->setChecked(true);
         static_cast<BoxLabel *>(lblPWCypher)->ShowState();
     }
-    edtPWGC->setText(m_sitePassword);
+    ShowPasswordPlace();
+    connect(&m_password, &PasswordKeeper::placeChanged, this, &TfrmEinstellungen::ShowPasswordPlace);
+    connect(&m_password, &PasswordKeeper::storeFailed, this, [this](const QString &error) {
+        if (isVisible())
+            UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
+    });
+    m_password.WhenKnown(this, [this](const QString &password) {
+        // Typed while the keyring was being read: the typed text stands.
+        if (edtPWGC->isModified())
+            return;
+        m_sitePassword = password;
+        edtPWGC->setText(password);
+    });
+}
+
+void TfrmEinstellungen::ShowPasswordPlace()
+{
+    lblPWPlace->setText(m_password.WhereLine());
+    // The keyring keeps it enciphered; the box is about the settings file only.
+    const bool inFile = m_password.Where() != PasswordKeeper::Place::Keyring;
+    cboxPWCypher->setEnabled(inFile);
+    lblPWCypher->setEnabled(inFile);
 }
 
 void TfrmEinstellungen::FormActivate()
@@ -516,17 +541,19 @@ void TfrmEinstellungen::edtUserGCExit()
     const QString nickname = edtUserGC->text();
     if (nickname.isEmpty())
         return;
+    const bool renamed = nickname != m_settings.Text(Setting::Nickname);
     const QString error = m_settings.StoreUserName(nickname);
     if (!error.isEmpty())
         UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
+    if (renamed)
+        m_password.UserNameChanged();
 }
 
 void TfrmEinstellungen::edtPWGCExit()
 {
     m_sitePassword = edtPWGC->text();
-    const QString error = m_settings.StorePassword(m_sitePassword, m_settings.IsOn(Setting::GCPWCipher));
-    if (!error.isEmpty())
-        UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
+    edtPWGC->setModified(false);
+    m_password.Store(m_sitePassword, m_settings.IsOn(Setting::GCPWCipher));
 }
 
 void TfrmEinstellungen::cboxPWCypherClick()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class PasswordKeeper;
 class SettingsStore;
 class TFilenameLabel;
 class TVxRegistryTimeZones;
@@ -23,17 +24,17 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The settings on four pages. Every change takes effect at once; the three values the
-// sign-in needs ("Nickname", "GCPW", "GCPWCipher") are also written to the store at once.
-// Its creation works out the time zone the local time correction uses, and loads the site
-// password, so the program creates it at start-up.
+// The settings on four pages. Every change takes effect at once; what the sign-in needs (the
+// user name, the password) is also stored at once, the password in the desktop's keyring
+// where there is one. Its creation works out the time zone the local time correction uses,
+// and shows the site password once it has been read.
 class TfrmEinstellungen final : public QDialog
 {
     Q_OBJECT
 
 public:
     // clock gives the moment the zone's offset and daylight saving time are taken at.
-    explicit TfrmEinstellungen(SettingsStore &settings, QWidget *parent = nullptr,
+    TfrmEinstellungen(SettingsStore &settings, PasswordKeeper &password, QWidget *parent = nullptr,
                                std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc);
     ~TfrmEinstellungen() override;
 
@@ -72,10 +73,12 @@ private:
     QWidget *CreateFoldersPage();
     void WorkOutSiteOffset();
     void LoadPassword();
+    void ShowPasswordPlace();
     // Runs the leave rule of field, as the focus moving away from it does.
     void LeaveField(QObject *field);
 
     SettingsStore &m_settings;
+    PasswordKeeper &m_password;
     std::function<QDateTime()> m_clock;
     std::shared_ptr<const TVxRegistryTimeZones> RegTZ;
     QTimeZone m_homeZone;
@@ -97,6 +100,7 @@ private:
     QLabel *lblPWVisible = nullptr;
     QCheckBox *cboxPWCypher = nullptr;
     QLabel *lblPWCypher = nullptr;
+    QLabel *lblPWPlace = nullptr;
     QLineEdit *edtAlphaActive = nullptr;
     QLineEdit *edtAlphaInactive = nullptr;
 

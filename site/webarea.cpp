@@ -1,6 +1,7 @@
 #include "site/webarea.h"
 
 #include "compose/preview.h"
+#include "settings/passwordkeeper.h"
 #include "settings/settingsstore.h"
 #include "site/browsersteps.h"
 #include "site/enginepermission.h"
@@ -41,8 +42,9 @@ QString WebArea::PreviewFolder()
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/preview");
 }
 
-WebArea::WebArea(SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_applicationFolder(applicationFolder)
+WebArea::WebArea(SettingsStore &settings, PasswordKeeper &password, const QString &applicationFolder,
+                 QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_password(password), m_applicationFolder(applicationFolder)
 {
     setObjectName(QStringLiteral("webArea"));
     auto *layout = new QVBoxLayout(this);
@@ -180,8 +182,11 @@ void WebArea::actLoginExecute()
 {
     if (!Start())
         return;
-    m_steps->SetCredentials(m_settings.Text(Setting::Nickname), m_settings.LoadPassword());
-    m_steps->actLoginExecute();
+    // The keyring may still be reading it; the sign-in goes on when it has.
+    m_password.WhenKnown(this, [this](const QString &password) {
+        m_steps->SetCredentials(m_settings.Text(Setting::Nickname), password);
+        m_steps->actLoginExecute();
+    });
 }
 
 void WebArea::actLogoutExecute()
@@ -195,8 +200,10 @@ void WebArea::SignInAfresh()
 {
     if (!Start())
         return;
-    m_steps->SetCredentials(m_settings.Text(Setting::Nickname), m_settings.LoadPassword());
-    m_steps->SignInAfresh();
+    m_password.WhenKnown(this, [this](const QString &password) {
+        m_steps->SetCredentials(m_settings.Text(Setting::Nickname), password);
+        m_steps->SignInAfresh();
+    });
 }
 
 void WebArea::sbtnUpFNClick()

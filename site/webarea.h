@@ -11,6 +11,7 @@ class Browser;
 class BrowserSteps;
 class QLabel;
 class FieldNotesList;
+class PasswordKeeper;
 class SettingsStore;
 
 // The web area of the main window: the embedded browser with the log preview and the
@@ -25,7 +26,8 @@ public:
     // Window tests that are not about the site use a light stand-in of the browser.
     static void SetBrowserFactory(BrowserFactory factory);
 
-    WebArea(SettingsStore &settings, const QString &applicationFolder, QWidget *parent = nullptr);
+    WebArea(SettingsStore &settings, PasswordKeeper &password, const QString &applicationFolder,
+            QWidget *parent = nullptr);
     ~WebArea() override;
 
     // Where the preview page is written: the user's cache folder, never the application's.
@@ -76,6 +78,7 @@ private:
     bool CreateBrowser();
 
     SettingsStore &m_settings;
+    PasswordKeeper &m_password;
     QString m_applicationFolder;
     Browser *m_browser = nullptr;
     BrowserSteps *m_steps = nullptr;

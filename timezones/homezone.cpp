@@ -23,18 +23,14 @@ namespace {
 
 // The index of the id that names the system's zone best: the same name, else today's name of
 // it, else another name of the same zone; -1 when none does.
-template <typename IdAt>
-int BestNameMatch(int count, IdAt idAt, const QByteArray &systemId)
+template <typename IdAt> int BestNameMatch(int count, IdAt idAt, const QByteArray &systemId)
 {
     int best = -1;
     int rank = 0; // 3: the same name, 2: today's name of it, 1: another name of the same zone
     const QByteArray canonical = CanonicalZoneId(systemId);
     for (int i = 0; i < count && rank < 3; ++i) {
         const QByteArray id = idAt(i);
-        const int fit = id == systemId                     ? 3
-                        : id == canonical                  ? 2
-                        : CanonicalZoneId(id) == canonical ? 1
-                                                           : 0;
+        const int fit = id == systemId ? 3 : id == canonical ? 2 : CanonicalZoneId(id) == canonical ? 1 : 0;
         if (fit > rank) {
             rank = fit;
             best = i;
@@ -47,8 +43,8 @@ int BestNameMatch(int count, IdAt idAt, const QByteArray &systemId)
 
 HomeZone WorkOutHomeZone(const TVxRegistryTimeZones &table, const QTimeZone &system, const QDateTime &now)
 {
-    const int byName =
-        BestNameMatch(table.Count(), [&table](int i) { return table[i].EnglishName().toUtf8(); }, system.id());
+    const int byName = BestNameMatch(
+        table.Count(), [&table](int i) { return table[i].EnglishName().toUtf8(); }, system.id());
     const SiteOffsetResult found = byName >= 0 ? SiteOffsetResult{}
                                                : WorkOutSiteOffset(table, DescribeZone(system, now),
                                                                    system.id(), DaylightTimeNow(system, now));
@@ -74,8 +70,8 @@ void WorkOutUserZoneAside(const QDateTime &now)
     // zone is the one: the table, whose reading takes a core for a fifth of a second while the
     // window and the browser engine start, is not needed for it.
     const QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
-    if (system.isValid() &&
-        BestNameMatch(int(ids.size()), [&ids](int i) { return ids[i]; }, system.id()) >= 0) {
+    if (system.isValid() && BestNameMatch(
+                                int(ids.size()), [&ids](int i) { return ids[i]; }, system.id()) >= 0) {
         LocalTime::setUserZone(system);
         return;
     }

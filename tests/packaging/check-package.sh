@@ -40,9 +40,11 @@ done
 [ ! -e "$root/usr/share/wendrix/CMakeLists.txt" ] || fail "CMakeLists.txt installed"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in qt6-qpa-plugins libqt6core6; do
+for package in qt6-qpa-plugins libqt6core6 libqt6keychain1 libsecret-1-0; do
     [[ ",$depends" == *", $package"* || "$depends" == "$package"* ]] || fail "Depends lacks $package: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ "$recommends" == *gnome-keyring* ]] || fail "Recommends lacks gnome-keyring: $recommends"
 # Every Qt library the programs link, by the package that holds it.
 for program in wendrix wendrix-cli; do
     for library in $(objdump -p "$build/$program" | awk '$1 == "NEEDED" && $2 ~ /^libQt6/ { print $2 }'); do

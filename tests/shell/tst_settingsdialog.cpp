@@ -1,6 +1,9 @@
+#include "settings/keyring.h"
+#include "settings/passwordkeeper.h"
 #include "shell/filenamelabel.h"
 #include "shell/settingsdialog.h"
 #include "shell/startup.h"
+#include "standinkeyring.h"
 #include "support/passwordcipher.h"
 #include "timezones/localtime.h"
 #include "windowfixture.h"
@@ -68,6 +71,7 @@ private slots:
         m_settings = std::make_unique<SettingsStore>(QStringLiteral("/nirgends/Dokumente"), testSettings);
         QVERIFY(m_settings->SaveAtClose().isEmpty());
         m_settings->Load();
+        m_keeper = std::make_unique<PasswordKeeper>(*m_settings, nullptr);
     }
 
     void cleanupTestCase() { LocalTime::resetUserZone(); }
@@ -111,7 +115,7 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QString, daylight);
         LocalTime::setUserZone(QTimeZone(zone));
-        TfrmEinstellungen dialog(*m_settings, nullptr, [now] { return now; });
+        TfrmEinstellungen dialog(*m_settings, *m_keeper, nullptr, [now] { return now; });
         dialog.show();
         QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenLocal")->currentText(), item);
         QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenAktuell")->currentText(), item);
@@ -130,7 +134,7 @@ private slots:
         const QTimeZone odd(QByteArrayLiteral("Wendrix/Odd"), 5 * 3600 + 17 * 60, QStringLiteral("Odd"),
                             QStringLiteral("ODD"));
         LocalTime::setUserZone(odd);
-        TfrmEinstellungen dialog(*m_settings, nullptr, [] { return Summer; });
+        TfrmEinstellungen dialog(*m_settings, *m_keeper, nullptr, [] { return Summer; });
         QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenLocal")->currentIndex(), -1);
         QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenAktuell")->currentIndex(), -1);
         QCOMPARE(dialog.SiteOffset(), 317);
@@ -160,7 +164,7 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QString, before);
         QFETCH(QString, after);
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *pages = child<QStackedWidget>(dialog, "pages");
@@ -176,7 +180,7 @@ private slots:
 
     void userNameIsWrittenWhenLeft()
     {
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *user = child<QLineEdit>(dialog, "edtUserGC");
@@ -197,11 +201,14 @@ private slots:
 
     void passwordIsWrittenAtOnce()
     {
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *password = child<QLineEdit>(dialog, "edtPWGC");
         QCOMPARE(password->echoMode(), QLineEdit::Password);
+        // No keyring: the file keeps it, and the dialog says so.
+        QVERIFY(child<QLabel>(dialog, "lblPWPlace")->text().contains(QStringLiteral("Einstellungsdatei")));
+        QVERIFY(child<QCheckBox>(dialog, "cboxPWCypher")->isEnabled());
         password->setFocus();
         QTest::keyClicks(password, QStringLiteral("Geheim"));
         password->insert(QStringLiteral("€"));
@@ -222,7 +229,8 @@ private slots:
         QCOMPARE(textColour(child<QLabel>(dialog, "lblPWCypher")), QColor(225, 0, 0));
 
         // The next run's dialog shows the plain password and the ticked box.
-        TfrmEinstellungen next(*m_settings);
+        PasswordKeeper nextRun(*m_settings, nullptr);
+        TfrmEinstellungen next(*m_settings, nextRun);
         QCOMPARE(child<QLineEdit>(next, "edtPWGC")->text(), QStringLiteral("Geheim€2"));
         QCOMPARE(next.SitePassword(), QStringLiteral("Geheim€2"));
         QVERIFY(child<QCheckBox>(next, "cboxPWCypher")->isChecked());
@@ -232,10 +240,50 @@ private slots:
         QCOMPARE(textColour(child<QLabel>(dialog, "lblPWVisible")), QColor(0, 128, 0));
     }
 
+    // With a keyring the password goes there and the file keeps none; the dialog says where it
+    // is kept, and the cipher box, which is about the file, is off.
+    void passwordGoesToTheKeyring()
+    {
+        QVERIFY(m_settings->StorePassword(QStringLiteral("Alt"), true).isEmpty());
+        auto made = std::make_unique<StandInKeyring>();
+        StandInKeyring *keyring = made.get();
+        PasswordKeeper keeper(*m_settings, std::move(made));
+        keeper.MoveIntoKeyring();
+        const QString user = m_settings->Text(Setting::Nickname);
+        QTRY_COMPARE(stored("GCPW").toString(), QString());
+        QCOMPARE(keyring->entries.value(user), QStringLiteral("Alt"));
+
+        TfrmEinstellungen dialog(*m_settings, keeper);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *password = child<QLineEdit>(dialog, "edtPWGC");
+        QCOMPARE(password->text(), QStringLiteral("Alt"));
+        QVERIFY(child<QLabel>(dialog, "lblPWPlace")->text().contains(QStringLiteral("Schlüsselbund")));
+        QVERIFY(!child<QCheckBox>(dialog, "cboxPWCypher")->isEnabled());
+        password->setFocus();
+        password->selectAll();
+        QTest::keyClicks(password, QStringLiteral("Neu"));
+        password->insert(QStringLiteral("€"));
+        QTest::keyClick(password, Qt::Key_Tab);
+        QTRY_COMPARE(keyring->entries.value(user), QStringLiteral("Neu€"));
+        QTest::qWait(50);
+        QCOMPARE(stored("GCPW").toString(), QString());
+        QCOMPARE(stored("GCPWCipher").toInt(), 0);
+        QCOMPARE(dialog.SitePassword(), QStringLiteral("Neu€"));
+
+        // A new user name keeps the password shown with it.
+        auto *name = child<QLineEdit>(dialog, "edtUserGC");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Zweitname"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        QTRY_COMPARE(keyring->entries.value(QStringLiteral("Zweitname")), QStringLiteral("Neu€"));
+    }
+
     // Escape or the close box close the dialog as OK does: what was typed is kept.
     void closingLeavesTheField()
     {
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *user = child<QLineEdit>(dialog, "edtUserGC");
@@ -283,7 +331,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, message);
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *edit = dialog.findChild<QLineEdit *>(field);
@@ -309,7 +357,7 @@ private slots:
 
     void typeFilterBoxes()
     {
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 1);
@@ -353,7 +401,7 @@ private slots:
         QFETCH(QColor, hovered);
         QFETCH(QColor, ticked);
         m_settings->SetOn(Setting::UpdateSuchen, true);
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         if (label == QLatin1String("lblFound"))
@@ -374,7 +422,7 @@ private slots:
     void updateBoxFollowsTheSetting()
     {
         m_settings->SetOn(Setting::UpdateSuchen, false);
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         auto *update = child<QCheckBox>(dialog, "cboxUpdate");
         QVERIFY(!update->isChecked());
@@ -402,7 +450,7 @@ private slots:
         m_settings->SetInteger(Setting::xTmpGCPfad, row == 0 ? 2 : 1);
         const QString chosen = m_folder->filePath("Felder");
         QVERIFY(QDir().mkpath(chosen));
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 3);
@@ -430,7 +478,7 @@ private slots:
         m_settings->SetText(Setting::TmpGCPfad, QStringLiteral("/eins"));
         m_settings->SetText(Setting::TmpGCPfad2, QStringLiteral("/zwei"));
         m_settings->SetInteger(Setting::xTmpGCPfad, 7);
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 3);
@@ -445,7 +493,7 @@ private slots:
         const QString path =
             QStringLiteral("/home/anna/Dokumente/Geocaching/Feldnotizen/Archiv/2016/September");
         m_settings->SetText(Setting::TmpGCPfad, path);
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 3);
@@ -471,7 +519,7 @@ private slots:
     // Another window in between: the opacity typed stays in its field and "OK" takes it.
     void typedOpacitySurvivesAnotherWindow()
     {
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *opacity = child<QLineEdit>(dialog, "edtAlphaActive");
@@ -521,7 +569,7 @@ private slots:
             QSKIP("WENDRIX_SCREENSHOTS names no folder");
         m_settings->SetText(Setting::TmpGCPfad,
                             QStringLiteral("/home/anna/Dokumente/Geocaching/Feldnotizen/2016"));
-        TfrmEinstellungen dialog(*m_settings);
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *tree = child<QTreeWidget>(dialog, "TreeView1");
@@ -540,6 +588,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<PasswordKeeper> m_keeper;
 };
 
 QTEST_MAIN(TestSettingsDialog)

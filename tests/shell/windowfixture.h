@@ -3,6 +3,7 @@
 // The main window as the program creates it, for the window tests.
 
 #include "records/fieldnoteslist.h"
+#include "settings/desktopkeyring.h"
 #include "settings/settingslocation.h"
 #include "settings/settingsstore.h"
 #include "shell/mainwindow.h"
@@ -53,6 +54,8 @@ struct Window
     Window()
     {
         WebArea::SetBrowserFactory([](QWidget *parent) { return new StandInBrowser(parent); });
+        // The password in the settings file, never in the keyring of the desktop running the tests.
+        SetKeyringMaker({});
         // A device plugged into the machine running the tests must not change what they see.
         SetDeviceMountRootsSource([] { return QStringList(); });
         settings.Load();

@@ -3,6 +3,8 @@
 
 #include "records/fieldnoteslist.h"
 #include "settings/settingslocation.h"
+#include "settings/keyring.h"
+#include "settings/passwordkeeper.h"
 #include "settings/settingsstore.h"
 #include "standinsite.h"
 #include "testfiles.h"
@@ -39,6 +41,7 @@ class TestPreviewDisplay : public QObject
 private:
     StandInSite m_site;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<PasswordKeeper> m_password;
     std::unique_ptr<WebArea> m_area;
     OutsideBrowser m_outside;
 
@@ -65,7 +68,8 @@ private slots:
         m_settings->SetText(Setting::SiteURL, m_site.Url());
         m_settings->SetText(Setting::ShortLinkURL, QStringLiteral("https://coord.info/"));
         m_settings->SetText(Setting::Nickname, QStringLiteral("Kirrow"));
-        m_area = std::make_unique<WebArea>(*m_settings, App);
+        m_password = std::make_unique<PasswordKeeper>(*m_settings, nullptr);
+        m_area = std::make_unique<WebArea>(*m_settings, *m_password, App);
         m_area->resize(900, 500);
         m_area->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_area.get()));

@@ -2,6 +2,7 @@
 // of the site on 127.0.0.1.
 
 #include "records/fieldnoteslist.h"
+#include "settings/desktopkeyring.h"
 #include "settings/settingslocation.h"
 #include "settings/settingsstore.h"
 #include "shell/mainwindow.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -37,6 +39,7 @@ struct SiteWindow
                         const std::function<void(SiteWindow &)> &prepare = {})
     {
         WebArea::SetBrowserFactory({});
+        SetKeyringMaker({});
         siteUrl = site.Url();
         if (prepare)
             prepare(*this);
@@ -45,7 +48,8 @@ struct SiteWindow
         settings.SetText(Setting::ShortLinkURL, site.Url() + QStringLiteral("k/"));
         settings.SetText(Setting::Nickname, site.user);
         settings.SaveAtClose(); // the password is written only into an existing group
-        settings.StorePassword(password.isNull() ? site.password : password, false);
+        if (passwordInFile)
+            settings.StorePassword(password.isNull() ? site.password : password, false);
         window = std::make_unique<TfrmWDXMain>(settings);
         window->LoadStartupFiles();
         window->resize(1200, 900);
@@ -72,6 +76,7 @@ struct SiteWindow
 
     StandInSite site;
     QString siteUrl; // where the settings say the site is
+    bool passwordInFile = true;
     SettingsStore settings{QStringLiteral("/nirgends/Dokumente"), SettingsLocation{}};
     std::unique_ptr<TfrmWDXMain> window;
 };
@@ -337,6 +342,29 @@ private slots:
         }
         QCOMPARE(w.label()->text() == SignedInText, signedIn);
         QVERIFY2(!foreign.Heard(w.site.password), qPrintable(foreign.requests.join(u'\n')));
+    }
+
+    // A password found in the settings file at the first start goes into the desktop's
+    // keyring; the second start signs in with it from there.
+    void passwordMovedToTheKeyringSignsIn()
+    {
+        if (qEnvironmentVariable("WENDRIX_TEST_KEYRING") != QLatin1String("present"))
+            QSKIP("needs scripts/keyring-session present");
+        const auto useKeyring = [] { SetKeyringMaker([] { return std::make_unique<DesktopKeyring>(); }); };
+        {
+            SiteWindow first(QString(), [&](SiteWindow &) { useKeyring(); });
+            WAIT_VERIFY(first.settings.LoadPassword().isEmpty(), Patience);
+            QCOMPARE(
+                OpenSettings(SettingsLocation{})->value(SettingsGroup() + QStringLiteral("/GCPW")).toString(),
+                QString());
+        }
+        SiteWindow second(QString(), [&](SiteWindow &w) {
+            useKeyring();
+            w.passwordInFile = false;
+        });
+        QVERIFY(second.settings.LoadPassword().isEmpty());
+        QVERIFY(::signIn(second));
+        WAIT_COMPARE(second.label()->text(), SignedInText, Patience);
     }
 
     void signInPageWithoutTheForm()
