@@ -81,6 +81,9 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     splMain->addWidget(ListView1);
     splMain->addWidget(CreateLowerArea());
     setCentralWidget(splMain);
+    // Sooner, reading the dictionary slows the engine's start and the window's answers.
+    connect(this, &TfrmWDXMain::firstFrameDrawn, m_editors,
+            [this] { QTimer::singleShot(500, m_editors, &NotesEditors::StartSpelling); });
     m_geometry = new WindowGeometry(*this, *splMain, *m_splLower, *ListView1);
 
     StatusBar1 = new StatusPanels;
@@ -644,12 +647,6 @@ void TfrmWDXMain::WireWebArea()
                 m_editorPanel->findChild<QLineEdit *>(QStringLiteral("edtGCNummer"))->text());
         });
     }
-}
-
-void TfrmWDXMain::SetListCommandsEnabled(bool enabled)
-{
-    for (QAction *action : {FileSaveAs1, actClose, actExportUploadGC, actExportOpencaching, actAktualisieren})
-        action->setEnabled(enabled);
 }
 
 void TfrmWDXMain::ShowCounters()

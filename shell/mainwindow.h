@@ -7,6 +7,7 @@
 #include "shell/recovery.h"
 #include "shell/statuspanels.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QItemSelection>
 #include <QMainWindow>
@@ -121,7 +122,11 @@ private:
     void ShowSelection();
     void SelectFirstRow();
     void ClearEditorPanel();
-    void SetListCommandsEnabled(bool enabled);
+    void SetListCommandsEnabled(bool enabled)
+    {
+        for (QAction *action : {FileSaveAs1, actClose, actExportUploadGC, actExportOpencaching, actAktualisieren})
+            action->setEnabled(enabled);
+    }
     void ShowCounters();
     void ShowEndNumber(int endNumber) { m_editorPanel->ShowEndNumber(endNumber); }
     void ShowCurrentFile();

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +88,12 @@ NotesEditors::NotesEditors(FieldNotesList &list, QWidget *parent) : QGroupBox(pa
     rtfNotes->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rtfNotes, &QWidget::customContextMenuRequested, this, &NotesEditors::showColourMenu);
     ShowEntry(-1);
+}
+
+void NotesEditors::StartSpelling()
+{
+    if (m_spelling || m_reading.valid())
+        return;
     if (std::shared_ptr<SpellChecker> shared = sharedSpellChecker().lock())
         ApplySpellChecker(std::move(shared));
     else
@@ -99,6 +107,9 @@ void NotesEditors::ReadDictionaryAside()
     const QString folder = SpellChecker::SystemDictionaryFolder();
     const QString personalList = SpellChecker::DefaultPersonalListPath();
     m_reading = std::async(std::launch::async, [folder, personalList] {
+                    // At the lowest priority: on a machine with two cores the window and the
+                    // browser engine, which start meanwhile, would otherwise wait for it.
+                    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
                     return std::make_shared<SpellChecker>(folder, QStringLiteral("de_DE"), personalList);
                 }).share();
     auto *poll = new QTimer(this);

@@ -34,6 +34,9 @@ public:
     void UseSpellChecker(std::shared_ptr<SpellChecker> checker);
     // The dictionary has been read (it may still be missing on the system).
     bool HasSpellChecker() const { return m_spelling != nullptr; }
+    // Reads the system's dictionary on another thread, unless another window has it already.
+    // The window asks after its first frame: the reading takes a core for a while.
+    void StartSpelling();
 
     // The row the editors show; -1 when none.
     int ShownRow() const { return m_row; }

@@ -75,8 +75,8 @@ int WebArea::Step() const
 
 void WebArea::StartInTurns()
 {
-    // Measured here: the engine 60-110 ms, showing its view 50-60 ms, the first page 20-45 ms.
-    // A 20 ms pause after each lets the window answer keys typed meanwhile.
+    // On two cores the engine takes 45-70 ms, the browser with its view a few, the first page
+    // 20-45 ms; a 20 ms pause after each lets the window answer keys typed meanwhile.
     if (!m_browser && !factory() && BrowserEngineRefusal().isEmpty())
         WebEngineBrowser::StartEngine();
     QTimer::singleShot(20, this, [this] {
