@@ -3,6 +3,9 @@
 #include "settings/keyring.h"
 #include "settings/settingsstore.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 PasswordKeeper::PasswordKeeper(SettingsStore &settings, std::unique_ptr<Keyring> keyring, QObject *parent)
     : QObject(parent), m_settings(settings), m_keyring(std::move(keyring))
 {
@@ -177,6 +180,14 @@ void PasswordKeeper::UserNameChanged()
 {
     if (m_keyring && m_known && !m_password.isEmpty())
         StoreInKeyring(m_password, m_settings.IsOn(Setting::GCPWCipher));
+}
+
+void PasswordKeeper::Settle(int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (m_busy && waited.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
 void PasswordKeeper::SetPlace(Place place)

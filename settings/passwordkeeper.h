@@ -43,6 +43,9 @@ public:
     void Store(const QString &plain, bool cipher);
     // The site user name changed: the password shown with it is kept under the new name.
     void UserNameChanged();
+    // Before the program ends: waits, at most timeoutMs, until the keyring has answered what
+    // was asked of it, so that a password just typed is kept (in the file, if it refuses).
+    void Settle(int timeoutMs);
 
     Place Where() const { return m_place; }
     // Where the password is kept, in one German line for the settings dialog.

@@ -473,6 +473,7 @@ void TfrmWDXMain::EndSession()
     else
         m_recovery->Discard();
     m_sessionEnding = true;
+    m_password->Settle(2000);
     close();
 }
 
@@ -499,6 +500,7 @@ void TfrmWDXMain::closeEvent(QCloseEvent *event)
     m_settingsWriter->Write(SettingsWriter::Report::Always);
     // A clean quit: what was not saved was given up.
     m_recovery->Discard();
+    m_password->Settle(2000);
     event->accept();
 }
 

@@ -202,6 +202,33 @@ private slots:
         QCOMPARE(knownPassword(keeper), QStringLiteral("Neu€"));
     }
 
+    // Quitting right after a password was typed: the keyring's answer is awaited, and a
+    // refusal still puts the password into the file.
+    void settlesBeforeTheEnd_data()
+    {
+        QTest::addColumn<bool>("refuses");
+        QTest::newRow("keyring takes it") << false;
+        QTest::newRow("keyring refuses") << true;
+    }
+    void settlesBeforeTheEnd()
+    {
+        QFETCH(bool, refuses);
+        auto made =
+            std::make_unique<StandInKeyring>(refuses ? Keyring::Outcome::Failed : Keyring::Outcome::Done);
+        StandInKeyring *keyring = made.get();
+        {
+            PasswordKeeper keeper(*m_settings, std::move(made));
+            keeper.Store(QStringLiteral("Eben getippt"), false);
+            keeper.Settle(2000);
+            QCOMPARE(keeper.Where(),
+                     refuses ? PasswordKeeper::Place::SettingsFile : PasswordKeeper::Place::Keyring);
+            if (!refuses)
+                QCOMPARE(keyring->entries.value(m_settings->Text(Setting::Nickname)),
+                         QStringLiteral("Eben getippt"));
+        }
+        QCOMPARE(stored("GCPW").toString(), refuses ? QStringLiteral("Eben getippt") : QString());
+    }
+
     // Typed while the keyring still reads: the typed password stands.
     void typedPasswordStandsOverALateRead()
     {
