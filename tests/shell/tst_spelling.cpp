@@ -19,10 +19,13 @@ namespace {
 
 const QString Dictionaries = SpellChecker::SystemDictionaryFolder();
 
-// The window reads the dictionary beside its start.
+// The window reads the dictionary a moment after its first frame; the tests need not wait
+// for that moment.
 void waitForDictionary(Window &w)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(child<NotesEditors>(*w, "gboxRTF")->HasSpellChecker(), 10000);
+    auto *editors = child<NotesEditors>(*w, "gboxRTF");
+    editors->StartSpelling();
+    QTRY_VERIFY_WITH_TIMEOUT(editors->HasSpellChecker(), 10000);
 }
 
 // The words the editor shows with the red wave.
@@ -88,6 +91,14 @@ class TestSpelling : public QObject
     Q_OBJECT
 
 private slots:
+    // Without being asked, a moment after the window is drawn.
+    void windowReadsTheDictionaryByItself()
+    {
+        Window w;
+        auto *editors = child<NotesEditors>(*w, "gboxRTF");
+        QTRY_VERIFY_WITH_TIMEOUT(editors->HasSpellChecker(), 10000);
+    }
+
     void init()
     {
         m_folder = std::make_unique<QTemporaryDir>();
