@@ -238,7 +238,7 @@ bool FileCommands::FileSaveAs1Execute()
     return SaveAs() == SaveOutcome::Written;
 }
 
-bool FileCommands::SaveChangesFirst(bool goOnWhenSaveAsCancelled)
+bool FileCommands::SaveChangesFirst(bool goOnWhenSaveAsCancelled, bool tellSaved)
 {
     CommitEdits();
     if (!m_list.IsModified())
@@ -252,7 +252,8 @@ bool FileCommands::SaveChangesFirst(bool goOnWhenSaveAsCancelled)
         return true;
     switch (Save()) {
     case SaveOutcome::Written:
-        UserDialogs::Tell(m_parent, Kind::Information, SavedMessage());
+        if (tellSaved)
+            UserDialogs::Tell(m_parent, Kind::Information, SavedMessage());
         return true;
     case SaveOutcome::Cancelled:
         return goOnWhenSaveAsCancelled;
@@ -476,15 +477,9 @@ void FileCommands::popMRUCLICK(const QString &path)
 
 bool FileCommands::QuitAllowed()
 {
-    CommitEdits();
-    if (!m_list.IsModified())
-        return true;
-    const auto answer =
-        UserDialogs::Ask(m_parent, Kind::Confirmation, SaveChangesQuestion(),
-                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     // Only "Nein" gives the work up. Escape or the box's close button stay, and so does a
     // "Ja" whose save did not happen.
-    return answer == QMessageBox::No || (answer == QMessageBox::Yes && Save() == SaveOutcome::Written);
+    return SaveChangesFirst(false, false);
 }
 
 void FileCommands::SetSaveEnabled(bool enabled)

@@ -97,8 +97,9 @@ private:
     // The export's target: chosen, not a device file, and allowed to be replaced; else empty.
     QString ChooseExportFile(const QString &title, const QString &prefix);
     SaveOutcome WriteWorkingFile(const QString &path);
-    // Asks whether to save unsaved changes; false when the command is to stop.
-    bool SaveChangesFirst(bool goOnWhenSaveAsCancelled);
+    // Asks whether to save unsaved changes; false when the command is to stop. tellSaved: a
+    // save made here is confirmed by a message (not when the program ends).
+    bool SaveChangesFirst(bool goOnWhenSaveAsCancelled, bool tellSaved = true);
     void ImportVisitsFileAt(const QString &path);
     void OpenWorkingFileAt(const QString &path);
     void LoadWorkingFileAt(const QString &path);

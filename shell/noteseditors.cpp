@@ -119,7 +119,8 @@ void NotesEditors::ReadDictionaryAside()
         poll->deleteLater();
         std::shared_ptr<SpellChecker> checker = m_reading.get();
         sharedSpellChecker() = checker;
-        if (!m_spellingChosen)
+        // Unless a checker was chosen meanwhile.
+        if (!m_spelling)
             ApplySpellChecker(std::move(checker));
     });
     poll->start(20);
@@ -129,7 +130,6 @@ NotesEditors::~NotesEditors() = default;
 
 void NotesEditors::UseSpellChecker(std::shared_ptr<SpellChecker> checker)
 {
-    m_spellingChosen = true;
     ApplySpellChecker(std::move(checker));
 }
 

@@ -65,6 +65,5 @@ private:
     LogTextEditor *rtfFuss;
     std::shared_ptr<SpellChecker> m_spelling;
     std::shared_future<std::shared_ptr<SpellChecker>> m_reading;
-    bool m_spellingChosen = false;
     QList<SpellHighlighter *> m_highlighters;
 };

@@ -193,9 +193,10 @@ void TVxRegistryTimeZones::Load(const QList<QByteArray> &ids, const QDateTime &n
         const QTimeZone zone(id);
         if (!zone.isValid())
             continue;
+        // The description has walked the year's changes already: its bias is the standard offset.
+        const ZoneDescription description = DescribeZone(zone, now);
         auto entry = std::make_unique<TVxRegistryTimeZone>(
-            QString::fromUtf8(id), ZoneDisplayName(id, OffsetsOfTheYear(zone, now).standard),
-            DescribeZone(zone, now));
+            QString::fromUtf8(id), ZoneDisplayName(id, -description.Bias * 60), description);
         Append(std::move(entry));
     }
 }
