@@ -219,6 +219,8 @@ int run(const Arguments &args)
         const PreviewPage page = BuildPreviewPage(list, entry - 1, *texts, context);
         if (!page.error.isEmpty())
             return rejected(page.error);
+        if (const QString refusal = DeviceFileRefusal(list, output); !refusal.isEmpty())
+            return rejected(refusal);
         const QString writeError = WritePreviewPage(output, page.lines);
         return writeError.isEmpty() ? 0 : rejected(writeError);
     }

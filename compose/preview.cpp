@@ -184,12 +184,12 @@ PreviewPage BuildPreviewPage(const FieldNotesList &list, int index, const Templa
     return page;
 }
 
-QString WritePreviewPage(const QString &path, const QStringList &lines)
+QString WritePreviewPage(const QString &path, const QStringList &lines, FileReaders readers)
 {
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
-    const QString reason = WriteFileAtomically(path, bytes);
+    const QString reason = WriteFileAtomically(path, bytes, readers);
     return reason.isEmpty() ? QString() : CannotCreateMessage(path, reason);
 }
 

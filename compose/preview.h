@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/composition.h"
+#include "support/savefile.h"
 
 #include <QLocale>
 #include <QString>
@@ -37,7 +38,8 @@ PreviewPage BuildPreviewPage(const FieldNotesList &list, int index, const Templa
 QString ConvertMarkup(const QString &text, const QString &applicationFolder);
 
 // UTF-8 without byte-order mark, CR LF after every line. The German message on failure.
-QString WritePreviewPage(const QString &path, const QStringList &lines);
+QString WritePreviewPage(const QString &path, const QStringList &lines,
+                         FileReaders readers = FileReaders::AsBefore);
 
 // The group box caption while an entry is shown.
 QString PreviewCaption(const QString &code);

@@ -1,5 +1,6 @@
 #include "compose/spelling.h"
 
+#include "support/privatefolder.h"
 #include "support/savefile.h"
 
 #include <QDir>
@@ -89,7 +90,8 @@ std::vector<WordSpan> CheckableWords(QStringView text)
         }
         const QStringView word = text.mid(i, end - i);
         // An address written without its scheme: "geocaching.com", "name@example.org".
-        const bool addressLike = end + 1 < n && (text[end] == u'@' || (text[end] == u'.' && text[end + 1].isLetter())) &&
+        const bool addressLike = end + 1 < n &&
+                                 (text[end] == u'@' || (text[end] == u'.' && text[end + 1].isLetter())) &&
                                  (i == 0 || text[i - 1] != u'.');
         if (addressLike || (i > 0 && (text[i - 1] == u'@'))) {
             while (end < n && !text[end].isSpace())
@@ -118,7 +120,8 @@ SpellChecker::SpellChecker(const QString &dictionaryFolder, const QString &langu
     m_decoder = QStringDecoder(encoding.constData());
     if (!m_encoder.isValid() || !m_decoder.isValid())
         return;
-    m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+    m_hunspell =
+        std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
 
     QFile list(m_personalListPath);
     if (list.open(QIODevice::ReadOnly)) {
@@ -191,8 +194,11 @@ QString SpellChecker::AddToPersonalList(const QString &word)
     if (m_personal.contains(word))
         return {};
     m_personal << word;
-    QDir().mkpath(QFileInfo(m_personalListPath).absolutePath());
-    return WriteFileAtomically(m_personalListPath, (m_personal.join(u'\n') + u'\n').toUtf8());
+    QString error;
+    if (PrivateFolder(QFileInfo(m_personalListPath).absolutePath(), &error).isEmpty())
+        return error;
+    return WriteFileAtomically(m_personalListPath, (m_personal.join(u'\n') + u'\n').toUtf8(),
+                               FileReaders::OwnerOnly);
 }
 
 QString SpellChecker::SystemDictionaryFolder()

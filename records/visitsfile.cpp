@@ -4,6 +4,7 @@
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
 #include "records/userfile.h"
+#include "support/savefile.h"
 #include "support/textdecoding.h"
 #include "timezones/localtime.h"
 
@@ -196,8 +197,12 @@ VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path)
 
 QString DeviceFileRefusal(const FieldNotesList &list, const QString &target)
 {
-    const bool deviceName =
-        QFileInfo(target).fileName().compare(QLatin1String("geocache_visits.txt"), Qt::CaseInsensitive) == 0;
+    // A link by another name leads to the device file all the same.
+    const auto isDeviceName = [](const QString &path) {
+        return QFileInfo(path).fileName().compare(QLatin1String("geocache_visits.txt"),
+                                                  Qt::CaseInsensitive) == 0;
+    };
+    const bool deviceName = isDeviceName(target) || isDeviceName(LinkDestination(target));
     const bool importedFile =
         list.CurrentKind() == CurrentFileKind::DeviceFile && IsSameFile(target, list.CurrentFile());
     return deviceName || importedFile ? DeviceFileNotWrittenMessage(target) : QString();

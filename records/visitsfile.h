@@ -40,5 +40,6 @@ VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path);
 
 // A device visits file is only ever read. The German message when target is one: the
 // list's imported device file (the same file under any name or letter case), or any file
-// named "geocache_visits.txt" in any letter case. Empty when writing there is fine.
+// named "geocache_visits.txt" in any letter case, or a link that leads to one. Empty when
+// writing there is fine.
 QString DeviceFileRefusal(const FieldNotesList &list, const QString &target);

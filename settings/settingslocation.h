@@ -17,6 +17,10 @@ struct SettingsLocation
 
 std::unique_ptr<QSettings> OpenSettings(const SettingsLocation &location);
 
+// The store may hold the site password: its file, and the folder of the user's own store,
+// are made the user's alone, also where an older version left them readable to others.
+void KeepSettingsPrivate(const QSettings &settings, const SettingsLocation &location);
+
 // The group below the store that holds every value, "1.0".
 QString SettingsGroup();
 

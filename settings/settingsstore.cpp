@@ -163,9 +163,12 @@ void writeValue(QSettings &settings, const Row &row, const QVariant &value)
 }
 
 // QSettings writes when it syncs; only then does it know whether the store took the values.
-QString syncAndReport(QSettings &settings, Setting named)
+QString syncAndReport(QSettings &settings, const SettingsLocation &location, Setting named)
 {
+    // Made private before the first write creates the file, and the file after it.
+    KeepSettingsPrivate(settings, location);
     settings.sync();
+    KeepSettingsPrivate(settings, location);
     if (settings.status() != QSettings::AccessError)
         return QString();
     return QStringLiteral("Fehler beim Setzen der Daten für '%1'").arg(SettingName(named));
@@ -194,6 +197,7 @@ void SettingsStore::Load()
 {
     ResetToDefaults();
     const std::unique_ptr<QSettings> settings = OpenSettings(m_location);
+    KeepSettingsPrivate(*settings, m_location);
     // First run: the folders stay empty too, so the file dialogs open where the system likes.
     if (!SettingsGroupExists(*settings))
         return;
@@ -291,7 +295,7 @@ QString SettingsStore::SaveAtClose() const
     for (const Setting setting : order)
         writeValue(*settings, rowOf(setting), m_values[indexOf(setting)]);
     settings->endGroup();
-    return syncAndReport(*settings, order.first());
+    return syncAndReport(*settings, m_location, order.first());
 }
 
 QString SettingsStore::StoreUserName(const QString &nickname)
@@ -303,7 +307,7 @@ QString SettingsStore::StoreUserName(const QString &nickname)
     settings->beginGroup(SettingsGroup());
     writeValue(*settings, rowOf(Setting::Nickname), m_values[indexOf(Setting::Nickname)]);
     settings->endGroup();
-    return syncAndReport(*settings, Setting::Nickname);
+    return syncAndReport(*settings, m_location, Setting::Nickname);
 }
 
 QString SettingsStore::StorePassword(const QString &plain, bool cipher)
@@ -325,7 +329,7 @@ QString SettingsStore::StorePassword(const QString &plain, bool cipher)
     for (const Setting setting : {Setting::GCPW, Setting::GCPWCipher})
         writeValue(*settings, rowOf(setting), m_values[indexOf(setting)]);
     settings->endGroup();
-    return syncAndReport(*settings, Setting::GCPW);
+    return syncAndReport(*settings, m_location, Setting::GCPW);
 }
 
 QString SettingsStore::LoadPassword(bool *cipher) const

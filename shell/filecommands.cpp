@@ -9,6 +9,7 @@
 #include "settings/settingsstore.h"
 #include "shell/recentfiles.h"
 #include "support/devicevisits.h"
+#include "support/savefile.h"
 #include "ui/userdialogs.h"
 
 #include <QDir>
@@ -23,7 +24,8 @@ const QString WorkingFileFilter = QStringLiteral("GCTemp_X (*.txt)|*.txt|Alle Da
 
 bool overwriteConfirmed(QWidget *parent, const QString &path)
 {
-    if (!QFileInfo::exists(path))
+    // A link that leads nowhere is asked about too: writing would create its target.
+    if (!NameIsTaken(path))
         return true;
     return UserDialogs::Ask(parent, Kind::Warning, OverwriteQuestion(),
                             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;

@@ -5,6 +5,7 @@
 #include "records/recoverycopy.h"
 #include "records/workingfile.h"
 #include "shell/noteseditors.h"
+#include "support/privatefolder.h"
 #include "support/savefile.h"
 #include "ui/userdialogs.h"
 
@@ -69,9 +70,10 @@ bool RecoveryKeeper::WriteNow()
     state.entriesModified = m_list.HasUnsavedEntryChanges();
     state.written = QDateTime::currentDateTimeUtc();
     const QString path = RecoveryCopyPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
     // A failed copy is no reason to disturb the user while typing; the next change tries again.
-    return WriteFileAtomically(path, EncodeRecoveryCopy(state, lines)).isEmpty();
+    if (PrivateFolder(QFileInfo(path).absolutePath(), nullptr).isEmpty())
+        return false;
+    return WriteFileAtomically(path, EncodeRecoveryCopy(state, lines), FileReaders::OwnerOnly).isEmpty();
 }
 
 void RecoveryKeeper::Discard()

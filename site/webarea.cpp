@@ -6,6 +6,7 @@
 #include "site/browsersteps.h"
 #include "site/enginepermission.h"
 #include "site/webenginebrowser.h"
+#include "support/privatefolder.h"
 #include "ui/userdialogs.h"
 
 #include <QCoreApplication>
@@ -164,8 +165,11 @@ void WebArea::ShowPreview(const FieldNotesList &list, int index, const TemplateT
         UserDialogs::Tell(window(), UserDialogs::Kind::Error, page.error);
         return;
     }
-    QDir().mkpath(PreviewFolder());
-    if (const QString error = WritePreviewPage(previewPagePath(), page.lines); !error.isEmpty()) {
+    // The user's notes, before they are sent: for no one else to read.
+    QString error;
+    if (!PrivateFolder(PreviewFolder(), &error).isEmpty())
+        error = WritePreviewPage(previewPagePath(), page.lines, FileReaders::OwnerOnly);
+    if (!error.isEmpty()) {
         UserDialogs::Tell(window(), UserDialogs::Kind::Error, error);
         return;
     }

@@ -1,5 +1,7 @@
 #include "site/webenginebrowser.h"
 
+#include "support/privatefolder.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
@@ -152,6 +154,10 @@ WebEngineBrowser::WebEngineBrowser(QWidget *viewParent, const QString &profileNa
     : Browser(viewParent)
 {
     m_siteProfile = new QWebEngineProfile(profileName, this);
+    // The session's cookies and the site's pages in the cache: the user's alone, made so
+    // before the engine writes there.
+    PrivateFolder(m_siteProfile->persistentStoragePath(), nullptr);
+    PrivateFolder(m_siteProfile->cachePath(), nullptr);
     m_siteProfile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     m_sitePage = new QWebEnginePage(m_siteProfile, this);
 

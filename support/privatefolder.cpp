@@ -22,12 +22,17 @@ QString PrivateFolder(const QString &path, QString *error)
                          .arg(QDir::toNativeSeparators(folder), reason);
         return QString();
     };
-    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
-        return fail(SystemErrorReason(errno));
 #ifdef Q_OS_UNIX
+    // Every folder made on the way is the user's alone too: the ones above hold other
+    // private folders and the browser's files.
+    const QStringList parts = folder.split(u'/', Qt::SkipEmptyParts);
+    QString made;
+    for (const QString &part : parts) {
+        made += u'/' + part;
+        if (::mkdir(QFile::encodeName(made).constData(), 0700) != 0 && errno != EEXIST)
+            return fail(SystemErrorReason(errno));
+    }
     const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return fail(SystemErrorReason(errno));
     // Looked at without following a link: a link here may point anywhere.
     struct stat status = {};
     if (::lstat(native.constData(), &status) != 0)
@@ -36,6 +41,9 @@ QString PrivateFolder(const QString &path, QString *error)
         return fail(QStringLiteral("Dort liegt kein Ordner, sondern eine Verknüpfung oder Datei."));
     if (status.st_uid != ::geteuid())
         return fail(QStringLiteral("Der Ordner gehört einem anderen Benutzer."));
+    // A folder for everyone, such as /tmp, stays one, even for root, who owns it.
+    if ((status.st_mode & S_ISVTX) != 0)
+        return fail(QStringLiteral("Der Ordner ist für alle Benutzer gemeinsam."));
     if ((status.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
         return fail(SystemErrorReason(errno));
 #else

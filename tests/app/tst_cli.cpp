@@ -1,3 +1,6 @@
+#include "plantedlinks.h"
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,6 +23,12 @@ Run cli(const QStringList &arguments)
         qFatal("wendrix-cli did not finish");
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray ContentOfFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 QString fixture(const char *name)
@@ -136,6 +145,67 @@ private slots:
         QVERIFY(content.startsWith("<!DOCTYPE html>\r\n"));
         QVERIFY(content.contains("profile/?u=Kirrow\">Kirrow</a>"));
         QVERIFY(content.contains("Dziękuję"));
+    }
+
+    // Every file the command line writes, at a name where a link was planted: by another
+    // user, in a folder everyone may write to, or leading to a device's visits file. The
+    // command fails with the German reason, and what the link leads to stays as it was.
+    void refusesPlantedLinks_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("message");
+        const QList<std::pair<const char *, QStringList>> commands = {
+            {"save", {"save"}},
+            {"export", {"export"}},
+            {"export for opencaching", {"export", "--for", "opencaching"}},
+            {"preview", {"preview", "--entry", "1"}},
+        };
+        for (const auto &[name, command] : commands) {
+            QTest::addRow("%s, another user's link", name) << command << "other"
+                                                           << "die einem anderen Benutzer gehört";
+            QTest::addRow("%s, own link in a shared folder", name)
+                << command << "shared"
+                << "die in einem Ordner liegt, in den auch andere schreiben dürfen";
+            QTest::addRow("%s, link to a device file", name)
+                << command << "device"
+                << "ist eine Feldnotiz-Datei des GPS-Geräts und wird nicht überschrieben";
+        }
+    }
+    void refusesPlantedLinks()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, planted);
+        QFETCH(QString, message);
+        if (planted == "other" && !Planted::CanActAsAnotherUser())
+            QSKIP("a link of another user can only be made by root");
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("Garmin"));
+        QVERIFY(QFile::copy(fixture("geocache_visits.txt"), dir.filePath("Garmin/geocache_visits.txt")));
+        const QByteArray device = ContentOfFile(dir.filePath("Garmin/geocache_visits.txt"));
+        const QString letter = dir.filePath("brief.txt");
+        {
+            QFile file(letter);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Lieber Brief");
+        }
+        const QString folder = planted == "shared" ? Planted::SharedFolder(dir.filePath("tmp")) : dir.path();
+        const QString output = folder + "/GCUpload_2016_09_25.txt";
+        QVERIFY(
+            QFile::link(planted == "device" ? dir.filePath("Garmin/geocache_visits.txt") : letter, output));
+        if (planted == "other")
+            QVERIFY(Planted::GiveToAnotherUser(output));
+
+        // The evening from a copy: the device file is only where the link leads.
+        QVERIFY(QFile::copy(fixture("geocache_visits.txt"), dir.filePath("abend.txt")));
+        const Run run = cli(QStringList{command.first(), dir.filePath("abend.txt")} + command.mid(1) +
+                            QStringList{"-o", output});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(output), qPrintable(run.err));
+        QCOMPARE(ContentOfFile(letter), QByteArray("Lieber Brief"));
+        QCOMPARE(ContentOfFile(dir.filePath("Garmin/geocache_visits.txt")), device);
+        QVERIFY(Planted::IsLink(output));
     }
 
     void writesTheOpencachingFile()

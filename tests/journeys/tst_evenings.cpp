@@ -3,6 +3,7 @@
 
 #include "compose/textblocksdialog.h"
 #include "evening.h"
+#include "plantedlinks.h"
 #include "records/filemessages.h"
 #include "records/recoverycopy.h"
 #include "shell/newfieldnotedialog.h"
@@ -88,6 +89,12 @@ private slots:
     // reopening, re-sorting and adding by hand. A tick by Space shows in the preview.
     void untickedLogStaysUnticked()
     {
+        // As an older version left the preview: readable by everyone.
+        const QString preview = WebArea::PreviewFolder() + QStringLiteral("/tmp.html");
+        QDir().mkpath(WebArea::PreviewFolder());
+        WriteTestFile(preview, "alt");
+        ::chmod(QFile::encodeName(WebArea::PreviewFolder()).constData(), 0755);
+        ::chmod(QFile::encodeName(preview).constData(), 0644);
         Evening e;
         e.Start();
         e.Import(e.DeviceFile("geocache_visits.txt", Batch));
@@ -102,6 +109,9 @@ private slots:
         // Closed, the list shows the empty page; opened, the first entry's preview.
         e.Select(2);
         QVERIFY(e.Preview().contains("/TFTC/"));
+        // The user's notes before they are sent: for no one else to read.
+        QCOMPARE(Planted::ModeOf(preview), 0600);
+        QCOMPARE(Planted::ModeOf(WebArea::PreviewFolder()), 0700);
         action(*e, "actClose")->trigger();
         QCOMPARE(e.Shown(), QStringLiteral("test.html"));
         e.Open(e.Path("work.txt"));

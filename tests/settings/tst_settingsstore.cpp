@@ -1,3 +1,4 @@
+#include "plantedlinks.h"
 #include "settings/settingsstore.h"
 #include "support/passwordcipher.h"
 #include "support/windows1252.h"
@@ -561,6 +562,36 @@ private slots:
         SettingsStore loaded(DefaultFolder);
         loaded.Load();
         QCOMPARE(loaded.Integer(Setting::Left), 42);
+    }
+
+    // The store may hold the site password: only the user may read it or enter its folder,
+    // also where an older version left them open.
+    void theUserStoreIsTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("leftOpen");
+        QTest::newRow("made new") << false;
+        QTest::newRow("left open by an older version") << true;
+    }
+    void theUserStoreIsTheUsersAlone()
+    {
+        QFETCH(bool, leftOpen);
+        const QString folder = QDir(m_userStore.path()).filePath("Orbel");
+        const QString file = folder + "/Wendrix.conf";
+        QDir(folder).removeRecursively();
+        const mode_t previousMask = ::umask(022);
+        SettingsStore store(DefaultFolder);
+        if (leftOpen) {
+            QVERIFY(QDir().mkpath(folder));
+            WriteTestFile(file, "[1.0]\nGCPW=Geheim\n");
+            store.Load(); // the next start
+        } else {
+            QCOMPARE(store.SaveAtClose(), QString());
+            QCOMPARE(store.StorePassword(QStringLiteral("Geheim"), false), QString());
+        }
+        ::umask(previousMask);
+        QCOMPARE(Planted::ModeOf(folder), 0700);
+        QCOMPARE(Planted::ModeOf(file), 0600);
+        QCOMPARE(store.LoadPassword(), QStringLiteral("Geheim"));
     }
 };
 

@@ -44,7 +44,8 @@ struct Document
 
     FieldNotesList list;
     SettingsStore settings;
-    FileCommands files{list, settings, nullptr, {}};
+    // Empty templates: the exports write a line per marked entry all the same.
+    FileCommands files{list, settings, nullptr, {{}, {}, [] { return TemplateTexts{}; }}};
     QMenu submenu;
     QMenu dropDown;
 };
@@ -224,6 +225,45 @@ private slots:
         QCOMPARE(script.fileDialogs[0].folder, folder(expected));
         QCOMPARE(script.fileDialogs[1].title, QStringLiteral("Export UploadGC"));
         QCOMPARE(script.fileDialogs[1].folder, folder(expected));
+    }
+
+    // Whatever is at the chosen name is asked about first, a link that leads nowhere too:
+    // writing would create a file wherever it points.
+    void everyTakenNameIsAskedAbout_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer");
+        for (const char *command : {"save as", "export", "export for opencaching"}) {
+            QTest::addRow("%s, Abbrechen", command)
+                << QString::fromLatin1(command) << int(QMessageBox::Cancel);
+            QTest::addRow("%s, Ja", command) << QString::fromLatin1(command) << int(QMessageBox::Yes);
+        }
+    }
+    void everyTakenNameIsAskedAbout()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        QDir(m_folder->path()).mkdir("ziel");
+        const QString leadsTo = inFolder("ziel/abend.txt");
+        const QString chosen = inFolder("GCUpload_2016_09_25.txt");
+        QVERIFY(QFile::link(leadsTo, chosen));
+        Document d(m_location);
+        d.Import(Visits);
+        UserDialogs::Script script;
+        script.ChooseFile(chosen);
+        script.Answer(QMessageBox::StandardButton(answer));
+        if (command == "save as")
+            d.files.FileSaveAs1Execute();
+        else if (command == "export")
+            d.files.actExportUploadGCExecute();
+        else
+            d.files.actExportOpencachingExecute();
+        QCOMPARE(script.questions.size(), 1);
+        QCOMPARE(script.questions[0].text,
+                 QStringLiteral("Die Datei existiert schon!\rMöchtest du die Datei überschreiben ?"));
+        // The user's own link in the user's own folder: written through once the user agrees.
+        QCOMPARE(QFileInfo::exists(leadsTo), answer == QMessageBox::Yes);
+        QVERIFY(QFileInfo(chosen).isSymLink());
     }
 
 private:

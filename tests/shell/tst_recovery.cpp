@@ -1,3 +1,4 @@
+#include "plantedlinks.h"
 #include "records/fieldnoteslist.h"
 #include "records/recoverycopy.h"
 #include "records/workingfile.h"
@@ -84,6 +85,49 @@ private slots:
         // Taken into the copy, not written into the entry before the editor is left.
         QCOMPARE(w.list().Entry(0).GetKopf(), before.GetKopf());
         QCOMPARE(w.list().Entry(0).GetFuss(), before.GetFuss());
+    }
+
+    // The user's unsent notes: for no one else to read, and never written where another
+    // user's link points.
+    void theCopyIsTheUsersAlone_data()
+    {
+        QTest::addColumn<QString>("before"); // what an older run or another user left
+        QTest::newRow("nothing yet") << "";
+        QTest::newRow("an older copy and folder left readable") << "readable";
+        QTest::newRow("another user's link at the copy's name") << "link";
+    }
+    void theCopyIsTheUsersAlone()
+    {
+        QFETCH(QString, before);
+        if (before == "link" && !Planted::CanActAsAnotherUser())
+            QSKIP("a link of another user can only be made by root");
+        const QString folder = QFileInfo(RecoveryCopyPath()).absolutePath();
+        QTemporaryDir elsewhere;
+        const QString letter = WriteTestFile(elsewhere.filePath("brief.txt"), "Lieber Brief");
+        if (!before.isEmpty()) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        }
+        if (before == "readable") {
+            WriteTestFile(RecoveryCopyPath(), "alt");
+            QVERIFY(::chmod(QFile::encodeName(RecoveryCopyPath()).constData(), 0644) == 0);
+        } else if (before == "link") {
+            QVERIFY(QFile::link(letter, RecoveryCopyPath()));
+            QVERIFY(Planted::GiveToAnotherUser(RecoveryCopyPath()));
+        }
+        Window w;
+        import(w);
+        typeInto(w, "rtfNotes", "Moin");
+        const bool written = w.window->Recovery()->WriteNow();
+        QCOMPARE(ContentOf(letter), QByteArray("Lieber Brief"));
+        QCOMPARE(Planted::ModeOf(folder), 0700);
+        if (before == "link") {
+            QVERIFY(!written);
+            QVERIFY(Planted::IsLink(RecoveryCopyPath()));
+            return;
+        }
+        QVERIFY(written);
+        QCOMPARE(Planted::ModeOf(RecoveryCopyPath()), 0600);
     }
 
     void noCopyWithoutUnsavedWork()

@@ -1,5 +1,6 @@
 #include "compose/logtexteditor.h"
 #include "compose/spelling.h"
+#include "plantedlinks.h"
 #include "shell/noteseditors.h"
 #include "testfiles.h"
 #include "windowfixture.h"
@@ -234,18 +235,29 @@ private slots:
     void addedWordsAreKept_data()
     {
         QTest::addColumn<QString>("personal");
+        QTest::addColumn<bool>("othersLink"); // another user's link at the list's name
         QTest::addColumn<bool>("written");
-        QTest::newRow("written") << "daten/Wörterbuch.txt" << true;
-        QTest::newRow("folder is a file") << "datei/Wörterbuch.txt" << false;
+        QTest::newRow("written") << "daten/Wörterbuch.txt" << false << true;
+        QTest::newRow("folder is a file") << "datei/Wörterbuch.txt" << false << false;
+        QTest::newRow("another user's link at the list") << "daten/Wörterbuch.txt" << true << false;
     }
     void addedWordsAreKept()
     {
         QFETCH(QString, personal);
+        QFETCH(bool, othersLink);
         QFETCH(bool, written);
         if (!QFile::exists(Dictionaries + "/de_DE.dic"))
             QSKIP("the German dictionary is not installed");
+        if (othersLink && !Planted::CanActAsAnotherUser())
+            QSKIP("a link of another user can only be made by root");
         WriteTestFile(m_folder->filePath("datei"), "kein Ordner");
         personal = m_folder->filePath(personal);
+        const QString letter = WriteTestFile(m_folder->filePath("brief.txt"), "Lieber Brief");
+        if (othersLink) {
+            QVERIFY(QDir().mkpath(QFileInfo(personal).absolutePath()));
+            QVERIFY(QFile::link(letter, personal));
+            QVERIFY(Planted::GiveToAnotherUser(personal));
+        }
         Window w;
         waitForDictionary(w);
         import(w);
@@ -276,10 +288,14 @@ private slots:
             QVERIFY2(script.questions[0].text.endsWith(
                          QStringLiteral("Das Wort gilt bis zum Ende dieser Sitzung als richtig.")),
                      qPrintable(script.questions[0].text));
-            QVERIFY(!QFile::exists(personal));
+            QVERIFY(!QFile::exists(personal) || Planted::IsLink(personal));
+            QCOMPARE(ContentOf(letter), QByteArray("Lieber Brief"));
             return;
         }
         QCOMPARE(ContentOf(personal), QByteArray("Qwrtzlbrmpf\n"));
+        // Words the user wrote: for no one else to read.
+        QCOMPARE(Planted::ModeOf(personal), 0600);
+        QCOMPARE(Planted::ModeOf(QFileInfo(personal).absolutePath()), 0700);
         // The next run knows it too.
         SpellChecker next(Dictionaries, "de_DE", personal);
         QVERIFY(next.IsCorrect("Qwrtzlbrmpf"));

@@ -1,3 +1,4 @@
+#include "plantedlinks.h"
 #include "support/savefile.h"
 #include "testfiles.h"
 
@@ -150,6 +151,152 @@ private slots:
         QTemporaryDir dir;
         QDir(dir.path()).mkdir("ordner");
         QCOMPARE(WriteFileAtomically(dir.filePath(relativePath), "x"), reason);
+    }
+
+    // A link at the name written is followed only where no one but the user can have put
+    // it; otherwise neither the link nor what it leads to changes, and nothing is created.
+    void linksAtTheName_data()
+    {
+        QTest::addColumn<bool>("sharedFolder");
+        QTest::addColumn<bool>("othersLink");
+        QTest::addColumn<bool>("dangling");
+        QTest::addColumn<bool>("viaOthersLink"); // own link leading to another user's
+        QTest::addColumn<QString>("refusal");    // empty: written through
+        const QString others = QStringLiteral("die einem anderen Benutzer gehört");
+        const QString shared =
+            QStringLiteral("die in einem Ordner liegt, in den auch andere schreiben dürfen");
+        QTest::newRow("own link in own folder") << false << false << false << false << "";
+        QTest::newRow("own link leading nowhere yet") << false << false << true << false << "";
+        QTest::newRow("another user's link") << false << true << false << false << others;
+        QTest::newRow("another user's link leading nowhere") << false << true << true << false << others;
+        QTest::newRow("own link in a shared folder") << true << false << false << false << shared;
+        QTest::newRow("another user's link in a shared folder, leading nowhere")
+            << true << true << true << false << others;
+        QTest::newRow("own link leading on to another user's") << false << false << false << true << others;
+    }
+    void linksAtTheName()
+    {
+        QFETCH(bool, sharedFolder);
+        QFETCH(bool, othersLink);
+        QFETCH(bool, dangling);
+        QFETCH(bool, viaOthersLink);
+        QFETCH(QString, refusal);
+        if ((othersLink || viaOthersLink) && !Planted::CanActAsAnotherUser())
+            QSKIP("a link of another user can only be made by root");
+        QTemporaryDir dir;
+        const QString folder =
+            sharedFolder ? Planted::SharedFolder(dir.filePath("geteilt")) : dir.filePath("eigen");
+        QDir().mkpath(folder);
+        QDir().mkpath(dir.filePath("privat"));
+        const QString letter = dir.filePath("privat/brief.txt");
+        if (!dangling)
+            WriteTestFile(letter, "Lieber Brief");
+        QString leadsTo = letter;
+        if (viaOthersLink) {
+            leadsTo = dir.filePath("privat/zwischen.txt");
+            QVERIFY(QFile::link(letter, leadsTo));
+            QVERIFY(Planted::GiveToAnotherUser(leadsTo));
+        }
+        const QString path = folder + "/GCUpload_x.txt";
+        QVERIFY(QFile::link(leadsTo, path));
+        if (othersLink)
+            QVERIFY(Planted::GiveToAnotherUser(path));
+
+        const QString reason = WriteFileAtomically(path, "neu");
+        QVERIFY(Planted::IsLink(path));
+        if (refusal.isEmpty()) {
+            QCOMPARE(reason, QString());
+            QCOMPARE(ContentOf(letter), QByteArray("neu"));
+            return;
+        }
+        QVERIFY2(reason.contains(refusal), qPrintable(reason));
+        const QString refusedLink = viaOthersLink ? leadsTo : path;
+        QVERIFY2(reason.startsWith("\"" + refusedLink + "\" ist eine Verknüpfung nach \"" + letter + "\""),
+                 qPrintable(reason));
+        QCOMPARE(ContentOf(letter), dangling ? QByteArray("<unreadable>") : QByteArray("Lieber Brief"));
+        QCOMPARE(QFile::exists(letter), !dangling);
+    }
+
+    // In a folder everyone may write to, a plain file is replaced as anywhere else: nothing
+    // is followed, and a link set there in the meantime would be replaced, not written through.
+    void plainFileInASharedFolder()
+    {
+        QTemporaryDir dir;
+        const QString path = Planted::SharedFolder(dir.filePath("geteilt")) + "/GCUpload_x.txt";
+        WriteTestFile(path, "alt");
+        QCOMPARE(WriteFileAtomically(path, "neu"), QString());
+        QCOMPARE(ContentOf(path), QByteArray("neu"));
+        QVERIFY(!Planted::IsLink(path));
+    }
+
+    // A new file is the user's alone, whatever the umask; one that was there keeps its
+    // mode, unless it holds what no one else may read.
+    void modesOfWrittenFiles_data()
+    {
+        QTest::addColumn<int>("before"); // -1: no file yet
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::addColumn<int>("after");
+        QTest::newRow("new file") << -1 << false << 0600;
+        QTest::newRow("new private file") << -1 << true << 0600;
+        QTest::newRow("a readable file stays readable") << 0644 << false << 0644;
+        QTest::newRow("a private file left readable is made private") << 0644 << true << 0600;
+        QTest::newRow("a read-only file stays so") << 0400 << false << 0400;
+    }
+    void modesOfWrittenFiles()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, ownerOnly);
+        QFETCH(int, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Datei.txt");
+        if (before >= 0) {
+            WriteTestFile(path, "alt");
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(before)) == 0);
+        }
+        const mode_t previousMask = ::umask(0);
+        const QString reason =
+            WriteFileAtomically(path, "neu", ownerOnly ? FileReaders::OwnerOnly : FileReaders::AsBefore);
+        ::umask(previousMask);
+        QCOMPARE(reason, QString());
+        QCOMPARE(ContentOf(path), QByteArray("neu"));
+        QCOMPARE(Planted::ModeOf(path), after);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Datei.txt"});
+    }
+
+    void nameIsTaken_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("nothing") << "nichts" << false;
+        QTest::newRow("a file") << "datei" << true;
+        QTest::newRow("a folder") << "ordner" << true;
+        QTest::newRow("a link leading nowhere") << "verknüpfung" << true;
+    }
+    void nameIsTaken()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("GCUpload_x.txt");
+        if (what == "datei")
+            WriteTestFile(path, "x");
+        else if (what == "ordner")
+            QVERIFY(QDir().mkdir(path));
+        else if (what == "verknüpfung")
+            QVERIFY(QFile::link(dir.filePath("fehlt/nirgends.txt"), path));
+        QCOMPARE(NameIsTaken(path), taken);
+    }
+
+    void linkDestinationFollowsEveryLink()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("Garmin"));
+        const QString device = dir.filePath("Garmin/geocache_visits.txt");
+        QVERIFY(QFile::link("Garmin/geocache_visits.txt", dir.filePath("zwischen.txt")));
+        QVERIFY(QFile::link(dir.filePath("zwischen.txt"), dir.filePath("GCUpload_x.txt")));
+        // The end of the way counts, whether or not a file is there yet.
+        QCOMPARE(LinkDestination(dir.filePath("GCUpload_x.txt")), device);
+        QCOMPARE(LinkDestination(dir.filePath("kein_link.txt")), dir.filePath("kein_link.txt"));
     }
 };
 
