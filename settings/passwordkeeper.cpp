@@ -26,14 +26,27 @@ QString PasswordKeeper::Key() const
 QString PasswordKeeper::WhereLine() const
 {
     switch (m_place) {
+    case Place::NotYetKnown:
+        return QStringLiteral("Das Passwort wird aus dem Schlüsselbund des Desktops gelesen …");
     case Place::Keyring:
+        if (m_known && m_password.isEmpty())
+            return QStringLiteral("Im Schlüsselbund des Desktops liegt kein Passwort; ein eingegebenes "
+                                  "wird dort gespeichert.");
         return QStringLiteral("Das Passwort liegt im Schlüsselbund des Desktops.");
     case Place::SettingsFile:
-        return QStringLiteral("Kein Schlüsselbund erreichbar: das Passwort steht in der Einstellungsdatei.");
-    case Place::NotYetKnown:
         break;
     }
-    return QString();
+    const bool inFile = !m_settings.LoadPassword().isEmpty();
+    if (!m_keyring)
+        return inFile ? QStringLiteral(
+                            "Kein Schlüsselbund erreichbar: das Passwort steht in der Einstellungsdatei.")
+                      : QStringLiteral("Kein Schlüsselbund erreichbar: ein eingegebenes Passwort wird in der "
+                                       "Einstellungsdatei gespeichert.");
+    // What the keyring holds is not known then; it is kept as it is.
+    return inFile ? QStringLiteral("Kein Zugriff auf den Schlüsselbund des Desktops: das Passwort steht in "
+                                   "der Einstellungsdatei.")
+                  : QStringLiteral("Kein Zugriff auf den Schlüsselbund des Desktops: ein dort gespeichertes "
+                                   "Passwort bleibt dort, bis Sie ein neues eingeben.");
 }
 
 void PasswordKeeper::Queue(Step step)
@@ -71,6 +84,7 @@ void PasswordKeeper::MoveIntoKeyring()
                 SetPlace(Place::SettingsFile);
                 Refused(reason);
             } else {
+                m_keyringEntryKnown = true;
                 SetPlace(Place::Keyring);
                 if (const QString error = m_settings.StorePassword(QString(), false); !error.isEmpty())
                     emit storeFailed(error);
@@ -105,6 +119,7 @@ void PasswordKeeper::WhenKnown(QObject *context, std::function<void(const QStrin
                 Refused(text);
                 Learn(m_settings.LoadPassword());
             } else {
+                m_keyringEntryKnown = true;
                 SetPlace(Place::Keyring);
                 Learn(outcome == Keyring::Outcome::Done ? text : QString());
             }
@@ -138,9 +153,11 @@ void PasswordKeeper::Store(const QString &plain, bool cipher)
     m_password = plain;
     m_known = true;
     Deliver();
-    if (m_keyring)
+    if (m_keyring && (!plain.isEmpty() || m_keyringEntryKnown))
         StoreInKeyring(plain, cipher);
     else
+        // An entry never read (the keyring slow or refusing) is never removed: emptying the
+        // field is then about the file only.
         StoreInSettingsFile(plain, cipher);
 }
 
@@ -156,6 +173,7 @@ void PasswordKeeper::StoreInKeyring(const QString &plain, bool cipher)
                 Refused(reason);
                 StoreInSettingsFile(plain, cipher);
             } else {
+                m_keyringEntryKnown = true;
                 SetPlace(Place::Keyring);
                 // A password left in the file by a keyring that refused it earlier goes now.
                 if (!m_settings.LoadPassword().isEmpty())
@@ -174,6 +192,8 @@ void PasswordKeeper::StoreInSettingsFile(const QString &plain, bool cipher)
 {
     if (const QString error = m_settings.StorePassword(plain, cipher); !error.isEmpty())
         emit storeFailed(error);
+    // Whether the file holds one is part of the line.
+    emit placeChanged();
 }
 
 void PasswordKeeper::UserNameChanged()

@@ -48,10 +48,14 @@ public:
     void Settle(int timeoutMs);
 
     Place Where() const { return m_place; }
+    // Whether the password has been read (or typed) yet; until then there is nothing to show
+    // or change.
+    bool IsKnown() const { return m_known; }
     // Where the password is kept, in one German line for the settings dialog.
     QString WhereLine() const;
 
 signals:
+    // The place, or what WhereLine says, may have changed.
     void placeChanged();
     // The settings file could not be written: the German message.
     void storeFailed(const QString &message);
@@ -75,6 +79,9 @@ private:
     std::unique_ptr<Keyring> m_keyring;
     QString m_password;
     bool m_known = false;
+    // The keyring has told what it holds, or taken what was given: only then may an empty
+    // password remove its entry.
+    bool m_keyringEntryKnown = false;
     bool m_reading = false;
     bool m_refusalTold = false;
     Place m_place = Place::NotYetKnown;

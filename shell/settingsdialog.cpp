@@ -446,6 +446,11 @@ void TfrmEinstellungen::LoadPassword()
         cboxPWCypher->setChecked(true);
         static_cast<BoxLabel *>(lblPWCypher)->ShowState();
     }
+    // Until the keyring has answered there is nothing to change: an empty field left as it is
+    // must not read as "no password".
+    edtPWGC->setReadOnly(!m_password.IsKnown());
+    edtPWGC->setPlaceholderText(
+        m_password.IsKnown() ? QString() : QStringLiteral("wird aus dem Schlüsselbund gelesen …"));
     ShowPasswordPlace();
     connect(&m_password, &PasswordKeeper::placeChanged, this, &TfrmEinstellungen::ShowPasswordPlace);
     connect(&m_password, &PasswordKeeper::storeFailed, this, [this](const QString &error) {
@@ -453,7 +458,9 @@ void TfrmEinstellungen::LoadPassword()
             UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
     });
     m_password.WhenKnown(this, [this](const QString &password) {
-        // Typed while the keyring was being read: the typed text stands.
+        edtPWGC->setReadOnly(false);
+        edtPWGC->setPlaceholderText(QString());
+        // Typed before (the keyring's answer came after another): the typed text stands.
         if (edtPWGC->isModified())
             return;
         m_sitePassword = password;
@@ -464,8 +471,9 @@ void TfrmEinstellungen::LoadPassword()
 void TfrmEinstellungen::ShowPasswordPlace()
 {
     lblPWPlace->setText(m_password.WhereLine());
-    // The keyring keeps it enciphered; the box is about the settings file only.
-    const bool inFile = m_password.Where() != PasswordKeeper::Place::Keyring;
+    // The keyring keeps it enciphered; the box is about the settings file only, and about a
+    // password that is known.
+    const bool inFile = m_password.Where() == PasswordKeeper::Place::SettingsFile;
     cboxPWCypher->setEnabled(inFile);
     lblPWCypher->setEnabled(inFile);
 }
@@ -551,6 +559,13 @@ void TfrmEinstellungen::edtUserGCExit()
 
 void TfrmEinstellungen::edtPWGCExit()
 {
+    // Only what the user changed: passing through the field stores nothing.
+    if (edtPWGC->isModified())
+        StorePassword();
+}
+
+void TfrmEinstellungen::StorePassword()
+{
     m_sitePassword = edtPWGC->text();
     edtPWGC->setModified(false);
     m_password.Store(m_sitePassword, m_settings.IsOn(Setting::GCPWCipher));
@@ -560,7 +575,9 @@ void TfrmEinstellungen::cboxPWCypherClick()
 {
     m_settings.SetOn(Setting::GCPWCipher, cboxPWCypher->isChecked());
     static_cast<BoxLabel *>(lblPWCypher)->ShowState();
-    edtPWGCExit();
+    // Stored anew in the form the box asks for.
+    if (m_password.IsKnown())
+        StorePassword();
 }
 
 void TfrmEinstellungen::cboxPWVisibleClick()

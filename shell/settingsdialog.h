@@ -35,7 +35,7 @@ class TfrmEinstellungen final : public QDialog
 public:
     // clock gives the moment the zone's offset and daylight saving time are taken at.
     TfrmEinstellungen(SettingsStore &settings, PasswordKeeper &password, QWidget *parent = nullptr,
-                               std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc);
+                      std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc);
     ~TfrmEinstellungen() override;
 
     // Local time minus UTC in minutes, as it stood when the dialog was created; 0 when the
@@ -73,6 +73,7 @@ private:
     QWidget *CreateFoldersPage();
     void WorkOutSiteOffset();
     void LoadPassword();
+    void StorePassword();
     void ShowPasswordPlace();
     // Runs the leave rule of field, as the focus moving away from it does.
     void LeaveField(QObject *field);

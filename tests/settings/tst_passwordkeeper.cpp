@@ -202,6 +202,58 @@ private slots:
         QCOMPARE(knownPassword(keeper), QStringLiteral("Neu€"));
     }
 
+    // A keyring that refused once (locked, say) and takes the next password: the copy the file
+    // kept meanwhile goes, or the next start would move the old password over the new one.
+    void fileCopyGoesOnceTheKeyringTakesOne()
+    {
+        auto made = std::make_unique<StandInKeyring>(Keyring::Outcome::Failed);
+        StandInKeyring *keyring = made.get();
+        PasswordKeeper keeper(*m_settings, std::move(made));
+        keeper.Store(QStringLiteral("Alt"), false);
+        QTRY_COMPARE(stored("GCPW").toString(), QStringLiteral("Alt"));
+        QCOMPARE(keeper.Where(), PasswordKeeper::Place::SettingsFile);
+
+        keyring->writes = Keyring::Outcome::Done;
+        keeper.Store(QStringLiteral("Neu"), false);
+        QTRY_COMPARE(keeper.Where(), PasswordKeeper::Place::Keyring);
+        QCOMPARE(keyring->entries.value(m_settings->Text(Setting::Nickname)), QStringLiteral("Neu"));
+        QTRY_COMPARE(stored("GCPW").toString(), QString());
+        PasswordKeeper nextRun(*m_settings, std::make_unique<StandInKeyring>());
+        nextRun.MoveIntoKeyring();
+        QCOMPARE(m_settings->LoadPassword(), QString());
+    }
+
+    // An empty password given before the keyring has told what it holds (it is slow, or it
+    // refused to be read) removes nothing from it: that entry was never seen.
+    void anEntryNeverReadIsNeverRemoved_data()
+    {
+        QTest::addColumn<bool>("readRefused");
+        QTest::newRow("keyring answers late") << false;
+        QTest::newRow("keyring refuses the read") << true;
+    }
+    void anEntryNeverReadIsNeverRemoved()
+    {
+        QFETCH(bool, readRefused);
+        const QString user = m_settings->Text(Setting::Nickname);
+        auto made = std::make_unique<StandInKeyring>(
+            Keyring::Outcome::Done, readRefused ? Keyring::Outcome::Failed : Keyring::Outcome::Done);
+        StandInKeyring *keyring = made.get();
+        keyring->entries.insert(user, QStringLiteral("Geheim"));
+        if (!readRefused)
+            keyring->Hold();
+        PasswordKeeper keeper(*m_settings, std::move(made));
+        QObject context;
+        keeper.WhenKnown(&context, [](const QString &) {});
+        if (readRefused)
+            QTRY_VERIFY(keeper.IsKnown());
+        keeper.Store(QString(), false);
+        keyring->Release();
+        keeper.Settle(2000);
+        QTest::qWait(50);
+        QCOMPARE(keyring->entries.value(user), QStringLiteral("Geheim"));
+        QCOMPARE(stored("GCPW").toString(), QString());
+    }
+
     // Quitting right after a password was typed: the keyring's answer is awaited, and a
     // refusal still puts the password into the file.
     void settlesBeforeTheEnd_data()

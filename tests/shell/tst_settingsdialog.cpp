@@ -280,6 +280,68 @@ private slots:
         QTRY_COMPARE(keyring->entries.value(QStringLiteral("Zweitname")), QStringLiteral("Neu€"));
     }
 
+    // The keyring answers late (a paused daemon) or not at all (its prompt cancelled): the
+    // dialog opened meanwhile, its fields passed with Tab and left with Escape, changes
+    // nothing, and says what is true.
+    void keyringAnswerThatComesLateLosesNothing_data()
+    {
+        QTest::addColumn<bool>("readRefused");
+        QTest::newRow("keyring answers late") << false;
+        QTest::newRow("keyring refuses the read") << true;
+    }
+    void keyringAnswerThatComesLateLosesNothing()
+    {
+        QFETCH(bool, readRefused);
+        m_settings->StoreUserName(QStringLiteral("Kirrow"));
+        auto made = std::make_unique<StandInKeyring>(
+            Keyring::Outcome::Done, readRefused ? Keyring::Outcome::Failed : Keyring::Outcome::Done);
+        StandInKeyring *keyring = made.get();
+        keyring->entries.insert(QStringLiteral("Kirrow"), QStringLiteral("Geheim"));
+        keyring->Hold();
+        PasswordKeeper keeper(*m_settings, std::move(made));
+        keeper.MoveIntoKeyring(); // nothing in the file to move: the second start
+
+        TfrmEinstellungen dialog(*m_settings, keeper);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        showPage(dialog, 0);
+        auto *password = child<QLineEdit>(dialog, "edtPWGC");
+        auto *place = child<QLabel>(dialog, "lblPWPlace");
+        QVERIFY(password->isReadOnly());
+        QCOMPARE(password->placeholderText(), QStringLiteral("wird aus dem Schlüsselbund gelesen …"));
+        QCOMPARE(place->text(),
+                 QStringLiteral("Das Passwort wird aus dem Schlüsselbund des Desktops gelesen …"));
+        QVERIFY(!child<QCheckBox>(dialog, "cboxPWCypher")->isEnabled());
+        // Typed into while it is read-only: nothing is taken.
+        password->setFocus();
+        QTest::keyClicks(password, QStringLiteral("x"));
+        QCOMPARE(password->text(), QString());
+        child<QLineEdit>(dialog, "edtUserGC")->setFocus();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        keyring->Release();
+        // The answer, a refusal too, lets the field be typed in; passed through unchanged
+        // it asks the keyring nothing (which could bring up its unlock prompt).
+        QTRY_VERIFY(!password->isReadOnly());
+        password->setFocus();
+        QTest::keyClick(password, Qt::Key_Tab);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        keeper.Settle(2000);
+        QTest::qWait(50);
+
+        QCOMPARE(keyring->entries.value(QStringLiteral("Kirrow")), QStringLiteral("Geheim"));
+        QCOMPARE(keyring->asked, QStringList{QStringLiteral("Read Kirrow")});
+        QCOMPARE(stored("GCPW").toString(), QString());
+        QCOMPARE(password->text(), readRefused ? QString() : QStringLiteral("Geheim"));
+        QVERIFY(!password->isReadOnly());
+        QCOMPARE(place->text(), readRefused
+                                    ? QStringLiteral("Kein Zugriff auf den Schlüsselbund des Desktops: ein "
+                                                     "dort gespeichertes Passwort bleibt dort, bis Sie ein "
+                                                     "neues eingeben.")
+                                    : QStringLiteral("Das Passwort liegt im Schlüsselbund des Desktops."));
+    }
+
     // Escape or the close box close the dialog as OK does: what was typed is kept.
     void closingLeavesTheField()
     {
