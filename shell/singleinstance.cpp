@@ -9,6 +9,8 @@
 #include <QThread>
 
 #ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -33,47 +35,81 @@ QString BaseName(const QString &nameSuffix)
     return QStringLiteral("WendrixMutex-") + UserTag() + nameSuffix;
 }
 
-QString LockFolder()
+// The user's runtime folder when it is theirs alone; empty otherwise. In a folder another user
+// could have prepared, a later start would hand its file to whoever listens there.
+QString PrivateRuntimeFolder()
 {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    if (runtime.isEmpty())
+        return QString();
+#ifdef Q_OS_UNIX
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(runtime).constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid() || (status.st_mode & 077) != 0)
+        return QString();
+#endif
+    return runtime;
+}
+
+// Whether the process listening at the other end of socket runs as this user.
+bool ListenerIsOwn(const QLocalSocket &socket)
+{
+#ifdef Q_OS_LINUX
+    ucred peer = {};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+           peer.uid == ::geteuid();
+#else
+    Q_UNUSED(socket);
+    return true;
+#endif
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &nameSuffix, QObject *parent)
-    : QObject(parent),
-      m_lockFilePath(QDir(LockFolder()).filePath(BaseName(nameSuffix) + QStringLiteral(".lock"))),
-#ifdef Q_OS_UNIX
-      // A socket beside the lock, not in the shared temporary folder: it is private to the user, and
-      // another runtime folder (a test's) means another instance.
-      m_serverName(QDir(LockFolder()).filePath(BaseName(nameSuffix))),
-#else
-      m_serverName(BaseName(nameSuffix)),
-#endif
-      m_lock(m_lockFilePath)
+SingleInstance::SingleInstance(const QString &nameSuffix, QObject *parent) : QObject(parent)
 {
+    const QString folder = PrivateRuntimeFolder();
+    if (folder.isEmpty())
+        return;
+    m_lockFilePath = QDir(folder).filePath(BaseName(nameSuffix) + QStringLiteral(".lock"));
+#ifdef Q_OS_UNIX
+    // A socket beside the lock, private to the user; another runtime folder (a test's) means
+    // another instance.
+    m_serverName = QDir(folder).filePath(BaseName(nameSuffix));
+#else
+    m_serverName = BaseName(nameSuffix);
+#endif
+    m_lock = std::make_unique<QLockFile>(m_lockFilePath);
     // The first instance holds the lock for the whole run, however long; only a dead holder makes it stale.
-    m_lock.setStaleLockTime(0);
+    m_lock->setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::TryToBeFirst(const QString &fileToHandOver)
 {
-    if (m_lock.tryLock(0)) {
+    if (!m_lock) {
+        qWarning("Wendrix: no runtime folder of this user alone; this start runs on its own");
+        return true;
+    }
+    if (m_lock->tryLock(0)) {
         Listen();
         return true;
     }
-    if (m_lock.error() != QLockFile::LockFailedError) {
+    if (m_lock->error() != QLockFile::LockFailedError) {
         // Without a usable lock folder the rule cannot be kept; refusing to start would be worse.
         qWarning("Wendrix: cannot create the lock file %s", qPrintable(m_lockFilePath));
         Listen();
         return true;
     }
     // Relative to this process's working folder, which the first instance does not share.
-    ActivateFirstInstance(fileToHandOver.isEmpty() ? QString()
-                                                   : QFileInfo(fileToHandOver).absoluteFilePath());
+    if (ActivateFirstInstance(fileToHandOver.isEmpty() ? QString()
+                                                       : QFileInfo(fileToHandOver).absoluteFilePath()) ==
+        Activation::NotOwnListener) {
+        qWarning("Wendrix: another user listens as %s; this start runs on its own", qPrintable(m_serverName));
+        return true;
+    }
     return false;
 }
 
@@ -120,7 +156,7 @@ void SingleInstance::Receive(const QByteArray &line)
     }
 }
 
-void SingleInstance::ActivateFirstInstance(const QString &fileToHandOver)
+SingleInstance::Activation SingleInstance::ActivateFirstInstance(const QString &fileToHandOver)
 {
     // The first instance may hold the lock a moment before it listens.
     QLocalSocket socket;
@@ -130,13 +166,17 @@ void SingleInstance::ActivateFirstInstance(const QString &fileToHandOver)
         if (socket.waitForConnected(500))
             break;
         if (deadline.hasExpired())
-            return;
+            return Activation::NoAnswer;
         QThread::msleep(50);
     }
+    // Not even "activate" goes to a process of someone else's, let alone a path.
+    if (!ListenerIsOwn(socket))
+        return Activation::NotOwnListener;
     socket.write(fileToHandOver.isEmpty() ? activateMessage
                                           : openPrefix + fileToHandOver.toUtf8().toPercentEncoding() + '\n');
     socket.waitForBytesWritten(1000);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(1000);
+    return Activation::Sent;
 }

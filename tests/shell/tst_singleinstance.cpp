@@ -1,3 +1,4 @@
+#include "plantedlinks.h"
 #include "shell/singleinstance.h"
 #include "testfiles.h"
 
@@ -14,6 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <poll.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -41,6 +48,41 @@ qint64 DeadPid()
     const qint64 pid = process.processId();
     process.waitForFinished();
     return pid;
+}
+
+// Everything named like the lock or the socket below folder.
+QStringList InstanceFilesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("WendrixMutex*")},
+                                  QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+// A process of user nobody that listens at path, as a listener another user left there would:
+// bound while still root, then the rights given up before listening, which is whose
+// listener it is. Exits 0 when, within seconds, no byte has reached it.
+pid_t ListenAsAnotherUser(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+    if (server < 0 || ::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::setresgid(Planted::OtherUser, Planted::OtherUser, Planted::OtherUser) != 0 ||
+        ::setresuid(Planted::OtherUser, Planted::OtherUser, Planted::OtherUser) != 0 ||
+        ::listen(server, 4) != 0)
+        ::_exit(2);
+    pollfd waiting = {server, POLLIN, 0};
+    if (::poll(&waiting, 1, 10000) != 1)
+        ::_exit(0);
+    const int connection = ::accept(server, nullptr, nullptr);
+    pollfd reading = {connection, POLLIN, 0};
+    char byte = 0;
+    const bool heard = ::poll(&reading, 1, 3000) == 1 && ::read(connection, &byte, 1) == 1;
+    ::_exit(heard ? 1 : 0);
 }
 
 } // namespace
@@ -110,6 +152,83 @@ private slots:
         QVERIFY(first.LockFilePath().startsWith(m_runtime->path() + QLatin1Char('/')));
         QCOMPARE(LockHolder(first.LockFilePath()), QCoreApplication::applicationPid());
         QVERIFY(Answers(first.ServerName()));
+    }
+
+    // Only a runtime folder of the user's alone holds the lock and the socket: in one that
+    // another user made or may enter, a start would hand its file to whoever listens there.
+    // Without one, each start runs on its own and leaves nothing anywhere.
+    void withoutAPrivateRuntimeFolderEachStartRunsOnItsOwn_data()
+    {
+        QTest::addColumn<bool>("runtimeSet");    // XDG_RUNTIME_DIR
+        QTest::addColumn<bool>("othersFolders"); // else the user's, open to others
+        QTest::newRow("runtime folder open to others") << true << false;
+        QTest::newRow("runtime folder of another user") << true << true;
+        QTest::newRow("no runtime folder, the fallback open to others") << false << false;
+        QTest::newRow("no runtime folder, the fallback another user's") << false << true;
+    }
+    void withoutAPrivateRuntimeFolderEachStartRunsOnItsOwn()
+    {
+        QFETCH(bool, runtimeSet);
+        QFETCH(bool, othersFolders);
+        if (othersFolders && !Planted::CanActAsAnotherUser())
+            QSKIP("a folder of another user can only be made by root");
+        // Qt falls back to "runtime-USER" in the temporary folder, when the runtime folder is
+        // missing or not fit; both are set up the same way here.
+        const QByteArray oldTemporary = qgetenv("TMPDIR");
+        QTemporaryDir shared;
+        qputenv("TMPDIR", QFile::encodeName(shared.path()));
+        const passwd *user = ::getpwuid(::geteuid());
+        QVERIFY(user);
+        const QString fallback =
+            shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name));
+        QVERIFY(QDir().mkpath(fallback));
+        const QString runtime = m_runtime->path();
+        if (!runtimeSet)
+            qunsetenv("XDG_RUNTIME_DIR");
+        for (const QString &folder : {runtime, fallback}) {
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), othersFolders ? 0700 : 0755) == 0);
+            if (othersFolders)
+                QVERIFY(Planted::GiveToAnotherUser(folder));
+        }
+
+        const QString suffix = FreshSuffix();
+        SingleInstance first(suffix);
+        SingleInstance second(suffix);
+        QSignalSpy activated(&first, &SingleInstance::activationRequested);
+        const bool firstRuns = first.TryToBeFirst();
+        const bool secondRuns = second.TryToBeFirst(QStringLiteral("/home/cacher/GCTemp.txt"));
+        QTest::qWait(200);
+        qputenv("TMPDIR", oldTemporary);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+        QVERIFY(firstRuns);
+        QVERIFY(secondRuns);
+        QCOMPARE(activated.count(), 0);
+        QCOMPARE(first.LockFilePath(), QString());
+        QCOMPARE(InstanceFilesIn(runtime), QStringList());
+        QCOMPARE(InstanceFilesIn(fallback), QStringList());
+        QCOMPARE(InstanceFilesIn(shared.path()), QStringList());
+        QCOMPARE(InstanceFilesIn(QDir::tempPath()), QStringList());
+    }
+
+    // A listener of another user at the socket's name gets nothing, not even "activate".
+    void aListenerOfAnotherUserGetsNothing()
+    {
+        if (!Planted::CanActAsAnotherUser())
+            QSKIP("a listener of another user can only be made by root");
+        const QString suffix = FreshSuffix();
+        SingleInstance second(suffix);
+        // The lock held, as by a running first instance.
+        QLockFile held(second.LockFilePath());
+        QVERIFY(held.tryLock(0));
+        const pid_t listener = ListenAsAnotherUser(second.ServerName());
+        QVERIFY(listener > 0);
+        QTRY_VERIFY(QFileInfo::exists(second.ServerName()));
+        QTest::qWait(100); // listening now
+        QVERIFY2(second.TryToBeFirst(QStringLiteral("/home/cacher/GCTemp.txt")), "runs on its own");
+        int status = -1;
+        QCOMPARE(::waitpid(listener, &status, 0), listener);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void secondInstanceLosesAndActivatesTheFirst()
