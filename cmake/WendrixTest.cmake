@@ -1,3 +1,7 @@
+# The fonts the tests see: only the DejaVu family that scripts/ensure-deps installs, whatever
+# else the machine has, so that text widths are the same everywhere.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/test-fonts.conf.in ${CMAKE_BINARY_DIR}/test-fonts.conf @ONLY)
+
 # wendrix_add_test(<name> SOURCES <files...> LIBRARIES <targets...> [BROWSER])
 #
 # One QtTest executable per unit, run by ctest in a fixed German locale and UTC, so that
@@ -23,9 +27,14 @@ function(wendrix_add_test name)
         DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/wendrix-tests
         QT_QPA_PLATFORMTHEME=
         UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+        # A home of its own: neither the user's folders nor what the engine keeps there
+        # (Chromium's certificate store) meet the tests, and the tests leave nothing there.
+        HOME=${CMAKE_BINARY_DIR}/test-home/${name}
         XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name}
         XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache/${name}
-        XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name})
+        XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data/${name}
+        FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test-fonts.conf)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/${name})
     # Browser tests keep Chromium's sandbox; only as root, where it cannot start, do they
     # turn it off themselves (tests/site/webtesting.h).
     if(ARG_BROWSER)
@@ -34,11 +43,17 @@ function(wendrix_add_test name)
         # checked for every other fault; leaks are checked by the tests without the engine,
         # whose full stacks at every allocation would slow Chromium to a standstill.
         list(APPEND environment ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0)
+        # A test function stuck inside the engine ends with its stack printed, long before
+        # ctest's limit would end the whole program without a word.
+        list(APPEND environment QTEST_FUNCTION_TIMEOUT=120000)
     else()
         # Leaks are still looked for, with the fast unwinder: full stacks at every allocation
         # made the window tests eight times slower under the sanitizers than without them.
+        # Drawn offscreen without the display's GL: they need none, and the machine's GL
+        # library (its leaks, the driver there is) would otherwise decide whether they pass.
         list(APPEND environment
             QT_QPA_PLATFORM=offscreen
+            QT_QPA_OFFSCREEN_NO_GLX=1
             LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")

@@ -2,9 +2,9 @@
 // reaches beyond the application folder's pictures and style sheet.
 
 #include "records/fieldnoteslist.h"
-#include "settings/settingslocation.h"
 #include "settings/keyring.h"
 #include "settings/passwordkeeper.h"
+#include "settings/settingslocation.h"
 #include "settings/settingsstore.h"
 #include "standinsite.h"
 #include "testfiles.h"
@@ -107,7 +107,7 @@ private slots:
         list.CorrectAllTimes();
         m_area->ShowPreview(list, 0, {QStringLiteral("{Individuell}"), QStringLiteral("{Individuell}")});
         QVERIFY(showsPage(QStringLiteral("tmp.html")));
-        waitUntil([] { return false; }, 300); // time for anything that would still load or run
+        runFor(300); // time for anything that would still load or run
 
         QCOMPARE(evaluate(*m_area, QStringLiteral("document.title")).toString(), QStringLiteral("KIRROW"));
         QVERIFY(!evaluate(*m_area, QStringLiteral("document.body.hasAttribute('data-ran')")).toBool());
@@ -155,7 +155,7 @@ private slots:
             connect(m_area->CurrentBrowser(), &Browser::DocumentComplete, this, [&loads] { ++loads; });
         m_area->ShowPreview(list, 0, {QStringLiteral("{Individuell}"), QStringLiteral("{Individuell}")});
         QVERIFY(showsPage(QStringLiteral("tmp.html")));
-        waitUntil([] { return false; }, 2000);
+        runFor(2000);
         disconnect(counting);
         QCOMPARE(loads, 1);
     }

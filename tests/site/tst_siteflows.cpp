@@ -332,7 +332,7 @@ private slots:
         WAIT_VERIFY(script.questions.size() == 1 ||
                         (w.label()->text() == SignedInText && w.area().Step() == BrowserSteps::StepIdle),
                     Patience);
-        waitUntil([] { return false; }, 500); // time for a second message or a late report
+        runFor(500); // time for a second message or a late report
         QCOMPARE(script.questions.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty()) {
             QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Error);

@@ -29,18 +29,40 @@ inline const bool sandboxOffForRoot = [] {
 // Waits for a condition with the event loop running all the time. QTest's waits sleep
 // between their rounds, and the browser engine, whose work comes as posted events on this
 // thread, would crawl through a page load.
+//
+// The time given is generous, for a machine busy with other tests. Once a wait has run out,
+// though, the browser or the program is broken, not slow: every later wait of the run gets a
+// few seconds only, so that a fault fails the whole program quickly instead of costing each
+// test its full time.
 inline bool waitUntil(const std::function<bool()> &condition, int milliseconds)
 {
+    static bool anyRanOut = false;
+    if (anyRanOut)
+        milliseconds = std::min(milliseconds, 3000);
     QElapsedTimer waited;
     waited.start();
     while (!condition()) {
-        if (waited.elapsed() > milliseconds)
+        if (waited.elapsed() > milliseconds) {
+            anyRanOut = true;
             return false;
+        }
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return true;
+}
+
+// The event loop running for a while: time for what should not happen to show.
+inline void runFor(int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 // The QTRY macros over waitUntil.
