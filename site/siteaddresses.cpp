@@ -1,5 +1,7 @@
 #include "site/siteaddresses.h"
 
+#include "support/transport.h"
+
 namespace {
 
 QUrl below(const QString &base, const QString &rest)
@@ -91,11 +93,15 @@ bool IsSamePage(const QUrl &document, const QUrl &place)
 
 QString SignInRefusal(const QUrl &document, const QUrl &signInPage)
 {
-    if (IsSamePage(document, signInPage))
+    if (IsSamePage(document, signInPage) && IsEncryptedOrLocal(document))
         return QString();
     QString reason;
-    if (!sameHost(document, signInPage) ||
-        (sameScheme(document, signInPage) && portOf(document) != portOf(signInPage))) {
+    if (IsSamePage(document, signInPage)) {
+        reason = QStringLiteral("Die Anmeldeseite von \"%1\" wurde unverschlüsselt über http geladen; das "
+                                "Passwort wird nur über https gesendet.")
+                     .arg(ShownHost(document));
+    } else if (!sameHost(document, signInPage) ||
+               (sameScheme(document, signInPage) && portOf(document) != portOf(signInPage))) {
         reason = QStringLiteral("Die angezeigte Seite gehört zu \"%1\", nicht zu \"%2\".")
                      .arg(ShownHost(document), ShownHost(signInPage));
     } else if (!sameScheme(document, signInPage)) {

@@ -28,6 +28,7 @@ bool IsSamePage(const QUrl &document, const QUrl &place);
 
 // Empty when the sign-in may fill the page at document, the one loaded now; otherwise the
 // German reason why the password was not entered there. Only the site's own sign-in page
-// qualifies, and only over the scheme of the site's address, so an "https" site never gets
-// its password through a page loaded over plain "http".
+// qualifies, only over the scheme of the site's address, so an "https" site never gets its
+// password through a page loaded over plain "http", and only over "https" (or on this
+// machine): a site address of plain "http" gets no password at all.
 QString SignInRefusal(const QUrl &document, const QUrl &signInPage);

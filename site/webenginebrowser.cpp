@@ -111,19 +111,52 @@ private:
     WebEngineBrowser::LocalAccess m_access;
 };
 
+// What may leave the program for the desktop (the user's browser, mail program): nothing
+// else, whatever programs the desktop has for other schemes.
+bool mayLeaveTheProgram(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"http" || scheme == u"https" || scheme == u"mailto";
+}
+
+// The site's pages: the web stays in the view, a mail link the user clicks goes to the
+// desktop's mail program, and no other scheme reaches the desktop at all.
+class SitePage final : public QWebEnginePage
+{
+public:
+    SitePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
+    {
+        // The engine hands a scheme it does not know to the desktop, after asking below, only
+        // on the user's click.
+        settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    {
+        static const QStringList inTheView = {QStringLiteral("http"), QStringLiteral("https"),
+                                              QStringLiteral("about"), QStringLiteral("data"),
+                                              QStringLiteral("blob")};
+        const QString scheme = url.scheme().toLower();
+        return inTheView.contains(scheme) || scheme == u"mailto";
+    }
+};
+
 class LocalPage final : public QWebEnginePage
 {
 public:
     LocalPage(QWebEngineProfile *profile, const WebEngineBrowser::LocalAccess &access, QObject *parent)
         : QWebEnginePage(profile, parent), m_access(access)
-    {}
+    {
+        settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        // Links of a log open in the user's own browser; the preview stays.
+        // Links of a log open in the user's own browser or mail program; the preview stays.
         if (type == NavigationTypeLinkClicked) {
-            if (url.scheme() == u"http" || url.scheme() == u"https")
+            if (mayLeaveTheProgram(url))
                 QDesktopServices::openUrl(url);
             return false;
         }
@@ -159,7 +192,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget *viewParent, const QString &profileNa
     PrivateFolder(m_siteProfile->persistentStoragePath(), nullptr);
     PrivateFolder(m_siteProfile->cachePath(), nullptr);
     m_siteProfile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-    m_sitePage = new QWebEnginePage(m_siteProfile, this);
+    m_sitePage = new SitePage(m_siteProfile, this);
 
     m_localProfile = new QWebEngineProfile(this);
     QWebEngineSettings *settings = m_localProfile->settings();

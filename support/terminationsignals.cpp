@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -14,9 +15,12 @@ int pipeEnds[2] = {-1, -1};
 
 extern "C" void forwardSignal(int signalNumber)
 {
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
     const unsigned char number = static_cast<unsigned char>(signalNumber);
     // Nothing to be done about a full pipe here; the first byte is enough.
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &number, 1);
+    errno = savedErrno;
 }
 
 void handle(int signalNumber, void (*handler)(int))

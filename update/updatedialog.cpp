@@ -1,5 +1,6 @@
 #include "update/updatedialog.h"
 
+#include "support/fileerrors.h"
 #include "support/folderchooser.h"
 #include "support/privatefolder.h"
 #include "support/savefile.h"
@@ -143,13 +144,21 @@ bool TfrmUpdDL::DownloadUpdater(const QString &address, const QString &target)
     QNetworkReply *reply = network.get(request);
     m_transfer = reply;
     m_cancelled = false;
+    bool tooLarge = false;
     EnableButtons();
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (total > 0) {
-            ProgressBar1->setMaximum(int(std::min<qint64>(total, INT_MAX)));
-            ProgressBar1->setValue(int(std::min<qint64>(received, INT_MAX)));
-        }
-    });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply, &tooLarge](qint64 received, qint64 total) {
+                // Held in memory until it is whole: a server that sends without end is cut off.
+                if (received > UpdaterSizeLimit || total > UpdaterSizeLimit) {
+                    tooLarge = true;
+                    reply->abort();
+                    return;
+                }
+                if (total > 0) {
+                    ProgressBar1->setMaximum(int(std::min<qint64>(total, INT_MAX)));
+                    ProgressBar1->setValue(int(std::min<qint64>(received, INT_MAX)));
+                }
+            });
     QEventLoop wait;
     connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
     if (reply->isRunning())
@@ -164,6 +173,14 @@ bool TfrmUpdDL::DownloadUpdater(const QString &address, const QString &target)
         ProgressBar1->reset();
         return false;
     }
+    if (tooLarge) {
+        ProgressBar1->reset();
+        UserDialogs::Tell(this, Kind::Error,
+                          QStringLiteral("Die Datei unter %1 ist größer als %2 MB; sie wurde nicht geladen.")
+                              .arg(address)
+                              .arg(UpdaterSizeLimit / (1024 * 1024)));
+        return false;
+    }
     // An error page or half a program is never kept as the update.
     if (!complete || !WriteFileReplacingLinks(target, bytes).isEmpty()) {
         UserDialogs::Tell(this, Kind::Error, QStringLiteral("Fehler beim Download von URL: %1").arg(address));
@@ -172,54 +189,70 @@ bool TfrmUpdDL::DownloadUpdater(const QString &address, const QString &target)
     return true;
 }
 
+QString TfrmUpdDL::VerificationRefusal(const QString &fetched) const
+{
+    // A program from the network is kept or started only when it is the one the server
+    // names, and only when no one on the way can have changed both.
+    if (const QString refusal = UpdaterStartRefusal(m_version.source, m_updaterSource); !refusal.isEmpty())
+        return refusal;
+    if (m_version.file.sha256.isEmpty())
+        return QStringLiteral("Der Server nennt keine Prüfsumme für das Update.");
+    QFile file(fetched);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file) || digest.result() != m_version.file.sha256)
+        return QStringLiteral("Die Prüfsumme der Datei stimmt nicht mit der des Servers überein.");
+    return QString();
+}
+
 void TfrmUpdDL::bbtnUpdateDLClick(QPushButton *sender)
 {
     if (m_transfer || !IsUpdateServer(m_server))
         return;
+    const bool install = sender == bbtnUpdate;
     const QString name = UpdaterFileName(m_version.file.serverVersion);
     const QString address = UpdaterAddress(m_server, m_version.file.serverVersion);
-    if (sender == bbtnUpdate) {
-        // Never a fixed name in a folder that others may write to.
-        QString error;
-        const QString folder = PrivateFolder(m_updatesFolder, &error);
-        if (folder.isEmpty()) {
-            UserDialogs::Tell(this, Kind::Error, error);
-            return;
-        }
-        const QString target = folder + u'/' + name;
-        if (!DownloadUpdater(address, target))
-            return;
-        // A program from the network is started only when it is the one the server names,
-        // and only when no one on the way can have changed both.
-        QString refusal = UpdaterStartRefusal(m_version.source, m_updaterSource);
-        if (refusal.isEmpty() && m_version.file.sha256.isEmpty()) {
-            refusal = QStringLiteral("Der Server nennt keine Prüfsumme für das Update.");
-        } else if (refusal.isEmpty()) {
-            QFile file(target);
-            QCryptographicHash digest(QCryptographicHash::Sha256);
-            if (!file.open(QIODevice::ReadOnly) || !digest.addData(&file) ||
-                digest.result() != m_version.file.sha256)
-                refusal = QStringLiteral("Die Prüfsumme der Datei stimmt nicht mit der des Servers überein.");
-        }
-        // Left in place: the installer reads it after this returns.
-        if (refusal.isEmpty() && !m_start(target))
-            refusal = QStringLiteral("Für die Datei ist kein Programm zum Installieren eingerichtet.");
-        if (!refusal.isEmpty()) {
-            UserDialogs::Tell(
-                this, Kind::Warning,
-                QStringLiteral("Das Update wurde nicht gestartet.\r%1\rDie Datei liegt unter \"%2\".")
-                    .arg(refusal, QDir::toNativeSeparators(target)));
-            return;
-        }
-    } else {
+    QString chosenFolder;
+    if (!install) {
         // Without a desktop folder the home folder stands in; Cancel keeps it.
         const QString preselected = m_desktopFolder.isEmpty() ? QDir::homePath() : m_desktopFolder;
-        QString folder = preselected;
+        chosenFolder = preselected;
         if (!SelectFolder(QStringLiteral("Bitte wählen Sie einen Zielordner aus: "),
-                          QStringLiteral("Desktop"), folder, true, false, true, this))
-            folder = preselected;
-        if (!DownloadUpdater(address, QDir(folder).filePath(name)))
+                          QStringLiteral("Desktop"), chosenFolder, true, false, true, this))
+            chosenFolder = preselected;
+    }
+    // Fetched first where no one else can change it, and checked there, before it is
+    // started or put where the user wants it. Never a fixed name in a folder that others
+    // may write to.
+    QString error;
+    const QString folder = PrivateFolder(m_updatesFolder, &error);
+    if (folder.isEmpty()) {
+        UserDialogs::Tell(this, Kind::Error, error);
+        return;
+    }
+    const QString fetched = folder + u'/' + name;
+    if (!DownloadUpdater(address, fetched))
+        return;
+    QString refusal = VerificationRefusal(fetched);
+    if (refusal.isEmpty() && !install) {
+        QFile file(fetched);
+        const QString target = QDir(chosenFolder).filePath(name);
+        QString reason = file.open(QIODevice::ReadOnly) ? WriteFileReplacingLinks(target, file.readAll())
+                                                        : ReadFailureReason(fetched, file);
+        if (!reason.isEmpty()) {
+            UserDialogs::Tell(this, Kind::Error, CannotCreateMessage(target, reason));
             return;
+        }
+        QFile::remove(fetched);
+    }
+    // Left in place: the installer reads it after this returns.
+    if (refusal.isEmpty() && install && !m_start(fetched))
+        refusal = QStringLiteral("Für die Datei ist kein Programm zum Installieren eingerichtet.");
+    if (!refusal.isEmpty()) {
+        UserDialogs::Tell(this, Kind::Warning,
+                          QStringLiteral("Das Update wurde nicht %1.\r%2\rDie Datei liegt unter \"%3\".")
+                              .arg(install ? QStringLiteral("gestartet") : QStringLiteral("gespeichert"),
+                                   refusal, QDir::toNativeSeparators(fetched)));
+        return;
     }
     accept();
 }

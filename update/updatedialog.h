@@ -12,9 +12,10 @@ class QProgressBar;
 class QPushButton;
 
 // The updater window: what the version check found, and the update of the server's version
-// (its Debian package) fetched into a folder only the user may enter and opened with the
-// desktop's installer ("Update"), or saved where the user chooses ("Download"). It stands
-// at the main window's bottom-right corner whenever it comes up.
+// (its Debian package) fetched into a folder only the user may enter, checked against the
+// server's digest, and opened with the desktop's installer ("Update") or saved where the
+// user chooses ("Download"). It stands at the main window's bottom-right corner whenever it
+// comes up.
 class TfrmUpdDL final : public QDialog
 {
     Q_OBJECT
@@ -31,9 +32,13 @@ public:
     void SetStarter(std::function<bool(const QString &)> start) { m_start = std::move(start); }
 
     // Fetches address into target, the progress bar following, the buttons off meanwhile.
-    // False, after telling the user, when the transfer failed; false without a word when
-    // the user cancelled it. The file is written whole or not at all.
+    // False, after telling the user, when the transfer failed or the file is larger than
+    // UpdaterSizeLimit; false without a word when the user cancelled it. The file is written
+    // whole or not at all.
     bool DownloadUpdater(const QString &address, const QString &target);
+
+    // Far above any package of the program, which brings none of its libraries.
+    static constexpr qint64 UpdaterSizeLimit = 64 * 1024 * 1024;
 
 public slots:
     // "X" and Escape; a running transfer is cancelled first.
@@ -44,6 +49,8 @@ protected:
 
 private:
     void bbtnUpdateDLClick(QPushButton *sender);
+    // Empty when the update fetched into the file may be kept and started; else the German reason.
+    QString VerificationRefusal(const QString &fetched) const;
     void FormActivate();
     void EnableButtons();
 

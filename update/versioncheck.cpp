@@ -32,6 +32,15 @@ ServerVersion CheckServerVersion(const QString &server, const QString &own, cons
     request.setRawHeader("Cache-Control", "no-cache");
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = network.get(request);
+    // A version file is a line or two: anything much longer is not one, and is not read.
+    bool tooLarge = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, &tooLarge](qint64 received, qint64 total) {
+                         if (received > VersionFileSizeLimit || total > VersionFileSizeLimit) {
+                             tooLarge = true;
+                             reply->abort();
+                         }
+                     });
     QEventLoop wait;
     QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
     // A program that is closing does not wait for a slow server.
@@ -42,7 +51,10 @@ ServerVersion CheckServerVersion(const QString &server, const QString &own, cons
     });
     closing.start(50);
     wait.exec();
-    const bool fetched = reply->error() == QNetworkReply::NoError &&
+    if (tooLarge)
+        qWarning("Wendrix: the version file at %s is larger than %lld bytes",
+                 qPrintable(reply->url().toString()), VersionFileSizeLimit);
+    const bool fetched = !tooLarge && reply->error() == QNetworkReply::NoError &&
                          reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
     const QByteArray bytes = fetched ? reply->readAll() : QByteArray();
     ServerVersion version;

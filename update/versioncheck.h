@@ -23,6 +23,8 @@ Q_DECLARE_METATYPE(ServerVersion)
 // result.
 ServerVersion CheckServerVersion(const QString &server, const QString &own, const QString &folder,
                                  int timeoutMs = 15000);
+// A longer answer is no version file: the check ends as NoServer without reading it.
+inline constexpr qint64 VersionFileSizeLimit = 8 * 1024;
 
 // The only background work of the program: one version check. The result reaches the
 // user-interface thread in one piece through checked().

@@ -1,5 +1,7 @@
 #include "update/versions.h"
 
+#include "support/transport.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -115,14 +117,7 @@ QString UpdaterAddress(const QString &server, const QString &serverVersion)
 
 QString UpdaterStartRefusal(const QUrl &versionFrom, const QUrl &updaterFrom)
 {
-    const auto trusted = [](const QUrl &url) {
-        const QString host = url.host();
-        const bool loopback =
-            host == u"localhost" || host == u"::1" ||
-            QRegularExpression(QStringLiteral("^127\\.\\d+\\.\\d+\\.\\d+$")).match(host).hasMatch();
-        return url.scheme() == u"https" || (url.scheme() == u"http" && loopback);
-    };
-    if (trusted(versionFrom) && trusted(updaterFrom))
+    if (IsEncryptedOrLocal(versionFrom) && IsEncryptedOrLocal(updaterFrom))
         return QString();
     return QStringLiteral("Die Versionsdatei oder das Update kam unverschlüsselt (http) vom Server; dann "
                           "kann unterwegs jeder beide verändert haben.");

@@ -3,7 +3,8 @@
 // A stand-in for the geocaching web site on a loopback address: the start page, the
 // sign-in page with its form, a sign-in answer that sets a session cookie for the right
 // name and password, pages that show the signed-in marker only to that session, the
-// sign-out address and the upload page, which holds a frame. Switches make it misbehave
+// sign-out address, the upload page, which holds a frame, and a page of links to other
+// programs ("/links"). Switches make it misbehave
 // the ways a real site or a network can; a second one on another address plays a foreign
 // host that wants the password.
 
@@ -189,6 +190,15 @@ private:
                         "<input type=\"file\" name=\"ctl00$ContentBody$FieldNoteLoader\">"
                         "<input type=\"submit\" name=\"ctl00$ContentBody$btnUpload\" value=\"Hochladen\">"
                         "</form><iframe src=\"/frame\" width=\"10\" height=\"10\"></iframe>",
+                        SignedIn(request));
+        } else if (path == "/links") {
+            // Two big targets for a click: a scheme no browser knows, and a mail address.
+            const QByteArray block = "style=\"display:block;height:80px;background:#ddd\"";
+            body = Page("Links",
+                        "<a id=\"fremd\" href=\"wendrixtest:hallo\" " + block +
+                            ">fremd</a>"
+                            "<a id=\"post\" href=\"mailto:cacher@example.org\" " +
+                            block + ">Post</a>",
                         SignedIn(request));
         } else if (path == "/frame") {
             body = "<!DOCTYPE html><html><body>Rahmen</body></html>";

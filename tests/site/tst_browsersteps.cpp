@@ -282,6 +282,19 @@ private slots:
         QTest::newRow("a local site on its port") << "http://127.0.0.1:8080/Login/"
                                                   << "http://127.0.0.1:8080/Login/"
                                                   << "";
+        QTest::newRow("localhost over plain http") << "http://localhost:8080/Login/"
+                                                   << "http://localhost:8080/Login/"
+                                                   << "";
+        QTest::newRow("a site set to plain http")
+            << "http://www.geocaching.com/Login/"
+            << "http://www.geocaching.com/Login/"
+            << "Die Anmeldeseite von \"www.geocaching.com\" wurde unverschlüsselt über http geladen; das "
+               "Passwort wird nur über https gesendet.";
+        QTest::newRow("a host that only begins like a local address")
+            << "http://127.0.0.1.evil.example/Login/"
+            << "http://127.0.0.1.evil.example/Login/"
+            << "Die Anmeldeseite von \"127.0.0.1.evil.example\" wurde unverschlüsselt über http geladen; das "
+               "Passwort wird nur über https gesendet.";
     }
     void signInRefusal()
     {
@@ -298,19 +311,27 @@ private slots:
     // with the reason; so does one that is left between the look and the first write.
     void fillTouchesOnlyTheSignInPage_data()
     {
+        QTest::addColumn<QString>("site"); // "SiteURL"
         QTest::addColumn<QUrl>("document");
         QTest::addColumn<QUrl>("documentLater");
         QTest::addColumn<QString>("error");
+        const QString local = ::local().site;
         QTest::newRow("another host")
-            << QUrl("http://127.0.0.2:8080/Login/") << QUrl()
+            << local << QUrl("http://127.0.0.2:8080/Login/") << QUrl()
             << "Die Anmeldung wurde abgebrochen: Die angezeigte Seite gehört zu "
                "\"127.0.0.2:8080\", nicht zu \"127.0.0.1:8080\". Das Passwort wurde "
                "dort nicht eingegeben.";
-        QTest::newRow("left right after the look")
-            << QUrl("http://127.0.0.1:8080/Login/") << QUrl("http://127.0.0.2:8080/Login/") << "anderswo";
+        QTest::newRow("left right after the look") << local << QUrl("http://127.0.0.1:8080/Login/")
+                                                   << QUrl("http://127.0.0.2:8080/Login/") << "anderswo";
+        QTest::newRow("a site set to plain http")
+            << "http://geocaching.example/" << QUrl("http://geocaching.example/Login/") << QUrl()
+            << "Die Anmeldung wurde abgebrochen: Die Anmeldeseite von \"geocaching.example\" wurde "
+               "unverschlüsselt über http geladen; das Passwort wird nur über https gesendet. Das Passwort "
+               "wurde dort nicht eingegeben.";
     }
     void fillTouchesOnlyTheSignInPage()
     {
+        QFETCH(QString, site);
         QFETCH(QUrl, document);
         QFETCH(QUrl, documentLater);
         QFETCH(QString, error);
@@ -319,7 +340,7 @@ private slots:
         browser.documentLater = documentLater;
         browser.elements = {{SitePage::UserNameField}, {SitePage::PasswordField}, {SitePage::SignInButton}};
         BrowserSteps steps(browser);
-        steps.SetAddresses(local());
+        steps.SetAddresses({site, site + "k/"});
         steps.SetCredentials(QStringLiteral("Kirrow"), QStringLiteral("geheim"));
         QSignalSpy failed(&steps, &BrowserSteps::failed);
         QSignalSpy html(&steps, &BrowserSteps::htmlEnabled);

@@ -117,6 +117,18 @@ enum class Trouble
     SiteUnreachable
 };
 
+// What the program hands to the desktop's programs, instead of them.
+class UrlsHandedOut final : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void take(const QUrl &url) { urls << url; }
+
+public:
+    QList<QUrl> urls;
+};
+
 // A port on which nothing listens.
 quint16 closedPort()
 {
@@ -365,6 +377,49 @@ private slots:
         QVERIFY(second.settings.LoadPassword().isEmpty());
         QVERIFY(::signIn(second));
         WAIT_COMPARE(second.label()->text(), SignedInText, Patience);
+    }
+
+    // Of a site page's links only a mail address the user clicks leaves the program; a link
+    // to another program (any scheme the desktop may know) is not handed on, nor is a mail
+    // address the page opens by itself.
+    void onlyAClickedMailLinkLeavesTheProgram()
+    {
+        SiteWindow w;
+        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        // The site in view, as the user brings it there: signed in by the web button.
+        w.get<QToolButton>("sbtnWeb")->click();
+        WAIT_COMPARE(w.label()->text(), SignedInText, Patience);
+        UrlsHandedOut handedOut;
+        QDesktopServices::setUrlHandler(QStringLiteral("wendrixtest"), &handedOut, "take");
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &handedOut, "take");
+        evaluate(w.area(), QStringLiteral("location.href = '/links'"));
+        WAIT_VERIFY(evaluate(w.area(), QStringLiteral("document.getElementById('post') !== null")).toBool(),
+                    Patience);
+        // Before any click: a click lets the page act for the user for a few seconds after.
+        evaluate(w.area(), QStringLiteral("location.href = 'mailto:selbst@example.org'"));
+        QWidget *view = w.get<QWidget>("WebBrowser1");
+        QWidget *input = view->focusProxy() ? view->focusProxy() : view;
+        WAIT_VERIFY(input->isVisible() && input->height() > 170, Patience);
+        const QPoint other(40, 40); // "fremd"
+        const QPoint mail(40, 120); // "Post"
+        // Clicked until the page takes clicks (it may not yet, right after loading); then the
+        // other link, and once more the mail link, whose answer shows that the click before
+        // it has been dealt with too.
+        for (int click = 0; handedOut.urls.isEmpty() && click < 20; ++click) {
+            QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, mail);
+            for (int waited = 0; handedOut.urls.isEmpty() && waited < 1500; waited += 50)
+                runFor(50);
+        }
+        QVERIFY(!handedOut.urls.isEmpty());
+        const qsizetype firstClicks = handedOut.urls.size();
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, other);
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, mail);
+        WAIT_VERIFY(handedOut.urls.size() > firstClicks, Patience);
+        runFor(300); // time for a late hand-over
+        QDesktopServices::unsetUrlHandler(QStringLiteral("wendrixtest"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        const QUrl clicked(QStringLiteral("mailto:cacher@example.org"));
+        QCOMPARE(handedOut.urls.count(clicked), handedOut.urls.size());
     }
 
     void signInPageWithoutTheForm()

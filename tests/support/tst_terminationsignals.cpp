@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 
 class TestTerminationSignals : public QObject
@@ -27,6 +28,20 @@ private slots:
         QVERIFY(received.wait(5000));
         QCOMPARE(received.size(), 1);
         QCOMPARE(received[0][0].toInt(), signalNumber);
+    }
+
+    // A signal can arrive between a failing call and the look at its errno. The handler's own
+    // write fails too once its socket is full, which the event loop does not empty here.
+    void handlerKeepsErrno()
+    {
+        TerminationSignals endings;
+        for (int i = 0; i < 100000; ++i) {
+            errno = EILSEQ;
+            const int raised = std::raise(SIGTERM);
+            const int after = errno;
+            QCOMPARE(raised, 0);
+            QCOMPARE(after, EILSEQ);
+        }
     }
 };
 

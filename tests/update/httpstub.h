@@ -1,7 +1,8 @@
 #pragma once
 
 // A scripted HTTP server on 127.0.0.1 for the update tests: each path answers as set, a
-// path set silent accepts the connection and never answers. It stops with the test.
+// path set silent accepts the connection and never answers, one set endless sends its body
+// again and again until the other side hangs up. It stops with the test.
 
 #include <QHash>
 #include <QTcpServer>
@@ -18,6 +19,7 @@ public:
         QByteArray extraHeaders; // "Location: /x\r\n"
         bool silent = false;
         int pauseMs = 0; // between pieces of the body, so that progress shows
+        bool endless = false;
     };
 
     HttpStub()
@@ -50,6 +52,12 @@ private:
         const Answer answer = m_answers.value(path, Answer{404, "nicht da", {}, false});
         if (answer.silent)
             return;
+        if (answer.endless) {
+            socket->write("HTTP/1.1 " + QByteArray::number(answer.status) +
+                          " X\r\nConnection: close\r\n\r\n");
+            sendEndlessly(socket, answer.body);
+            return;
+        }
         QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) +
                               " X\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
                               "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n" + answer.body;
@@ -67,6 +75,16 @@ private:
         }
         QTimer::singleShot(pauseMs, socket,
                            [this, socket, rest, pauseMs] { sendPiece(socket, rest, pauseMs); });
+    }
+
+    void sendEndlessly(QTcpSocket *socket, const QByteArray &body)
+    {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        // Written only as fast as the other side reads.
+        if (socket->bytesToWrite() < 1024 * 1024)
+            socket->write(body);
+        QTimer::singleShot(0, socket, [this, socket, body] { sendEndlessly(socket, body); });
     }
 
     QTcpServer m_server;

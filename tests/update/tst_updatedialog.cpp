@@ -120,63 +120,102 @@ private slots:
         QCOMPARE(f.dialog->y() + f.dialog->height(), main.y() + main.height() - 10);
     }
 
-    // "Update" starts the fetched update only when it is the one the server names, and only
-    // when no one on the way can have changed both; a start that finds no installer is told.
-    void updateStartsOnlyAVerifiedUpdater_data()
+    // "Update" starts the fetched update, and "Download" puts it where the user chooses, only
+    // when it is the one the server names, and only when no one on the way can have changed
+    // both; a start that finds no installer is told.
+    void keepsOrStartsOnlyAVerifiedUpdate_data()
     {
+        QTest::addColumn<QString>("button");
         QTest::addColumn<QByteArray>("sha256");
         QTest::addColumn<QUrl>("versionFrom");
         QTest::addColumn<bool>("installer");
         QTest::addColumn<bool>("tried");
-        QTest::addColumn<QString>("reason"); // empty: started, no message
+        QTest::addColumn<QString>("reason"); // empty: started or saved, no message
         const QByteArray right = QCryptographicHash::hash(updater(), QCryptographicHash::Sha256);
         const QUrl loopback("http://127.0.0.1/");
-        QTest::newRow("digest matches") << right << loopback << true << true << "";
-        QTest::newRow("digest differs")
-            << QByteArray(32, '\x01') << loopback << true << false
-            << "Die Prüfsumme der Datei stimmt nicht mit der des Servers überein.";
-        QTest::newRow("no digest named") << QByteArray() << loopback << true << false
-                                         << "Der Server nennt keine Prüfsumme für das Update.";
-        QTest::newRow("version file over plain http from elsewhere")
-            << right << QUrl("http://updates.example.org/download/Wendrix/ver_Wendrix.txt") << true << false
-            << "Die Versionsdatei oder das Update kam unverschlüsselt (http) vom Server; dann kann unterwegs "
-               "jeder beide verändert haben.";
-        QTest::newRow("no installer on the desktop")
-            << right << loopback << false << true
+        const QUrl plainElsewhere("http://updates.example.org/download/Wendrix/ver_Wendrix.txt");
+        const QString differs = "Die Prüfsumme der Datei stimmt nicht mit der des Servers überein.";
+        const QString noDigest = "Der Server nennt keine Prüfsumme für das Update.";
+        const QString plain = "Die Versionsdatei oder das Update kam unverschlüsselt (http) vom Server; dann "
+                              "kann unterwegs jeder beide verändert haben.";
+        for (const QString button : {"bbtnUpdate", "bbtnDownload"}) {
+            const bool update = button == "bbtnUpdate";
+            const char *name = update ? "Update" : "Download";
+            QTest::addRow("%s, digest matches", name) << button << right << loopback << true << update << "";
+            QTest::addRow("%s, digest differs", name)
+                << button << QByteArray(32, '\x01') << loopback << true << false << differs;
+            QTest::addRow("%s, no digest named", name)
+                << button << QByteArray() << loopback << true << false << noDigest;
+            QTest::addRow("%s, version file over plain http from elsewhere", name)
+                << button << right << plainElsewhere << true << false << plain;
+        }
+        QTest::newRow("Update, no installer on the desktop")
+            << "bbtnUpdate" << right << loopback << false << true
             << "Für die Datei ist kein Programm zum Installieren eingerichtet.";
     }
-    void updateStartsOnlyAVerifiedUpdater()
+    void keepsOrStartsOnlyAVerifiedUpdate()
     {
+        QFETCH(QString, button);
         QFETCH(QByteArray, sha256);
         QFETCH(QUrl, versionFrom);
         QFETCH(bool, installer);
         QFETCH(bool, tried);
         QFETCH(QString, reason);
+        const bool update = button == "bbtnUpdate";
         Fixture f;
         f.installer = installer;
         f.server.Set(UpdaterPath, {200, updater(), {}, false});
         f.dialog->SetCheck(newer(sha256, versionFrom));
+        QTemporaryDir chosen;
         UserDialogs::Script script;
+        if (!update)
+            script.ChooseFolder(chosen.path());
         if (!reason.isEmpty())
             script.Answer(QMessageBox::Ok);
-        f.press("bbtnUpdate");
-        const QString target = QDir(f.updates()).filePath(UpdateName);
-        QCOMPARE(f.started, tried ? QStringList{target} : QStringList());
-        // Kept either way: a started update is read by the installer, a refused one is there
-        // to look at.
-        QCOMPARE(ContentOf(target), updater());
+        f.press(qPrintable(button));
+        const QString fetched = QDir(f.updates()).filePath(UpdateName);
+        QCOMPARE(f.started, tried ? QStringList{fetched} : QStringList());
+        if (!update) {
+            // Only a verified update reaches the chosen folder.
+            QCOMPARE(filesIn(chosen.path()), reason.isEmpty() ? QStringList{UpdateName} : QStringList());
+            if (reason.isEmpty())
+                QCOMPARE(ContentOf(QDir(chosen.path()).filePath(UpdateName)), updater());
+        }
+        // Kept where it was fetched when it was started (the installer reads it) or refused
+        // (there to look at); a saved one is only where the user wanted it.
+        QCOMPARE(filesIn(f.updates()), !update && reason.isEmpty() ? QStringList() : QStringList{UpdateName});
         if (!reason.isEmpty()) {
-            QCOMPARE(script.questions.value(0).text, "Das Update wurde nicht gestartet.\r" + reason +
-                                                         "\rDie Datei liegt unter \"" + target + "\".");
+            QCOMPARE(
+                script.questions.value(0).text,
+                QStringLiteral("Das Update wurde nicht %1.\r").arg(update ? "gestartet" : "gespeichert") +
+                    reason + "\rDie Datei liegt unter \"" + fetched + "\".");
+            QCOMPARE(ContentOf(fetched), updater());
             QVERIFY(f.dialog->isHidden() || f.dialog->result() == QDialog::Rejected);
         }
+    }
+
+    // Held in memory until it is whole: a server that sends without end, or more than any
+    // update can be, is cut off, and the user is told.
+    void anEndlessAnswerIsCutOff()
+    {
+        Fixture f;
+        f.server.Set(UpdaterPath, {200, QByteArray(256 * 1024, 'x'), {}, false, 0, true});
+        f.dialog->SetCheck(newer(QByteArray(32, '\x01')));
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Ok);
+        f.press("bbtnUpdate");
+        QCOMPARE(script.questions.value(0).text, "Die Datei unter " + f.server.Address() +
+                                                     "download/Wendrix/" + UpdateName +
+                                                     " ist größer als 64 MB; sie wurde nicht geladen.");
+        QVERIFY(f.started.isEmpty());
+        QCOMPARE(filesIn(f.updates()), QStringList());
     }
 
     void downloadSavesWhereTheUserChooses()
     {
         Fixture f;
         f.server.Set(UpdaterPath, {200, updater(), {}, false, 20});
-        f.dialog->SetCheck(newer());
+        f.dialog->SetCheck(newer(QCryptographicHash::hash(updater(), QCryptographicHash::Sha256)));
         QTemporaryDir chosen;
         UserDialogs::Script script;
         script.ChooseFolder(chosen.path());
@@ -198,7 +237,7 @@ private slots:
     {
         Fixture f;
         f.server.Set(UpdaterPath, {200, "klein", {}, false});
-        f.dialog->SetCheck(newer());
+        f.dialog->SetCheck(newer(QCryptographicHash::hash("klein", QCryptographicHash::Sha256)));
         UserDialogs::Script script;
         script.ChooseFolder(QString());
         f.press("bbtnDownload");
@@ -353,18 +392,21 @@ private slots:
     {
         QTest::addColumn<QByteArray>("versionFile");
         QTest::addColumn<bool>("serverSet");
+        QTest::addColumn<bool>("wanted"); // "Beim Start nach Updates suchen"
         QTest::addColumn<QString>("panel");
         QTest::addColumn<int>("dialogs");
-        QTest::newRow("newer") << QByteArray("9.0.0.0\r\n") << true << "Neue Version 9.0.0.0 ist verfügbar !"
-                               << 1;
-        QTest::newRow("same") << QByteArray(WENDRIX_VERSION) << true
+        QTest::newRow("newer") << QByteArray("9.0.0.0\r\n") << true << true
+                               << "Neue Version 9.0.0.0 ist verfügbar !" << 1;
+        QTest::newRow("same") << QByteArray(WENDRIX_VERSION) << true << true
                               << "Version " WENDRIX_VERSION " ist aktuell !" << 0;
-        QTest::newRow("no update server: no check") << QByteArray("9.0.0.0") << false << "" << 0;
+        QTest::newRow("no update server: no check") << QByteArray("9.0.0.0") << false << true << "" << 0;
+        QTest::newRow("switched off: no check") << QByteArray("9.0.0.0") << true << false << "" << 0;
     }
     void windowChecksAtStartUp()
     {
         QFETCH(QByteArray, versionFile);
         QFETCH(bool, serverSet);
+        QFETCH(bool, wanted);
         QFETCH(QString, panel);
         QFETCH(int, dialogs);
         HttpStub server;
@@ -374,7 +416,7 @@ private slots:
         if (serverSet) {
             QSettings stored(testSettings.iniFile, QSettings::IniFormat);
             stored.setValue("1.0/UpdateURL", server.Address());
-            stored.setValue("1.0/UpdateSuchen", 1);
+            stored.setValue("1.0/UpdateSuchen", wanted ? 1 : 0);
         }
         int shown = 0;
         QTimer closer;
@@ -397,14 +439,14 @@ private slots:
         QFile::remove(UpdateDownloadFolder() + "/ver_Wendrix.tmp");
         QVERIFY(QFile::link(victim, UpdateDownloadFolder() + "/ver_Wendrix.tmp"));
         Window w;
-        if (serverSet)
+        if (serverSet && wanted)
             QTRY_COMPARE_WITH_TIMEOUT(w.window->StatusBarPanels()->Text(1), panel, 10000);
         // Time for the dialog to come, and to come back if it would.
         QTest::qWait(2500);
         qputenv("TMPDIR", oldTemporary);
         QCOMPARE(shown, dialogs);
         QCOMPARE(w.window->StatusBarPanels()->Text(1), panel);
-        QCOMPARE(server.Requests().size(), serverSet ? 1 : 0);
+        QCOMPARE(server.Requests().size(), serverSet && wanted ? 1 : 0);
         QCOMPARE(ContentOf(victim), QByteArray("unberührt"));
         // Without an update server the menu item says why it is off.
         QAction *update = action(*w.window, "actUpdate");

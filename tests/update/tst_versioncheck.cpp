@@ -222,6 +222,28 @@ private slots:
             QCOMPARE(version.source.path(), QString::fromLatin1(path));
     }
 
+    // A version file is a line or two; a server that sends more is not listened to for long.
+    void aLongAnswerIsNoVersionFile_data()
+    {
+        QTest::addColumn<bool>("endless");
+        QTest::newRow("an answer without end") << true;
+        QTest::newRow("an answer longer than a version file") << false;
+    }
+    void aLongAnswerIsNoVersionFile()
+    {
+        QFETCH(bool, endless);
+        HttpStub server;
+        const QByteArray padding(VersionFileSizeLimit, ' ');
+        server.Set(VersionPath, {200, "0.1.10.0\r\n" + padding, {}, false, 0, endless});
+        QTemporaryDir dir;
+        TUpdateThread thread(server.Address(), "0.1.7.15", dir.filePath("updates"), 60000);
+        QSignalSpy checked(&thread, &TUpdateThread::checked);
+        thread.start();
+        QVERIFY(checked.wait(20000));
+        thread.wait();
+        QCOMPARE(checked.value(0).value(0).value<ServerVersion>().result, CheckResult::NoServer);
+    }
+
     // A link planted where the version file is written is replaced, never written through,
     // and a folder that is a link or belongs to someone else is not used at all.
     void writesThroughNoLink_data()
