@@ -66,9 +66,16 @@ int usage()
     return ExitUsage;
 }
 
+// The program's messages break their lines with "\r", for its message boxes; a terminal
+// would write the second line over the first.
+QString forTerminal(QString message)
+{
+    return message.replace(u'\r', u'\n');
+}
+
 int rejected(const QString &message)
 {
-    err() << message << Qt::endl;
+    err() << forTerminal(message) << Qt::endl;
     return ExitRejected;
 }
 
@@ -171,7 +178,7 @@ int run(const Arguments &args)
     if (!opened.error.isEmpty())
         return rejected(opened.error);
     if (!opened.information.isEmpty())
-        err() << opened.information << Qt::endl;
+        err() << forTerminal(opened.information) << Qt::endl;
     if (number)
         list.SetRunningNumber(*number);
 
@@ -196,7 +203,7 @@ int run(const Arguments &args)
         int leftOut = 0;
         const QString exportError = ExportOpencachingFile(list, *texts, output, &leftOut);
         if (const QString message = OpencachingLeftOutMessage(leftOut); !message.isEmpty())
-            err() << message << Qt::endl;
+            err() << forTerminal(message) << Qt::endl;
         return exportError.isEmpty() ? 0 : rejected(exportError);
     }
     if (args.command == QLatin1String("export")) {

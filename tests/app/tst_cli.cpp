@@ -203,6 +203,9 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY2(run.err.contains(output), qPrintable(run.err));
+        // On a terminal every line of the message stays readable.
+        QVERIFY2(!run.err.contains(u'\r') && run.err.contains("\nBitte einen anderen Dateinamen wählen."),
+                 qPrintable(run.err));
         QCOMPARE(ContentOfFile(letter), QByteArray("Lieber Brief"));
         QCOMPARE(ContentOfFile(dir.filePath("Garmin/geocache_visits.txt")), device);
         QVERIFY(Planted::IsLink(output));
