@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -113,12 +114,49 @@ void RestoreRecoveryCopy(FieldNotesList &list, const RecoveryCopy &copy)
         list.SetRunningNumberModified();
 }
 
+namespace {
+
+const QString PutOffMark = QStringLiteral(".zurueckgestellt-");
+
+QString withTime(const QString &path, const QString &mark)
+{
+    return path + mark + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+} // namespace
+
 QString SetDamagedCopyAside(const QString &path)
 {
-    const QString aside =
-        path + QStringLiteral(".beschaedigt-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = withTime(path, QStringLiteral(".beschaedigt-"));
     if (QFile::rename(path, aside))
         return aside;
     QFile::remove(path);
     return {};
+}
+
+QString PutCopyOff(const QString &path)
+{
+    QString aside = withTime(path, PutOffMark);
+    // Put off twice within a second: the earlier copy keeps its name.
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = withTime(path, PutOffMark) + u'-' + QString::number(n);
+    return QFile::rename(path, aside) ? aside : QString();
+}
+
+QStringList CopiesPutOff()
+{
+    const QFileInfo copy(RecoveryCopyPath());
+    const QDir folder = copy.absoluteDir();
+    QStringList found;
+    const QStringList names =
+        folder.entryList({copy.fileName() + PutOffMark + u'*'}, QDir::Files, QDir::Name | QDir::Reversed);
+    for (const QString &name : names)
+        found << folder.filePath(name);
+    return found;
+}
+
+QString EntriesOfCopyText(const RecoveryCopy &copy)
+{
+    const qsizetype count = copy.content.entries.size();
+    return count == 1 ? QStringLiteral("1 Eintrag") : QStringLiteral("%1 Einträgen").arg(count);
 }

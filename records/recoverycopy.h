@@ -43,3 +43,12 @@ void RestoreRecoveryCopy(FieldNotesList &list, const RecoveryCopy &copy);
 // Moves a damaged copy out of the way under a name with the time; the new path, or empty
 // when even that failed (the copy is then removed, so it is not offered again).
 QString SetDamagedCopyAside(const QString &path);
+
+// A copy the user put off deciding about keeps its work under a name of its own, with the
+// time, where the copies of later runs never overwrite it; the new path, or empty when it
+// could not be moved (it then stays where it was).
+QString PutCopyOff(const QString &path);
+// The copies put off at earlier starts, the newest first.
+QStringList CopiesPutOff();
+// How many entries a copy holds, as the question about it says it.
+QString EntriesOfCopyText(const RecoveryCopy &copy);

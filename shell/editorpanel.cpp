@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <limits>
@@ -207,8 +208,9 @@ void EditorPanel::CommitEdits()
     auto *field = qobject_cast<QLineEdit *>(window()->focusWidget());
     if (!field || !isAncestorOf(field))
         return;
-    leaveField(field);
-    m_remembered = field->text();
+    // A refused text stays to be checked again when the field is left next.
+    if (leaveField(field))
+        m_remembered = field->text();
 }
 
 bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
@@ -223,8 +225,14 @@ bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusOut:
-        if (field && FocusMovedWithinWindow(event))
+        if (field && FocusMovedWithinWindow(event)) {
+            // The program moving the focus on (to the list, after a command) is no new
+            // attempt of the user's; Tab, Enter and a click are.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            m_leftByUser = reason != Qt::OtherFocusReason;
             leaveField(field);
+            m_leftByUser = false;
+        }
         break;
     case QEvent::KeyPress: {
         if (!field)
@@ -247,16 +255,17 @@ bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void EditorPanel::leaveField(QLineEdit *field)
+bool EditorPanel::leaveField(QLineEdit *field)
 {
     if (field == edtGCNummer)
         leaveCode();
     else if (field == edtDatum)
-        leaveDate();
+        return leaveDate();
     else if (field == edtZeit)
-        leaveTime();
+        return leaveTime();
     else if (field == edtLfdNummer)
         leaveRunningNumber();
+    return true;
 }
 
 void EditorPanel::leaveCode()
@@ -265,38 +274,62 @@ void EditorPanel::leaveCode()
     m_remembered = m_remembered.toUpper();
     if (edtGCNummer->text() == m_remembered || m_row < 0)
         return;
-    m_list.Entry(m_row).SetGCNummer(edtGCNummer->text());
+    TCache &entry = m_list.Entry(m_row);
+    entry.SetGCNummer(edtGCNummer->text());
+    // What the entry holds: the commas a field cannot keep are gone.
+    edtGCNummer->setText(entry.GetGCNummer());
     m_list.EntryChanged(m_row);
     setModified();
 }
 
-void EditorPanel::leaveDate()
+bool EditorPanel::leaveDate()
 {
-    if (edtDatum->text() == m_remembered || m_row < 0)
-        return;
-    m_list.Entry(m_row).SetDatum(edtDatum->text());
+    // Compared with what the entry holds: a refused text left again is checked again.
+    if (m_row < 0 || edtDatum->text() == m_list.Entry(m_row).GetDatum())
+        return true;
+    // Only a day of the calendar: any other text would go into the upload as it stands
+    // and read as another time once the file is reopened.
+    const std::optional<QString> date = CompleteNewNoteDate(edtDatum->text());
+    if (!date) {
+        refuse(UserDialogs::Kind::Warning, QStringLiteral("Kein Datum / Falsches Datumsformat !!!"),
+               edtDatum);
+        return false;
+    }
+    TCache &entry = m_list.Entry(m_row);
+    entry.SetDatum(*date);
+    edtDatum->setText(entry.GetDatum());
     m_list.EntryChanged(m_row);
     setModified();
+    return true;
 }
 
-void EditorPanel::leaveTime()
+bool EditorPanel::leaveTime()
 {
-    if (edtZeit->text() == m_remembered || m_row < 0)
-        return;
+    if (m_row < 0 || edtZeit->text() == m_list.Entry(m_row).GetKorrTime())
+        return true;
     const QString time = CompleteTime(edtZeit->text());
-    edtZeit->setText(time);
     TCache &entry = m_list.Entry(m_row);
     if (!entry.SetKorrTime(time)) {
-        // The field shows again what the entry keeps.
-        edtZeit->setText(entry.GetKorrTime());
-        m_remembered = edtZeit->text();
-        UserDialogs::Tell(this, UserDialogs::Kind::Error,
-                          QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(time));
-        return;
+        refuse(UserDialogs::Kind::Error, QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(time), edtZeit);
+        return false;
     }
     edtZeit->setText(entry.GetKorrTime());
     m_list.EntryChanged(m_row);
     setModified();
+    return true;
+}
+
+void EditorPanel::refuse(UserDialogs::Kind kind, const QString &message, QLineEdit *field)
+{
+    // Told again only when the user tries again: a command takes the field over, maybe
+    // twice, and moves the focus on, and the text was told already.
+    if (!m_leftByUser && field->text() == m_refused)
+        return;
+    m_refused = field->text();
+    // The typed text stays for correction, and the entry as it was. The focus comes back
+    // once the move away from the field is over, not in the middle of it.
+    UserDialogs::Tell(this, kind, message);
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 }
 
 void EditorPanel::enterRunningNumber()

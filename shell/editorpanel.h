@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/userdialogs.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -49,10 +51,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void leaveField(QLineEdit *field);
+    // False when the text was refused.
+    bool leaveField(QLineEdit *field);
     void leaveCode();
-    void leaveDate();
-    void leaveTime();
+    bool leaveDate();
+    bool leaveTime();
+    // The field's text is no date or time: told, the focus back in the field.
+    void refuse(UserDialogs::Kind kind, const QString &message, QLineEdit *field);
     void leaveRunningNumber();
     void enterRunningNumber();
     void applyTypeChoice();
@@ -61,6 +66,8 @@ private:
     FieldNotesList &m_list;
     int m_row = -1;
     QString m_remembered;
+    QString m_refused;
+    bool m_leftByUser = false;
     int m_numberDifference = 0;
 
     QLabel *m_codeLabel;

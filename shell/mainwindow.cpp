@@ -96,6 +96,18 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     connect(m_list, &FieldNotesList::countersChanged, this, &TfrmWDXMain::ShowCounters);
     m_recovery = new RecoveryKeeper(*m_list, *m_editors, this);
     connect(m_recovery, &RecoveryKeeper::restored, this, &TfrmWDXMain::ShowGrownList);
+    // Told once in the status bar; the mark stays as long as no copy can be written.
+    auto *noCopyMark = new QLabel(QStringLiteral("Keine Sicherungskopie!"));
+    noCopyMark->setObjectName(QStringLiteral("lblNoRecoveryCopy"));
+    noCopyMark->setStyleSheet(QStringLiteral("color: rgb(225, 0, 0); font-weight: bold;"));
+    noCopyMark->hide();
+    statusBar()->addPermanentWidget(noCopyMark);
+    connect(m_recovery, &RecoveryKeeper::copyFailing, this, [this, noCopyMark](const QString &message) {
+        StatusBar1->ShowMessage(message);
+        noCopyMark->setToolTip(message);
+        noCopyMark->show();
+    });
+    connect(m_recovery, &RecoveryKeeper::copyWorksAgain, noCopyMark, &QWidget::hide);
     connect(m_list, &FieldNotesList::currentFileChanged, this, &TfrmWDXMain::ShowCurrentFile);
     connect(m_list, &FieldNotesList::countersChanged, this, &TfrmWDXMain::ShowTitle);
     connect(m_list, &FieldNotesList::modifiedChanged, this, &QWidget::setWindowModified);

@@ -5,6 +5,7 @@
 #include "records/recoverycopy.h"
 #include "records/workingfile.h"
 #include "shell/noteseditors.h"
+#include "support/fileerrors.h"
 #include "support/privatefolder.h"
 #include "support/savefile.h"
 #include "ui/userdialogs.h"
@@ -70,10 +71,30 @@ bool RecoveryKeeper::WriteNow()
     state.entriesModified = m_list.HasUnsavedEntryChanges();
     state.written = QDateTime::currentDateTimeUtc();
     const QString path = RecoveryCopyPath();
-    // A failed copy is no reason to disturb the user while typing; the next change tries again.
-    if (PrivateFolder(QFileInfo(path).absolutePath(), nullptr).isEmpty())
+    QString problem;
+    if (PrivateFolder(QFileInfo(path).absolutePath(), &problem).isEmpty()) {
+        Failing(problem);
         return false;
-    return WriteFileAtomically(path, EncodeRecoveryCopy(state, lines), FileReaders::OwnerOnly).isEmpty();
+    }
+    if (const QString reason =
+            WriteFileAtomically(path, EncodeRecoveryCopy(state, lines), FileReaders::OwnerOnly);
+        !reason.isEmpty()) {
+        Failing(CannotCreateMessage(path, reason));
+        return false;
+    }
+    if (std::exchange(m_failing, false))
+        emit copyWorksAgain();
+    return true;
+}
+
+void RecoveryKeeper::Failing(const QString &problem)
+{
+    // Told once, not at every change: the next change tries again, and the mark stays.
+    if (std::exchange(m_failing, true))
+        return;
+    emit copyFailing(QStringLiteral("Keine Sicherungskopie ungespeicherter Daten möglich: %1 Bis es wieder "
+                                    "geht, schützt nur Speichern vor Verlust.")
+                         .arg(problem.endsWith(u'.') ? problem : problem + u'.'));
 }
 
 void RecoveryKeeper::Discard()
@@ -85,10 +106,27 @@ void RecoveryKeeper::Discard()
 
 bool RecoveryKeeper::OfferRestore(QWidget *parent)
 {
-    const QString path = RecoveryCopyPath();
+    // The copy of the last run first, then those put off at earlier starts, the newest first.
+    QStringList copies = CopiesPutOff();
+    if (QFile::exists(RecoveryCopyPath()))
+        copies.prepend(RecoveryCopyPath());
+    for (const QString &path : copies) {
+        switch (Offer(parent, path)) {
+        case Answer::Restored:
+            return true;
+        case Answer::Gone:
+            continue;
+        case Answer::PutOff:
+            // "Not now" is about all of them.
+            return false;
+        }
+    }
+    return false;
+}
+
+RecoveryKeeper::Answer RecoveryKeeper::Offer(QWidget *parent, const QString &path)
+{
     QFile file(path);
-    if (!file.exists())
-        return false;
     const RecoveryCopy copy =
         file.open(QIODevice::ReadOnly) ? ParseRecoveryCopy(file.readAll()) : RecoveryCopy{{}, {}, true};
     file.close();
@@ -101,26 +139,41 @@ bool RecoveryKeeper::OfferRestore(QWidget *parent)
                               : QStringLiteral("Die Sicherungskopie ungespeicherter Daten ist beschädigt "
                                                "und wird nicht geladen.\rSie wurde beiseitegelegt:\r%1")
                                     .arg(QDir::toNativeSeparators(aside)));
-        return false;
+        return Answer::Gone;
     }
     const QString fileName = copy.state.currentFile.isEmpty()
                                  ? QStringLiteral("(noch ohne Datei)")
                                  : QDir::toNativeSeparators(copy.state.currentFile);
+    const QString written =
+        copy.state.written.toLocalTime().toString(QStringLiteral("dd.MM.yyyy 'um' HH:mm:ss"));
+    // "Nein" destroys the evening's work: the question says so before it is answered.
     const QString text =
         QStringLiteral("Beim letzten Mal wurde Wendrix mit ungespeicherten Daten beendet.\r"
-                       "Datei: %1\rSicherungskopie vom %2\r\rSollen die ungespeicherten Daten "
-                       "wiederhergestellt werden ?")
-            .arg(fileName,
-                 copy.state.written.toLocalTime().toString(QStringLiteral("dd.MM.yyyy 'um' HH:mm:ss")));
-    if (UserDialogs::Ask(parent, UserDialogs::Kind::Confirmation, text, QMessageBox::Yes | QMessageBox::No,
-                         QMessageBox::Yes) != QMessageBox::Yes) {
+                       "Datei: %1\rSicherungskopie vom %2 mit %3\r\rSollen die ungespeicherten Daten "
+                       "wiederhergestellt werden ?\r\r\"Nein\" verwirft die Sicherungskopie mit %3 "
+                       "endgültig. \"Abbrechen\" behält sie; Wendrix fragt beim nächsten Start wieder.")
+            .arg(fileName, written, EntriesOfCopyText(copy));
+    const auto answer =
+        UserDialogs::Ask(parent, UserDialogs::Kind::Confirmation, text,
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::No) {
         QFile::remove(path);
-        return false;
+        return Answer::Gone;
     }
+    if (answer != QMessageBox::Yes) {
+        // Escape and the close box too: the copy waits where this run's copies cannot
+        // overwrite it.
+        if (path == RecoveryCopyPath())
+            PutCopyOff(path);
+        return Answer::PutOff;
+    }
+    // Kept until the restored work is saved or given up, in the place of this run's copy:
+    // a second crash loses nothing either.
+    if (path != RecoveryCopyPath())
+        QFile::rename(path, RecoveryCopyPath());
     m_restoring = true;
     RestoreRecoveryCopy(m_list, copy);
     m_restoring = false;
-    // Kept until the restored work is saved or given up: a second crash loses nothing either.
     emit restored();
-    return true;
+    return Answer::Restored;
 }

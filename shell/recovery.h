@@ -24,19 +24,34 @@ public:
     // The work is saved or given up: no copy is kept.
     void Discard();
 
-    // At start-up: a copy left by an earlier run is offered back once. True when the
-    // list now holds it.
+    // At start-up: the copy left by the last run, and those the user put off deciding about
+    // at earlier starts, are offered back, one after the other, until one is restored or the
+    // user puts the question off again. True when the list now holds one.
     bool OfferRestore(QWidget *parent);
 
 signals:
     void restored();
+    // A copy could not be written, the first time after it could: the German message.
+    void copyFailing(const QString &message);
+    // A copy could be written again after failing.
+    void copyWorksAgain();
 
 private:
+    enum class Answer
+    {
+        Restored,
+        Gone,  // discarded by the user, or damaged and set aside
+        PutOff // "not now": kept for the next start
+    };
+
     void changed();
+    Answer Offer(QWidget *parent, const QString &path);
+    void Failing(const QString &problem);
 
     FieldNotesList &m_list;
     NotesEditors &m_editors;
     QTimer *m_timer;
     bool m_restoring = false;
     bool m_modified = false;
+    bool m_failing = false;
 };

@@ -83,7 +83,12 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("Wendrix"));
         SetDeviceMountRootsSource([] { return QStringList(); });
     }
-    void init() { QFile::remove(RecoveryCopyPath()); }
+    void init()
+    {
+        QFile::remove(RecoveryCopyPath());
+        for (const QString &putOff : CopiesPutOff())
+            QFile::remove(putOff);
+    }
 
     // The user unticks a maintenance log: it stays out of the upload file through saving,
     // reopening, re-sorting and adding by hand. A tick by Space shows in the preview.
@@ -406,6 +411,93 @@ private slots:
         const QByteArray upload = ContentOf(e.Path("upload.txt"));
         QVERIFY(upload.endsWith("GCX,2024-12-15T11:00Z,Write Note,\"/{Individuell}/\"\r\n"));
         QVERIFY(!upload.contains("2024-13-45"));
+    }
+
+    // A date typed wrong in the panel is refused and stays to be corrected; the corrected
+    // evening, saved, reopened and exported, gives the upload it gave before reopening.
+    void aDateTypoNeverReachesTheUpload()
+    {
+        QByteArray firstUpload;
+        Evening e;
+        e.Start();
+        e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+        e.Select(0);
+        auto *date = child<QLineEdit>(*e, "edtDatum");
+        auto *time = child<QLineEdit>(*e, "edtZeit");
+        const auto typeInto = [&e](QLineEdit *field, const QString &text) {
+            field->setFocus(Qt::MouseFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, text);
+            e.Press(Qt::Key_Tab);
+        };
+        for (const QString typo : {"2016-09-31", "2016-09,26"}) {
+            UserDialogs::Script script;
+            script.Answer(QMessageBox::Ok);
+            typeInto(date, typo);
+            QCOMPARE(script.questions.value(0).text,
+                     QStringLiteral("Kein Datum / Falsches Datumsformat !!!"));
+            QCOMPARE(date->text(), typo);
+            QTRY_VERIFY(date->hasFocus());
+            QCOMPARE(e.List().Entry(0).GetDatum(), QStringLiteral("2016-09-25"));
+        }
+        {
+            // Corrected: the evening before, late (still the first entry by time).
+            UserDialogs::Script none;
+            typeInto(date, "2016-09-24");
+            typeInto(time, "2330");
+        }
+        e.Save(e.Path("abend.txt"));
+        e.Export(e.Path("upload.txt"));
+        firstUpload = ContentOf(e.Path("upload.txt"));
+        QVERIFY2(firstUpload.startsWith(
+                     "GC1FOUND,2016-09-24T23:30Z,Found it,\"/Schoene Dose/ #100 2016-09-24 23:30\""),
+                 firstUpload.constData());
+        {
+            UserDialogs::Script none;
+            QVERIFY(e->close());
+        }
+        Evening again(e.Folder());
+        again.Start();
+        again.Open(again.Path("abend.txt"));
+        again.Export(again.Path("upload-again.txt"));
+        QCOMPARE(ContentOf(again.Path("upload-again.txt")), firstUpload);
+    }
+
+    // Escape at the question about the work of a crash means "not now": the window starts
+    // empty, a clean quit keeps the work too, and the next start asks again.
+    void theRecoveryQuestionPutOff()
+    {
+        QByteArray beforeTheCrash;
+        Evening e;
+        e.Start();
+        e.Import(e.DeviceFile("geocache_visits.txt", Batch));
+        e.Select(0);
+        e.Type("rtfNotes", QStringLiteral(" am Bach"));
+        QVERIFY(e->Recovery()->WriteNow());
+        e.Export(e.Path("upload.txt"));
+        beforeTheCrash = ContentOf(e.Path("upload.txt"));
+        e.Crash();
+
+        e.Start();
+        {
+            UserDialogs::Script script;
+            script.PressEscape();
+            QVERIFY(!e->OfferRecovery());
+            QCOMPARE(script.questions.size(), 1);
+        }
+        QCOMPARE(e.List().Count(), 0);
+        {
+            UserDialogs::Script none;
+            QVERIFY(e->close());
+        }
+        e.Start();
+        {
+            UserDialogs::Script script;
+            script.Answer(QMessageBox::Yes);
+            QVERIFY(e->OfferRecovery());
+        }
+        e.Export(e.Path("upload-again.txt"));
+        QCOMPARE(ContentOf(e.Path("upload-again.txt")), beforeTheCrash);
     }
 
     // Notes typed, the program killed, started again and the work taken back: the upload

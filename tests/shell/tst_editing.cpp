@@ -71,36 +71,62 @@ private slots:
     }
 
     // What leaving a field does to the field, the entry's row and the modified flag. The
-    // first entry is GC1A2B3 of 2016-09-25, 12:15 local time.
+    // first entry is GC1A2B3 of 2016-09-25, 12:15 local time. A text that is no date or no
+    // time is refused: it stays in the field for correction, the entry as it was.
     void leavingAFieldWritesBack_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shown"); // in the field afterwards
+        QTest::addColumn<QString>("held");  // in the entry's row
         QTest::addColumn<int>("column");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<QString>("message");
         const int tab = Qt::Key_Tab, enter = Qt::Key_Return;
+        const QString noDate = "Kein Datum / Falsches Datumsformat !!!";
         QTest::newRow("code in capitals") << "edtGCNummer"
-                                          << "gc1abcd" << tab << "GC1ABCD" << 0 << true << "";
+                                          << "gc1abcd" << tab << "GC1ABCD"
+                                          << "GC1ABCD" << 0 << true << "";
         QTest::newRow("code left with Enter") << "edtGCNummer"
-                                              << "gc9" << enter << "GC9" << 0 << true << "";
+                                              << "gc9" << enter << "GC9"
+                                              << "GC9" << 0 << true << "";
         QTest::newRow("same code in small letters") << "edtGCNummer"
-                                                    << "gc1a2b3" << tab << "GC1A2B3" << 0 << false << "";
+                                                    << "gc1a2b3" << tab << "GC1A2B3"
+                                                    << "GC1A2B3" << 0 << false << "";
+        QTest::newRow("code with a comma: shown as kept") << "edtGCNummer"
+                                                          << "gc9,neu" << tab << "GC9NEU"
+                                                          << "GC9NEU" << 0 << true << "";
         QTest::newRow("date") << "edtDatum"
-                              << "2016-09-26" << tab << "2016-09-26" << 1 << true << "";
+                              << "2016-09-26" << tab << "2016-09-26"
+                              << "2016-09-26" << 1 << true << "";
+        QTest::newRow("date in eight digits") << "edtDatum"
+                                              << "20160926" << tab << "2016-09-26"
+                                              << "2016-09-26" << 1 << true << "";
+        QTest::newRow("no day of the calendar") << "edtDatum"
+                                                << "2016-02-30" << tab << "2016-02-30"
+                                                << "2016-09-25" << 1 << false << noDate;
+        QTest::newRow("date with a comma") << "edtDatum"
+                                           << "2016-09,26" << tab << "2016-09,26"
+                                           << "2016-09-25" << 1 << false << noDate;
+        QTest::newRow("no date at all") << "edtDatum"
+                                        << "morgen" << enter << "morgen"
+                                        << "2016-09-25" << 1 << false << noDate;
         QTest::newRow("three digits of time") << "edtZeit"
-                                              << "930" << tab << "09:30" << 2 << true << "";
+                                              << "930" << tab << "09:30"
+                                              << "09:30" << 2 << true << "";
         QTest::newRow("four digits of time") << "edtZeit"
-                                             << "1230" << tab << "12:30" << 2 << true << "";
+                                             << "1230" << tab << "12:30"
+                                             << "12:30" << 2 << true << "";
         QTest::newRow("time with its colon") << "edtZeit"
-                                             << "9:30" << tab << "09:30" << 2 << true << "";
+                                             << "9:30" << tab << "09:30"
+                                             << "09:30" << 2 << true << "";
         QTest::newRow("same time") << "edtZeit"
-                                   << "12:15" << tab << "12:15" << 2 << false << "";
-        QTest::newRow("no time of day")
-            << "edtZeit"
-            << "2570" << tab << "12:15" << 2 << false << "'25:70' ist keine gültige Uhrzeit";
+                                   << "12:15" << tab << "12:15"
+                                   << "12:15" << 2 << false << "";
+        QTest::newRow("no time of day") << "edtZeit"
+                                        << "2570" << tab << "2570"
+                                        << "12:15" << 2 << false << "'25:70' ist keine gültige Uhrzeit";
     }
     void leavingAFieldWritesBack()
     {
@@ -108,6 +134,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, key);
         QFETCH(QString, shown);
+        QFETCH(QString, held);
         QFETCH(int, column);
         QFETCH(bool, modified);
         QFETCH(QString, message);
@@ -120,14 +147,33 @@ private slots:
             script.Answer(QMessageBox::Ok);
         auto *edit = child<QLineEdit>(*w, qPrintable(field));
         typeInto(edit, typed, Qt::Key(key));
-        QVERIFY(!edit->hasFocus());
+        // Refused, the field keeps the focus for the correction.
+        QTRY_COMPARE(edit->hasFocus(), !message.isEmpty());
         QCOMPARE(edit->text(), shown);
-        QCOMPARE(w.list().index(0, column).data().toString(), shown);
+        QCOMPARE(w.list().index(0, column).data().toString(), held);
         QCOMPARE(w.list().IsModified(), modified);
         QCOMPARE(script.questions.value(0).text, message);
         if (field == "edtZeit" && modified) // the device time follows the local time
             QCOMPARE(w.list().Entry(0).GetTime(),
                      QTime::fromString(shown, "hh:mm").addSecs(-7200).toString("hh:mm"));
+        if (message.isEmpty())
+            return;
+        // Left again as it stands: refused again, not taken as seen.
+        script.Answer(QMessageBox::Ok);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(script.questions.size(), 2);
+        QCOMPARE(w.list().index(0, column).data().toString(), held);
+        // Typed over with another wrong text, then a menu command: told once, however often
+        // the command takes the field over, and the entry stays as it was.
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, "9");
+        script.Answer(QMessageBox::Ok);
+        script.ChooseFile(m_folder->filePath("GCTemp.txt"));
+        w.window->actSaveExecute();
+        QCOMPARE(script.questions.size(), 3);
+        QCOMPARE(w.list().Entry(0).GetDatum() + u' ' + w.list().Entry(0).GetKorrTime(),
+                 QStringLiteral("2016-09-25 12:15"));
     }
 
     void typeChoiceCountsWhenTheListCloses()

@@ -3,6 +3,7 @@
 #include "records/recoverycopy.h"
 #include "records/workingfile.h"
 #include "shell/recovery.h"
+#include "shell/statuspanels.h"
 #include "testfiles.h"
 #include "windowfixture.h"
 
@@ -56,7 +57,9 @@ private slots:
     {
         m_folder = std::make_unique<QTemporaryDir>();
         testSettings = {m_folder->filePath("settings/Wendrix.ini")};
-        QDir(QFileInfo(RecoveryCopyPath()).absolutePath()).removeRecursively();
+        const QString folder = QFileInfo(RecoveryCopyPath()).absolutePath();
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
     }
 
     void editorTextNotYetLeftIsInTheCopy_data()
@@ -182,11 +185,14 @@ private slots:
         QTest::newRow("imported, restored") << false << int(QMessageBox::Yes);
         QTest::newRow("working file, restored") << true << int(QMessageBox::Yes);
         QTest::newRow("declined") << false << int(QMessageBox::No);
+        // Escape and the close box answer "Abbrechen".
+        QTest::newRow("put off") << false << int(QMessageBox::Cancel);
     }
     void theNextStartOffersTheWorkBack()
     {
         QFETCH(bool, fromWorkingFile);
         QFETCH(int, answer);
+        const int typedNumber = 4711;
         const QString workingFile = m_folder->filePath("Grüße\nneu.txt");
         QByteArray expected;
         QString currentFile;
@@ -200,6 +206,13 @@ private slots:
                 QVERIFY(crashed.window->FileSaveAs1Execute());
             }
             typeInto(crashed, "rtfNotes", "Danke fuer den Cache");
+            // The running number typed before the crash comes back with the entries.
+            auto *number = child<QLineEdit>(*crashed, "edtLfdNummer");
+            number->setFocus(Qt::MouseFocusReason);
+            number->selectAll();
+            QTest::keyClicks(number, QString::number(typedNumber));
+            QTest::keyClick(number, Qt::Key_Tab);
+            QCOMPARE(crashed.list().RunningNumber(), typedNumber);
             QVERIFY(crashed.window->Recovery()->WriteNow());
             expected = saved(crashed.list());
             currentFile = crashed.list().CurrentFile();
@@ -213,15 +226,44 @@ private slots:
         QCOMPARE(w.window->OfferRecovery(), answer == QMessageBox::Yes);
         QCOMPARE(script.questions.size(), 1);
         QCOMPARE(script.questions[0].kind, Kind::Confirmation);
-        QVERIFY2(script.questions[0].text.contains(currentFile), qPrintable(script.questions[0].text));
-        QVERIFY(script.questions[0].text.contains(QDate::currentDate().toString("dd.MM.yyyy")));
+        const QString question = script.questions[0].text;
+        QVERIFY2(question.contains(currentFile), qPrintable(question));
+        QVERIFY(question.contains(QDate::currentDate().toString("dd.MM.yyyy")));
+        // What "Nein" would throw away is said before it is answered.
+        QVERIFY2(question.contains("mit 5 Einträgen") && question.contains("\"Nein\" verwirft"),
+                 qPrintable(question));
+        QCOMPARE(script.questions[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::No) {
             QCOMPARE(w.list().Count(), 0);
             QVERIFY(!w.list().IsModified());
             QVERIFY(!QFile::exists(RecoveryCopyPath()));
+            QVERIFY(CopiesPutOff().isEmpty());
+            return;
+        }
+        if (answer == QMessageBox::Cancel) {
+            // Not now: the window starts empty, the work waits where this run's copies do
+            // not overwrite it, and the next start asks again.
+            QCOMPARE(w.list().Count(), 0);
+            QVERIFY(!w.list().IsModified());
+            QCOMPARE(CopiesPutOff().size(), 1);
+            script.ChooseFile(Visits); // this run's own evening, in the one script there is
+            w.window->actImportGCvisitsExecute();
+            typeInto(w, "rtfNotes", "Dieser Lauf");
+            QVERIFY(w.window->Recovery()->WriteNow());
+            w.window->Recovery()->Discard(); // this run's work given up
+            QCOMPARE(CopiesPutOff().size(), 1);
+            Window next;
+            script.Answer(QMessageBox::Yes);
+            QVERIFY(next.window->OfferRecovery());
+            QCOMPARE(script.questions.size(), 2);
+            QCOMPARE(saved(next.list()), expected);
+            QVERIFY(CopiesPutOff().isEmpty());
+            // Kept as this run's copy until the restored work is saved or given up.
+            QVERIFY(QFile::exists(RecoveryCopyPath()));
             return;
         }
         QCOMPARE(saved(w.list()), expected);
+        QCOMPARE(w.list().RunningNumber(), typedNumber);
         QVERIFY(w.list().IsModified());
         // The entries changed, not only the running number: "Update | Close" asks first.
         QVERIFY(w.list().HasUnsavedEntryChanges());
@@ -249,6 +291,79 @@ private slots:
             QCOMPARE(ContentOf(workingFile), expected);
             QVERIFY(!QFile::exists(RecoveryCopyPath()));
         }
+    }
+
+    // A copy in which only the running number changed comes back as that: the entries are
+    // as saved, and "Update | Close" has nothing to ask about them.
+    void aCopyOfTheNumberAloneRestoresTheNumberAlone()
+    {
+        const QString workingFile = m_folder->filePath("abend.txt");
+        QByteArray expected;
+        {
+            Window crashed;
+            import(crashed);
+            UserDialogs::Script script;
+            script.ChooseFile(workingFile);
+            QVERIFY(crashed.window->FileSaveAs1Execute());
+            auto *number = child<QLineEdit>(*crashed, "edtLfdNummer");
+            number->setFocus(Qt::MouseFocusReason);
+            number->selectAll();
+            QTest::keyClicks(number, "321");
+            QTest::keyClick(number, Qt::Key_Tab);
+            QVERIFY(crashed.list().IsModified());
+            QVERIFY(!crashed.list().HasUnsavedEntryChanges());
+            QVERIFY(crashed.window->Recovery()->WriteNow());
+            expected = saved(crashed.list());
+        }
+        Window w;
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Yes);
+        QVERIFY(w.window->OfferRecovery());
+        QCOMPARE(saved(w.list()), expected);
+        QCOMPARE(w.list().RunningNumber(), 321);
+        QVERIFY(w.list().IsModified());
+        QVERIFY(!w.list().HasUnsavedEntryChanges());
+    }
+
+    // A data folder that takes no copy (read-only, full) is told once, with the folder and
+    // the reason; a mark stays while it lasts, and it is told again when it fails again
+    // after having worked.
+    void aCopyThatCannotBeWrittenIsTold()
+    {
+        const QString folder = QFileInfo(RecoveryCopyPath()).absolutePath();
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        QDir(folder).removeRecursively();
+        // A file where the folder should be: writing fails for root as for anyone.
+        WriteTestFile(folder, "kein Ordner");
+        Window w;
+        import(w);
+        auto *mark = child<QLabel>(*w, "lblNoRecoveryCopy");
+        QVERIFY(!mark->isVisibleTo(w.window.get()));
+        typeInto(w, "rtfNotes", "eins");
+        QVERIFY(!w.window->Recovery()->WriteNow());
+        const QString told = w.window->StatusBarPanels()->Message();
+        QVERIFY2(told.startsWith("Keine Sicherungskopie ungespeicherter Daten möglich:") &&
+                     told.contains(folder),
+                 qPrintable(told));
+        QVERIFY(mark->isVisibleTo(w.window.get()));
+        QCOMPARE(mark->toolTip(), told);
+        // Not again at the next change while it still fails.
+        w.window->StatusBarPanels()->ShowMessage(QStringLiteral("anderes"));
+        typeInto(w, "rtfNotes", "zwei");
+        QVERIFY(!w.window->Recovery()->WriteNow());
+        QCOMPARE(w.window->StatusBarPanels()->Message(), QStringLiteral("anderes"));
+        QVERIFY(mark->isVisibleTo(w.window.get()));
+        // Works again: the mark goes. Fails again: told again.
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(w.window->Recovery()->WriteNow());
+        QVERIFY(!mark->isVisibleTo(w.window.get()));
+        QVERIFY(QDir(folder).removeRecursively());
+        WriteTestFile(folder, "kein Ordner");
+        typeInto(w, "rtfNotes", "drei");
+        QVERIFY(!w.window->Recovery()->WriteNow());
+        QCOMPARE(w.window->StatusBarPanels()->Message(), told);
+        QVERIFY(mark->isVisibleTo(w.window.get()));
+        QFile::remove(folder);
     }
 
     void aDamagedCopyIsSetAsideNeverLoaded_data()

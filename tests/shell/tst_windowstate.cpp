@@ -230,6 +230,30 @@ private slots:
         QCOMPARE(stored("LW_GCNummer").toInt(), 95);
     }
 
+    // A store that refuses (its folder is a file here) is told the first time the window
+    // writes on the way, not again at every move and every dialog closed.
+    void aStoreThatRefusesIsToldOnce()
+    {
+        WriteTestFile(m_folder->filePath("settings"), "kein Ordner");
+        Window w;
+        UserDialogs::Script script;
+        for (int i = 0; i < 4; ++i)
+            script.Answer(QMessageBox::Ok);
+        auto *blocks = child<QDialog>(*w, "frmTextbausteine");
+        for (int round = 0; round < 2; ++round) {
+            w.window->move(140 + round * 10, 120);
+            QTest::qWait(SettingsWriter::SettleMs + 300);
+            blocks->show();
+            QVERIFY(QTest::qWaitForWindowExposed(blocks));
+            QTest::mouseClick(child<QPushButton>(*blocks, "bbtnOK"), Qt::LeftButton);
+            QTest::qWait(100);
+        }
+        QCOMPARE(script.questions.size(), 1);
+        QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Error);
+        QVERIFY2(script.questions[0].text.startsWith("Fehler beim Setzen der Daten für '"),
+                 qPrintable(script.questions[0].text));
+    }
+
     // A logout ends the run without the save question nobody would answer: unsaved work
     // waits in the recovery copy, the settings are written.
     void sessionEndKeepsTheWork_data()
