@@ -4,6 +4,7 @@
 #include "compose/templates.h"
 #include "records/composition.h"
 #include "records/fieldnoteslist.h"
+#include "records/filemessages.h"
 #include "records/visitsfile.h"
 #include "records/workingfile.h"
 #include "support/applicationfolder.h"
@@ -168,10 +169,16 @@ int run(const Arguments &args)
         return usage();
     if ((args.command == QLatin1String("preview")) != args.options.contains(QStringLiteral("--entry")))
         return usage();
-    const QString site = args.options.value(QStringLiteral("--for"), QStringLiteral("geocaching"));
-    if ((args.options.contains(QStringLiteral("--for")) && args.command != QLatin1String("export")) ||
-        (site != QLatin1String("geocaching") && site != QLatin1String("opencaching")))
+    const QString site = args.options.value(QStringLiteral("--for"), QStringLiteral("geocaching")).toLower();
+    if (args.options.contains(QStringLiteral("--for")) && args.command != QLatin1String("export"))
         return usage();
+    if (site != QLatin1String("geocaching") && site != QLatin1String("opencaching")) {
+        err() << QStringLiteral("Unbekannte Website für --for: \"%1\". Möglich sind \"geocaching\" und "
+                                "\"opencaching\".")
+                     .arg(args.options.value(QStringLiteral("--for")))
+              << Qt::endl;
+        return ExitUsage;
+    }
 
     FieldNotesList list;
     const VisitsImportOutcome opened = OpenFieldNotesFile(list, args.file);
@@ -179,6 +186,10 @@ int run(const Arguments &args)
         return rejected(opened.error);
     if (!opened.information.isEmpty())
         err() << forTerminal(opened.information) << Qt::endl;
+    // An empty or cut-off copy of the device's file: the window shows the empty list, a
+    // script would go on with an empty upload without noticing.
+    if (list.Count() == 0)
+        return rejected(NoFieldNotesMessage(args.file));
     if (number)
         list.SetRunningNumber(*number);
 

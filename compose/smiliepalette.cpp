@@ -19,13 +19,13 @@
 
 namespace {
 
-// A smilie code in the palette; dragging it carries the code to an editor, a click hands
-// it to clicked.
+// A smilie's code or picture in the palette; dragging it carries the code to an editor, a
+// click hands the code to clicked.
 class SmilieCodeLabel final : public QLabel
 {
 public:
     SmilieCodeLabel(const QString &code, std::function<void(const QString &)> clicked)
-        : QLabel(code), m_clicked(std::move(clicked))
+        : QLabel(code), m_code(code), m_clicked(std::move(clicked))
     {
         setCursor(Qt::PointingHandCursor);
         setStyleSheet(QStringLiteral("color: navy;"));
@@ -49,7 +49,7 @@ protected:
         }
         m_pressedAt = QPoint();
         auto *drag = new QDrag(this);
-        drag->setMimeData(SmilieMimeData(text()));
+        drag->setMimeData(SmilieMimeData(m_code));
         drag->exec(Qt::CopyAction);
     }
 
@@ -61,10 +61,11 @@ protected:
         m_pressedAt = QPoint();
         QLabel::mouseReleaseEvent(event);
         if (click)
-            m_clicked(text());
+            m_clicked(m_code);
     }
 
 private:
+    const QString m_code;
     QPoint m_pressedAt;
     std::function<void(const QString &)> m_clicked;
 };
@@ -95,14 +96,15 @@ TfrmSmilies::TfrmSmilies(const SettingsStore &settings, const QString &applicati
         const QString place = QStringLiteral("%1%2")
                                   .arg(smilie.column == 0 ? QLatin1Char('L') : QLatin1Char('R'))
                                   .arg(smilie.row + 1);
-        auto *picture = new QLabel;
+        const auto insert = [this](const QString &chosen) { InsertSmilie(chosen); };
+        // The picture is what the user clicks first: it inserts the code as its label does.
+        auto *picture = new SmilieCodeLabel(smilie.code, insert);
         picture->setObjectName(QStringLiteral("imgSmilie") + place);
         picture->setPixmap(QPixmap(ImagePath(applicationFolder, imageFileOf(smilie.code)))
                                .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         auto *label = new QLabel(smilie.label);
         label->setObjectName(QStringLiteral("lblSmilie") + place);
-        auto *code =
-            new SmilieCodeLabel(smilie.code, [this](const QString &chosen) { InsertSmilie(chosen); });
+        auto *code = new SmilieCodeLabel(smilie.code, insert);
         code->setObjectName(QStringLiteral("lblCode") + place);
 
         const int column = smilie.column * 4;

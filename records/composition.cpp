@@ -134,11 +134,9 @@ OpencachingUpload ComposeOpencachingLines(const FieldNotesList &list, const Temp
             ++upload.leftOut;
             return;
         }
-        // The importer reads a line per log: each line break of the text becomes a blank.
-        QString text = composeText(e, templates, counter);
-        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-        text.replace(u'\r', u' ');
-        text.replace(u'\n', u' ');
+        // The importer reads a line per log and trims only its ends: the paragraphs are joined
+        // by one blank, and an empty header or footer leaves none behind.
+        const QString text = composeText(e, templates, counter).simplified();
         upload.lines << e.GetGCNummer() + u',' + utcMoment(e) + u',' + typ + QLatin1String(",\"") + text +
                             u'"';
     });
@@ -158,12 +156,11 @@ QString OpencachingLeftOutMessage(int leftOut)
 {
     if (leftOut <= 0)
         return QString();
-    return leftOut == 1
-               ? QStringLiteral("1 Eintrag wurde ausgelassen: Opencaching nimmt nur \"Found it\", "
-                                "\"Didn't find it\", \"Write note\" und \"Needs Maintenance\".")
-               : QStringLiteral("%1 Einträge wurden ausgelassen: Opencaching nimmt nur \"Found it\", "
-                                "\"Didn't find it\", \"Write note\" und \"Needs Maintenance\".")
-                     .arg(leftOut);
+    // Short enough for the status bar of a window of the first size, where it comes first.
+    const QString count =
+        leftOut == 1 ? QStringLiteral("1 Eintrag") : QStringLiteral("%1 Einträge").arg(leftOut);
+    return count + QStringLiteral(" ausgelassen: Opencaching nimmt nur Found it, Didn't find it, Write note, "
+                                  "Needs Maintenance.");
 }
 
 QString ExportOpencachingFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path,

@@ -10,8 +10,10 @@
 class QTimer;
 
 // The status bar's three panels, drawn by the window itself: the date and time, the
-// version check's result and the current file, each in its own colour. Hints and short
-// messages show right-aligned after the current file, never in place of a panel.
+// version check's result and the current file, each in its own colour. Hints and messages
+// show right-aligned after the current file, never in place of a panel; they take the room
+// the file name leaves, or more, and the file name yields first. Whatever is shown cut is
+// whole in the tooltip of its panel.
 class StatusPanels final : public QWidget
 {
     Q_OBJECT
@@ -37,7 +39,15 @@ public:
 
     QSize sizeHint() const override;
 
+    // The whole text of what is shown cut at x (a panel, or the message in the last one);
+    // empty when everything there is shown whole.
+    QString CutTextAt(int x) const;
+    // The hint or message as it was drawn last, cut or whole, and where.
+    QString DrawnNote() const { return m_shown[3].drawn; }
+    QRect DrawnNoteArea() const { return m_shown[3].area; }
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -48,7 +58,19 @@ private:
         QString text;
         bool bold = false;
     };
+    // Where each thing was drawn the last time, and its whole text when it had to be cut.
+    struct Shown
+    {
+        QRect area;
+        QString cutText;
+        QString drawn;
+    };
+    QString Note() const;
+    // The message, its path shortened first, in at most width pixels.
+    QString FittedNote(const QFontMetrics &metrics, int width) const;
+
     std::array<Panel, 3> m_panels;
+    std::array<Shown, 4> m_shown; // the three panels, then the note
     QString m_message;
     QString m_messagePath;
     QString m_hint;

@@ -97,6 +97,58 @@ private slots:
         QCOMPARE(run.err, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
     }
 
+    // An empty or cut-off copy of the device's file is no evening: said so, nothing written.
+    void anEmptyFileWritesNothing_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("content");
+        const QList<std::pair<const char *, QStringList>> commands = {
+            {"save", {"save"}},
+            {"export", {"export"}},
+            {"export for opencaching", {"export", "--for", "opencaching"}},
+        };
+        for (const auto &[name, command] : commands) {
+            QTest::addRow("%s, no byte at all", name) << command << QByteArray("");
+            QTest::addRow("%s, a UTF-16 byte-order mark alone", name) << command << QByteArray("\xFF\xFE");
+            QTest::addRow("%s, empty lines", name) << command << QByteArray("\r\n\r\n");
+        }
+    }
+    void anEmptyFileWritesNothing()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString visits = dir.filePath("geocache_visits.txt");
+        {
+            QFile file(visits);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const QString output = dir.filePath("GCUpload.txt");
+        const Run run =
+            cli(QStringList{command.first(), visits} + command.mid(1) + QStringList{"-o", output});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QStringLiteral("Datei \"%1\" enthält keine Feldnotizen.\n").arg(visits));
+        QVERIFY(!QFile::exists(output));
+    }
+
+    // A site the export does not know is named, with the two it knows; the names are
+    // taken in any letter case.
+    void namesTheSiteItDoesNotKnow()
+    {
+        QTemporaryDir dir;
+        const Run wrong = cli(
+            {"export", fixture("geocache_visits.txt"), "-o", dir.filePath("x.txt"), "--for", "opencache"});
+        QCOMPARE(wrong.exitCode, 2);
+        QCOMPARE(wrong.err, QStringLiteral("Unbekannte Website für --for: \"opencache\". Möglich sind "
+                                           "\"geocaching\" und \"opencaching\".\n"));
+        QVERIFY(!QFile::exists(dir.filePath("x.txt")));
+        const Run capitals = cli(
+            {"export", fixture("geocache_visits.txt"), "-o", dir.filePath("oc.txt"), "--for", "OpenCaching"});
+        QCOMPARE(capitals.exitCode, 0);
+        QVERIFY(QFile::exists(dir.filePath("oc.txt")));
+    }
+
     void reportsSkippedLinesButSucceeds()
     {
         QTemporaryDir dir;

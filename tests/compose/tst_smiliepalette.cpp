@@ -130,12 +130,18 @@ private slots:
         QTest::addColumn<int>("end");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("releasedOnTheCode");
+        QTest::addColumn<QString>("clicked"); // the code's label, or the smilie's picture
         QTest::addColumn<QString>("expected");
-        QTest::newRow("at the caret") << "Danke" << 5 << 5 << true << true << "Danke[:)]";
-        QTest::newRow("in place of the selection") << "Danke TFTC" << 6 << 10 << true << true << "Danke [:)]";
-        QTest::newRow("into an empty editor") << "" << 0 << 0 << true << true << "[:)]";
-        QTest::newRow("disabled editor: nothing") << "Danke" << 5 << 5 << false << true << "Danke";
-        QTest::newRow("released off the code: nothing") << "Danke" << 5 << 5 << true << false << "Danke";
+        const QString code = "lblCodeL1";
+        QTest::newRow("at the caret") << "Danke" << 5 << 5 << true << true << code << "Danke[:)]";
+        QTest::newRow("in place of the selection")
+            << "Danke TFTC" << 6 << 10 << true << true << code << "Danke [:)]";
+        QTest::newRow("into an empty editor") << "" << 0 << 0 << true << true << code << "[:)]";
+        QTest::newRow("disabled editor: nothing") << "Danke" << 5 << 5 << false << true << code << "Danke";
+        QTest::newRow("released off the code: nothing")
+            << "Danke" << 5 << 5 << true << false << code << "Danke";
+        QTest::newRow("the picture, as its code") << "Danke" << 5 << 5 << true << true << "imgSmilieL1"
+                                                  << "Danke[:)]";
     }
     void clickInsertsAtTheCaretOfTheLastEditor()
     {
@@ -144,6 +150,7 @@ private slots:
         QFETCH(int, end);
         QFETCH(bool, enabled);
         QFETCH(bool, releasedOnTheCode);
+        QFETCH(QString, clicked);
         QFETCH(QString, expected);
         Fixture f;
         auto *layout = new QVBoxLayout(&f.other);
@@ -167,8 +174,9 @@ private slots:
         // The palette takes the focus as it is clicked.
         QApplication::setActiveWindow(f.palette.get());
         QTRY_VERIFY(f.palette->isActiveWindow());
-        auto *code = child<QLabel>(*f.palette, "lblCodeL1");
-        QCOMPARE(code->text(), QStringLiteral("[:)]"));
+        auto *code = child<QLabel>(*f.palette, qPrintable(clicked));
+        if (clicked.startsWith("lblCode"))
+            QCOMPARE(code->text(), QStringLiteral("[:)]"));
         QCOMPARE(code->cursor().shape(), Qt::PointingHandCursor);
         QTest::mousePress(code, Qt::LeftButton);
         QTest::mouseRelease(code, Qt::LeftButton, Qt::NoModifier,

@@ -128,6 +128,15 @@ private slots:
                                                     << "C:\\\"x\""
                                                     << "Found it"
                                                     << "Kopf C:\\'x' Fuß";
+        // The importer trims only the ends of a field: nothing may be left for it to trim.
+        QTest::newRow("no header and no footer") << "Found it"
+                                                 << "nass"
+                                                 << "Found it"
+                                                 << "nass";
+        QTest::newRow("paragraphs and double blanks") << "Found it"
+                                                      << "Erste Zeile \r\n\r\nzweite  Zeile"
+                                                      << "Found it"
+                                                      << "Kopf Erste Zeile zweite Zeile Fuß";
     }
     void everyLineReadsBackAsOneLog()
     {
@@ -140,8 +149,9 @@ private slots:
         // Header, notes and footer as the standard templates put them, with empty lines between.
         const TemplateTexts templates{"{Kopf}\r\n\r\n{Individuell}\r\n\r\n{Fuss}",
                                       "{Kopf}\r\n\r\n{Individuell}\r\n\r\n{Fuss}"};
-        list.Entry(0).SetKopf(QStringLiteral("Kopf"));
-        list.Entry(0).SetFuss(QStringLiteral("Fuß"));
+        const bool withBlocks = ocText.startsWith("Kopf");
+        list.Entry(0).SetKopf(withBlocks ? QStringLiteral("Kopf") : QString());
+        list.Entry(0).SetFuss(withBlocks ? QStringLiteral("Fuß") : QString());
         const OpencachingUpload upload = ComposeOpencachingLines(list, templates);
         QCOMPARE(upload.leftOut, 0);
         const std::optional<QList<OcLog>> logs = readAsOpencaching(EncodeOpencachingFile(upload.lines));
@@ -150,7 +160,10 @@ private slots:
         QCOMPARE((*logs)[0].code, QStringLiteral("GC1A2B3"));
         QCOMPARE((*logs)[0].time, QStringLiteral("2016-09-25T10:15Z"));
         QCOMPARE((*logs)[0].type, ocType);
-        QCOMPARE((*logs)[0].text.simplified(), ocText);
+        // As written, not only as read: one blank between paragraphs, none at the ends.
+        const QString line = upload.lines.value(0);
+        QCOMPARE(line.mid(line.indexOf(QLatin1String(",\"")) + 2).chopped(1), ocText);
+        QCOMPARE((*logs)[0].text, ocText);
     }
 
     // The types Opencaching does not take are left out and counted; the running numbers
@@ -171,7 +184,7 @@ private slots:
         QCOMPARE((*logs)[0].text, QStringLiteral("#100"));
         // Attended and the webcam photo are finds: they take 101 and 102 as on geocaching.com.
         QCOMPARE((*logs)[1].text, QStringLiteral("#103"));
-        QVERIFY(OpencachingLeftOutMessage(4).startsWith(QStringLiteral("4 Einträge wurden ausgelassen")));
+        QVERIFY(OpencachingLeftOutMessage(4).startsWith(QStringLiteral("4 Einträge ausgelassen")));
         QCOMPARE(OpencachingLeftOutMessage(0), QString());
     }
 

@@ -904,6 +904,58 @@ private slots:
         QCOMPARE(w.window->StatusBarPanels()->Text(2), Visits);
     }
 
+    // A message takes the room the file name leaves; its path yields first, then its end, so
+    // that the reason a log was left out stays readable; what is cut is whole in the tooltip.
+    void longMessagesStayReadable_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("the window as it first opens") << 0;
+        QTest::newRow("a wide window") << 1590;
+    }
+    void longMessagesStayReadable()
+    {
+        QFETCH(int, width);
+        Window w;
+        if (width > 0)
+            w.window->resize(width, w.window->height());
+        import(w); // its webcam photo goes to no Opencaching
+        {
+            UserDialogs::Script script;
+            script.ChooseFile(QDir(m_folder->path()).filePath("OCUpload_2016_09_25.txt"));
+            w.window->actExportOpencachingExecute();
+        }
+        StatusPanels *panels = w.window->StatusBarPanels();
+        panels->SetHint(QString()); // the mouse over no button
+        panels->repaint();
+        const QString message = panels->Message();
+        const QString reason = OpencachingLeftOutMessage(1);
+        QVERIFY2(message.startsWith(reason), qPrintable(message));
+        const QString drawn = panels->DrawnNote();
+        QVERIFY2(drawn.startsWith(reason), qPrintable(drawn));
+        const int x = panels->DrawnNoteArea().center().x();
+        QCOMPARE(panels->CutTextAt(x), drawn == message ? QString() : message);
+        // Wide, only the path may yield.
+        if (width >= 1590)
+            QVERIFY2(drawn.startsWith(reason + " 3 Logs exportiert nach "), qPrintable(drawn));
+    }
+
+    // The clock and the version check's result are never cut: their panels grow with them.
+    // The clock speaks German as everything else.
+    void panelsAreAsWideAsTheirText()
+    {
+        StatusPanels panels;
+        panels.resize(1400, panels.sizeHint().height());
+        panels.SetBold(1, true);
+        panels.ShowClock(QDateTime(QDate(2026, 12, 13), QTime(17, 39, 30)));
+        panels.SetText(1, QStringLiteral("Diese Version 10.200.3000.40000 ist neuer ! (Testserver der Woche)"));
+        panels.SetText(2, QStringLiteral("/home/kirrow/GCTemp_2016_09_25.txt"));
+        QImage image(panels.size(), QImage::Format_ARGB32);
+        panels.render(&image);
+        QCOMPARE(panels.Text(0), QStringLiteral("  13.12.26 17:39:30"));
+        for (int x = 0; x < panels.width(); x += 5)
+            QVERIFY2(panels.CutTextAt(x).isEmpty(), qPrintable(QString::number(x)));
+    }
+
     // A bold panel before it does not turn the hint bold: measured in the plain font, it
     // would lose its beginning to the panel's edge.
     void hintIsDrawnInThePlainFont()
