@@ -210,16 +210,13 @@ int run(const Arguments &args)
     const std::optional<TemplateTexts> texts = templates(args);
     if (!texts)
         return ExitRejected;
-    if (args.command == QLatin1String("export") && site == QLatin1String("opencaching")) {
-        int leftOut = 0;
-        const QString exportError = ExportOpencachingFile(list, *texts, output, &leftOut);
-        if (const QString message = OpencachingLeftOutMessage(leftOut); !message.isEmpty())
-            err() << forTerminal(message) << Qt::endl;
-        return exportError.isEmpty() ? 0 : rejected(exportError);
-    }
     if (args.command == QLatin1String("export")) {
-        const QString exportError = ExportUploadFile(list, *texts, output);
-        return exportError.isEmpty() ? 0 : rejected(exportError);
+        const UploadSite uploadSite =
+            site == QLatin1String("opencaching") ? UploadSite::Opencaching : UploadSite::Geocaching;
+        const SiteExport done = ExportForSite(list, *texts, uploadSite, output);
+        if (!done.upload.leftOut.isEmpty())
+            err() << forTerminal(LeftOutDetails(uploadSite, done.upload.leftOut)) << Qt::endl;
+        return done.error.isEmpty() ? 0 : rejected(done.error);
     }
     if (args.command == QLatin1String("preview")) {
         bool ok = false;

@@ -58,14 +58,14 @@ bool usesANumber(const TCache &e)
     return e.GetAngewaehlt() && IsFoundType(e.GetTyp());
 }
 
-// Calls take(entry, its running number) for every entry, or the marked ones.
+// Calls take(entry, its running number, its row) for every entry, or the marked ones.
 template <typename Take> void forEachEntry(const FieldNotesList &list, bool all, Take take)
 {
     int counter = list.RunningNumber();
     for (int i = 0; i < list.Count(); ++i) {
         const TCache &e = list.Entry(i);
         if (all || e.GetAngewaehlt())
-            take(e, counter);
+            take(e, counter, i);
         if (usesANumber(e))
             ++counter;
     }
@@ -77,7 +77,7 @@ QStringList ComposeUploadLines(const FieldNotesList &list, const TemplateTexts &
 {
     QStringList lines;
     forEachEntry(list, all,
-                 [&](const TCache &e, int counter) { lines << composeLine(e, templates, counter); });
+                 [&](const TCache &e, int counter, int) { lines << composeLine(e, templates, counter); });
     return lines;
 }
 
@@ -102,15 +102,6 @@ QByteArray EncodeUploadFile(const QStringList &lines)
     return utf16.encode(text);
 }
 
-QString ExportUploadFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path)
-{
-    if (const QString refusal = DeviceFileRefusal(list, path); !refusal.isEmpty())
-        return refusal;
-    const QString reason =
-        WriteFileAtomically(path, EncodeUploadFile(ComposeUploadLines(list, templates, false)));
-    return reason.isEmpty() ? QString() : CannotCreateMessage(path, reason);
-}
-
 namespace {
 
 // The types Opencaching's field-notes import takes, in its spelling.
@@ -123,28 +114,43 @@ QString opencachingType(const QString &typ)
     return QString();
 }
 
+QString opencachingLine(const TCache &e, const QString &typ, const TemplateTexts &templates, int counter)
+{
+    // The importer reads a line per log and trims only its ends: the paragraphs are joined
+    // by one blank, and an empty header or footer leaves none behind.
+    const QString text = composeText(e, templates, counter).simplified();
+    return e.GetGCNummer() + u',' + utcMoment(e) + u',' + typ + QLatin1String(",\"") + text + u'"';
+}
+
 } // namespace
 
-OpencachingUpload ComposeOpencachingLines(const FieldNotesList &list, const TemplateTexts &templates)
+SiteUpload ComposeSiteUpload(const FieldNotesList &list, const TemplateTexts &templates, UploadSite site,
+                             const UploadedBefore &alreadyUploaded)
 {
-    OpencachingUpload upload;
-    forEachEntry(list, false, [&](const TCache &e, int counter) {
-        const QString typ = opencachingType(e.GetTyp());
-        if (typ.isEmpty()) {
-            ++upload.leftOut;
+    SiteUpload upload;
+    // Left out or not, a find keeps its number: the same log has it in both files.
+    forEachEntry(list, false, [&](const TCache &e, int counter, int row) {
+        QString reason = CodeRefusal(site, e.GetGCNummer());
+        const QString typ = site == UploadSite::Opencaching ? opencachingType(e.GetTyp()) : e.GetTyp();
+        if (reason.isEmpty() && typ.isEmpty())
+            reason = QStringLiteral("Typ \"%1\", den Opencaching nicht nimmt").arg(e.GetTyp());
+        if (reason.isEmpty() && alreadyUploaded)
+            reason = alreadyUploaded(e);
+        if (!reason.isEmpty()) {
+            upload.leftOut.append({e.GetGCNummer(), reason});
             return;
         }
-        // The importer reads a line per log and trims only its ends: the paragraphs are joined
-        // by one blank, and an empty header or footer leaves none behind.
-        const QString text = composeText(e, templates, counter).simplified();
-        upload.lines << e.GetGCNummer() + u',' + utcMoment(e) + u',' + typ + QLatin1String(",\"") + text +
-                            u'"';
+        upload.lines << (site == UploadSite::Geocaching ? composeLine(e, templates, counter)
+                                                        : opencachingLine(e, typ, templates, counter));
+        upload.rows << row;
     });
     return upload;
 }
 
-QByteArray EncodeOpencachingFile(const QStringList &lines)
+QByteArray EncodeSiteUpload(UploadSite site, const QStringList &lines)
 {
+    if (site == UploadSite::Geocaching)
+        return EncodeUploadFile(lines);
     QString text;
     for (const QString &line : lines)
         text += line + QLatin1String("\r\n");
@@ -152,28 +158,42 @@ QByteArray EncodeOpencachingFile(const QStringList &lines)
     return utf16.encode(text);
 }
 
-QString OpencachingLeftOutMessage(int leftOut)
+QString LeftOutSummary(const QList<LeftOutLog> &leftOut)
 {
-    if (leftOut <= 0)
+    if (leftOut.isEmpty())
         return QString();
-    // Short enough for the status bar of a window of the first size, where it comes first.
-    const QString count =
-        leftOut == 1 ? QStringLiteral("1 Eintrag") : QStringLiteral("%1 Einträge").arg(leftOut);
-    return count + QStringLiteral(" ausgelassen: Opencaching nimmt nur Found it, Didn't find it, Write note, "
-                                  "Needs Maintenance.");
+    return leftOut.size() == 1 ? QStringLiteral("1 Eintrag ausgelassen.")
+                               : QStringLiteral("%1 Einträge ausgelassen.").arg(leftOut.size());
 }
 
-QString ExportOpencachingFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path,
-                              int *leftOut)
+QString LeftOutDetails(UploadSite site, const QList<LeftOutLog> &leftOut)
 {
-    if (const QString refusal = DeviceFileRefusal(list, path); !refusal.isEmpty())
-        return refusal;
-    const OpencachingUpload upload = ComposeOpencachingLines(list, templates);
-    if (leftOut)
-        *leftOut = upload.leftOut;
-    if (upload.lines.isEmpty())
-        return QStringLiteral("Kein markierter Eintrag hat einen Typ, den Opencaching nimmt: es wurde nichts "
-                              "geschrieben.");
-    const QString reason = WriteFileAtomically(path, EncodeOpencachingFile(upload.lines));
-    return reason.isEmpty() ? QString() : CannotCreateMessage(path, reason);
+    QString details = QStringLiteral("Nicht in der Upload-Datei für %1:").arg(SiteLabel(site));
+    for (const LeftOutLog &log : leftOut)
+        details += u'\r' + log.code + QStringLiteral(": ") + log.reason;
+    return details;
+}
+
+SiteExport ExportForSite(const FieldNotesList &list, const TemplateTexts &templates, UploadSite site,
+                         const QString &path, const UploadedBefore &alreadyUploaded)
+{
+    SiteExport done;
+    if (const QString refusal = DeviceFileRefusal(list, path); !refusal.isEmpty()) {
+        done.error = refusal;
+        return done;
+    }
+    done.upload = ComposeSiteUpload(list, templates, site, alreadyUploaded);
+    if (site == UploadSite::Opencaching && done.upload.lines.isEmpty()) {
+        done.error = QStringLiteral("Kein markierter Eintrag geht an Opencaching: es wurde nichts geschrieben.");
+        return done;
+    }
+    if (const QString reason = WriteFileAtomically(path, EncodeSiteUpload(site, done.upload.lines));
+        !reason.isEmpty())
+        done.error = CannotCreateMessage(path, reason);
+    return done;
+}
+
+QString ExportUploadFile(const FieldNotesList &list, const TemplateTexts &templates, const QString &path)
+{
+    return ExportForSite(list, templates, UploadSite::Geocaching, path).error;
 }

@@ -294,36 +294,37 @@ QString FileCommands::ChooseExportFile(const QString &title, const QString &pref
 
 void FileCommands::actExportUploadGCExecute()
 {
-    const QString path = ChooseExportFile(QStringLiteral("Export UploadGC"), QStringLiteral("GCUpload_"));
-    if (path.isEmpty())
-        return;
-    const QString error = ExportUploadFile(m_list, m_surroundings.templates(), path);
-    if (!error.isEmpty()) {
-        UserDialogs::Tell(m_parent, Kind::Error, error);
-        return;
-    }
-    m_lastUploadFile = path;
-    emit message(UploadFileWrittenMessage(m_list.MarkedCount()), path);
+    ExportFor(UploadSite::Geocaching);
 }
 
 void FileCommands::actExportOpencachingExecute()
 {
+    ExportFor(UploadSite::Opencaching);
+}
+
+void FileCommands::ExportFor(UploadSite site)
+{
+    const bool geocaching = site == UploadSite::Geocaching;
     const QString path =
-        ChooseExportFile(QStringLiteral("Export für Opencaching"), QStringLiteral("OCUpload_"));
+        geocaching ? ChooseExportFile(QStringLiteral("Export UploadGC"), QStringLiteral("GCUpload_"))
+                   : ChooseExportFile(QStringLiteral("Export für Opencaching"), QStringLiteral("OCUpload_"));
     if (path.isEmpty())
         return;
-    int leftOut = 0;
-    const QString error = ExportOpencachingFile(m_list, m_surroundings.templates(), path, &leftOut);
-    const QString leftOutMessage = OpencachingLeftOutMessage(leftOut);
-    if (!error.isEmpty()) {
+    const SiteExport done = ExportForSite(m_list, m_surroundings.templates(), site, path);
+    const QList<LeftOutLog> &leftOut = done.upload.leftOut;
+    if (!done.error.isEmpty()) {
         UserDialogs::Tell(m_parent, Kind::Error,
-                          leftOutMessage.isEmpty() ? error : error + u'\r' + leftOutMessage);
+                          leftOut.isEmpty() ? done.error : done.error + u'\r' + LeftOutDetails(site, leftOut));
         return;
     }
-    const int written = m_list.MarkedCount() - leftOut;
-    emit message(leftOutMessage.isEmpty() ? UploadFileWrittenMessage(written)
-                                          : leftOutMessage + u' ' + UploadFileWrittenMessage(written),
-                 path);
+    if (geocaching)
+        m_lastUploadFile = path;
+    const QString summary = LeftOutSummary(leftOut);
+    const QString written = UploadFileWrittenMessage(int(done.upload.rows.size()));
+    emit message(summary.isEmpty() ? written : summary + u' ' + written, path);
+    // Which were left out and why, whole: a log the user meant to send must not go unnoticed.
+    if (!leftOut.isEmpty())
+        UserDialogs::Tell(m_parent, Kind::Information, LeftOutDetails(site, leftOut));
 }
 
 void FileCommands::bbtnGCplusClick()

@@ -96,6 +96,8 @@ private:
     QString SaveFolder() const;
     // The export's target: chosen, not a device file, and allowed to be replaced; else empty.
     QString ChooseExportFile(const QString &title, const QString &prefix);
+    // The export for one site: the file, the status bar, and which logs were left out, why.
+    void ExportFor(UploadSite site);
     SaveOutcome WriteWorkingFile(const QString &path);
     // Asks whether to save unsaved changes; false when the command is to stop. tellSaved: a
     // save made here is confirmed by a message (not when the program ends).

@@ -194,6 +194,50 @@ private slots:
         QCOMPARE(EncodeUploadFile(lines), bytes);
     }
 
+    // Each site gets only its own caches: the geocaching site refuses a whole file whose
+    // newest line is no cache of its own. Whatever stays out is named, with why; a find keeps
+    // its number in both files.
+    void eachSiteGetsItsOwnCaches_data()
+    {
+        QTest::addColumn<int>("site");
+        QTest::addColumn<QStringList>("written"); // code and running number of each line
+        QTest::addColumn<QStringList>("leftOut"); // "code: reason"
+        QTest::newRow("geocaching")
+            << int(UploadSite::Geocaching) << QStringList{"GC1 #100", "gc5 #103", "GC6 DNF"}
+            << QStringList{"OC12345: kein GC-Code", "OP1234: kein GC-Code", "TB1X2Y3: kein GC-Code"};
+        QTest::newRow("opencaching") << int(UploadSite::Opencaching)
+                                     << QStringList{"GC1 #100", "OC12345 #101", "gc5 #103", "GC6 DNF"}
+                                     << QStringList{"OP1234: weder GC- noch OC-Code",
+                                                    "TB1X2Y3: weder GC- noch OC-Code"};
+    }
+    void eachSiteGetsItsOwnCaches()
+    {
+        QFETCH(int, site);
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, leftOut);
+        FieldNotesList list;
+        fill(list, {entry("GC1", "Found it", true), entry("OC12345", "Found it", true),
+                    entry("OP1234", "Found it", true), entry("TB1X2Y3", "Write Note", true),
+                    entry("gc5", "Found it", true), entry("GC6", "Didn't find it", true),
+                    entry("OC999", "Found it", false)});
+        const SiteUpload upload =
+            ComposeSiteUpload(list, {"#{Zähler}", "DNF"}, UploadSite(site));
+        QStringList lines;
+        for (const QString &line : upload.lines)
+            lines << line.section(u',', 0, 0) + u' ' + logText(line);
+        QCOMPARE(lines, written);
+        QStringList named;
+        for (const LeftOutLog &log : upload.leftOut)
+            named << log.code + QStringLiteral(": ") + log.reason;
+        QCOMPARE(named, leftOut);
+        QCOMPARE(upload.rows.size(), upload.lines.size());
+        for (int i = 0; i < upload.rows.size(); ++i)
+            QVERIFY(upload.lines[i].startsWith(list.Entry(upload.rows[i]).GetGCNummer() + u','));
+        QCOMPARE(LeftOutDetails(UploadSite(site), upload.leftOut),
+                 QStringLiteral("Nicht in der Upload-Datei für %1:\r").arg(SiteLabel(UploadSite(site))) +
+                     leftOut.join(u'\r'));
+    }
+
     void exportsTheMarkedEntries()
     {
         QTemporaryDir dir;

@@ -152,9 +152,9 @@ private slots:
         const bool withBlocks = ocText.startsWith("Kopf");
         list.Entry(0).SetKopf(withBlocks ? QStringLiteral("Kopf") : QString());
         list.Entry(0).SetFuss(withBlocks ? QStringLiteral("Fuß") : QString());
-        const OpencachingUpload upload = ComposeOpencachingLines(list, templates);
-        QCOMPARE(upload.leftOut, 0);
-        const std::optional<QList<OcLog>> logs = readAsOpencaching(EncodeOpencachingFile(upload.lines));
+        const SiteUpload upload = ComposeSiteUpload(list, templates, UploadSite::Opencaching);
+        QCOMPARE(upload.leftOut.size(), 0);
+        const std::optional<QList<OcLog>> logs = readAsOpencaching(EncodeSiteUpload(UploadSite::Opencaching, upload.lines));
         QVERIFY2(logs, qPrintable(upload.lines.join(u'\n')));
         QCOMPARE(logs->size(), 1);
         QCOMPARE((*logs)[0].code, QStringLiteral("GC1A2B3"));
@@ -176,16 +176,18 @@ private slots:
              {"Found it", "Attended", "Needs Archived", "Will Attend", "WebCam Photo taken", "Found it"})
             list.Append(entry("GC" + QString::number(list.Count() + 1), QLatin1String(type)));
         const TemplateTexts templates{"#{Zähler}", "{Individuell}"};
-        const OpencachingUpload upload = ComposeOpencachingLines(list, templates);
-        QCOMPARE(upload.leftOut, 4);
-        const std::optional<QList<OcLog>> logs = readAsOpencaching(EncodeOpencachingFile(upload.lines));
+        const SiteUpload upload = ComposeSiteUpload(list, templates, UploadSite::Opencaching);
+        QCOMPARE(upload.leftOut.size(), 4);
+        const std::optional<QList<OcLog>> logs = readAsOpencaching(EncodeSiteUpload(UploadSite::Opencaching, upload.lines));
         QVERIFY(logs);
         QCOMPARE(logs->size(), 2);
         QCOMPARE((*logs)[0].text, QStringLiteral("#100"));
         // Attended and the webcam photo are finds: they take 101 and 102 as on geocaching.com.
         QCOMPARE((*logs)[1].text, QStringLiteral("#103"));
-        QVERIFY(OpencachingLeftOutMessage(4).startsWith(QStringLiteral("4 Einträge ausgelassen")));
-        QCOMPARE(OpencachingLeftOutMessage(0), QString());
+        QCOMPARE(upload.leftOut.value(1).code, QStringLiteral("GC3"));
+        QCOMPARE(upload.leftOut.value(1).reason, QStringLiteral("Typ \"Needs Archived\", den Opencaching nicht nimmt"));
+        QCOMPARE(LeftOutSummary(upload.leftOut), QStringLiteral("4 Einträge ausgelassen."));
+        QCOMPARE(LeftOutSummary({}), QString());
     }
 
     void anExportWithNothingLeftWritesNothing()
@@ -194,9 +196,9 @@ private slots:
         FieldNotesList list;
         list.Append(entry("GC1", "Attended"));
         const QString path = dir.filePath("OCUpload.txt");
-        int leftOut = 0;
-        QVERIFY(!ExportOpencachingFile(list, {"x", "y"}, path, &leftOut).isEmpty());
-        QCOMPARE(leftOut, 1);
+        const SiteExport done = ExportForSite(list, {"x", "y"}, UploadSite::Opencaching, path);
+        QVERIFY(!done.error.isEmpty());
+        QCOMPARE(done.upload.leftOut.size(), 1);
         QVERIFY(!QFile::exists(path));
     }
 };

@@ -512,13 +512,19 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(path);
+            script.Answer(QMessageBox::Ok);
             action(*w, "actExportOpencaching")->trigger();
             QCOMPARE(script.fileDialogs.value(0).title, QStringLiteral("Export für Opencaching"));
             QCOMPARE(script.fileDialogs.value(0).fileName, QStringLiteral("OCUpload_2016_09_25"));
-            QVERIFY(script.questions.isEmpty());
+            // The webcam photo is named, with why it stayed out.
+            QCOMPARE(script.questions.size(), 1);
+            QCOMPARE(script.questions[0].kind, Kind::Information);
+            QCOMPARE(script.questions[0].text,
+                     QStringLiteral("Nicht in der Upload-Datei für opencaching.de:\rGC2WEBC: Typ \"WebCam Photo "
+                                    "taken\", den Opencaching nicht nimmt"));
         }
-        const OpencachingUpload expected = ComposeOpencachingLines(w.list(), w.window->Templates());
-        QCOMPARE(ContentOf(path), EncodeOpencachingFile(expected.lines));
+        const SiteUpload expected = ComposeSiteUpload(w.list(), w.window->Templates(), UploadSite::Opencaching);
+        QCOMPARE(ContentOf(path), EncodeSiteUpload(UploadSite::Opencaching, expected.lines));
         QVERIFY(ContentOf(path).startsWith("\xFF\xFE"));
         QVERIFY(w.window->StatusBarPanels()->Message().endsWith(" exportiert nach " + path));
         QVERIFY(w.list().IsModified()); // the tick stays unsaved: the export saves nothing
@@ -905,7 +911,8 @@ private slots:
     }
 
     // A message takes the room the file name leaves; its path yields first, then its end, so
-    // that the reason a log was left out stays readable; what is cut is whole in the tooltip.
+    // that what was done stays readable; what is cut is whole in the tooltip. Which logs were
+    // left out, and why, comes whole in a message.
     void longMessagesStayReadable_data()
     {
         QTest::addColumn<int>("width");
@@ -922,21 +929,23 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(QDir(m_folder->path()).filePath("OCUpload_2016_09_25.txt"));
+            script.Answer(QMessageBox::Ok);
             w.window->actExportOpencachingExecute();
+            QVERIFY(script.questions.value(0).text.contains("GC2WEBC"));
         }
         StatusPanels *panels = w.window->StatusBarPanels();
         panels->SetHint(QString()); // the mouse over no button
         panels->repaint();
         const QString message = panels->Message();
-        const QString reason = OpencachingLeftOutMessage(1);
-        QVERIFY2(message.startsWith(reason), qPrintable(message));
+        const QString done = QStringLiteral("1 Eintrag ausgelassen. 3 Logs exportiert nach ");
+        QVERIFY2(message.startsWith(done), qPrintable(message));
         const QString drawn = panels->DrawnNote();
-        QVERIFY2(drawn.startsWith(reason), qPrintable(drawn));
+        // Only the path yields, and only as much as it must.
+        QVERIFY2(drawn.startsWith(done), qPrintable(drawn));
         const int x = panels->DrawnNoteArea().center().x();
         QCOMPARE(panels->CutTextAt(x), drawn == message ? QString() : message);
-        // Wide, only the path may yield.
         if (width >= 1590)
-            QVERIFY2(drawn.startsWith(reason + " 3 Logs exportiert nach "), qPrintable(drawn));
+            QCOMPARE(drawn, message);
     }
 
     // The clock and the version check's result are never cut: their panels grow with them.
