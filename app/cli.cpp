@@ -5,9 +5,11 @@
 #include "records/composition.h"
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
+#include "records/uploadrecord.h"
 #include "records/visitsfile.h"
 #include "records/workingfile.h"
 #include "support/applicationfolder.h"
+#include "support/programname.h"
 #include "timezones/localtime.h"
 
 #include <QCoreApplication>
@@ -41,13 +43,16 @@ QString usageText()
         "  wendrix-cli list DATEI [--tz ZONE]\n"
         "      Zeigt die Einträge nach Import, Sortierung und Ortszeit-Korrektur, einen je\n"
         "      Zeile, durch Tabulatoren getrennt: Code, Datum, Zeit, Gerätedatum,\n"
-        "      Gerätezeit, Typ, markiert (0/1), Notes.\n"
+        "      Gerätezeit, Typ, markiert (0/1), Notes, exportiert für geocaching.com,\n"
+        "      exportiert für opencaching.de (Datum oder leer).\n"
         "  wendrix-cli save DATEI -o ARBEITSDATEI [--number N] [--tz ZONE]\n"
         "      Schreibt die Einträge als Arbeitsdatei.\n"
         "  wendrix-cli export DATEI -o UPLOADDATEI [--found VORLAGE] [--notfound VORLAGE]\n"
-        "                     [--number N] [--tz ZONE] [--for geocaching|opencaching]\n"
+        "                     [--number N] [--tz ZONE] [--for geocaching|opencaching] [--all]\n"
         "      Schreibt die Upload-Datei der markierten Einträge, für geocaching.com oder\n"
-        "      für den Feldnotizen-Import von opencaching.de.\n"
+        "      für den Feldnotizen-Import von opencaching.de, und vermerkt sie als exportiert.\n"
+        "      Logs, die für diese Website schon exportiert sind, bleiben draußen; mit --all\n"
+        "      kommen alle markierten in die Datei.\n"
         "  wendrix-cli preview DATEI --entry N -o SEITE [--found VORLAGE] [--notfound VORLAGE]\n"
         "                      [--number N] [--nickname NAME] [--tz ZONE]\n"
         "      Schreibt die HTML-Vorschau des N-ten Eintrags (ab 1).\n"
@@ -91,6 +96,16 @@ QString escaped(QString text)
     return text;
 }
 
+// What the upload record holds; a record that cannot be read is told, and counts as empty.
+ExportedVisits readRecord(UploadRecord &record)
+{
+    QString problem;
+    ExportedVisits exported = record.Read(&problem);
+    if (!problem.isEmpty())
+        err() << forTerminal(problem) << Qt::endl;
+    return exported;
+}
+
 struct Arguments
 {
     QString command;
@@ -103,6 +118,9 @@ const QStringList KnownOptions = {QStringLiteral("-o"),         QStringLiteral("
                                   QStringLiteral("--notfound"), QStringLiteral("--entry"),
                                   QStringLiteral("--nickname"), QStringLiteral("--for")};
 
+// Options that stand alone, without a value.
+const QStringList KnownSwitches = {QStringLiteral("--all")};
+
 std::optional<Arguments> parse(const QStringList &args)
 {
     Arguments parsed;
@@ -110,6 +128,10 @@ std::optional<Arguments> parse(const QStringList &args)
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (!args[i].startsWith(u'-') || args[i] == QLatin1String("-")) {
             positional << args[i];
+            continue;
+        }
+        if (KnownSwitches.contains(args[i])) {
+            parsed.options.insert(args[i], QString());
             continue;
         }
         if (!KnownOptions.contains(args[i]) || i + 1 >= args.size())
@@ -170,8 +192,10 @@ int run(const Arguments &args)
     if ((args.command == QLatin1String("preview")) != args.options.contains(QStringLiteral("--entry")))
         return usage();
     const QString site = args.options.value(QStringLiteral("--for"), QStringLiteral("geocaching")).toLower();
-    if (args.options.contains(QStringLiteral("--for")) && args.command != QLatin1String("export"))
-        return usage();
+    for (const QString &exportOnly : {QStringLiteral("--for"), QStringLiteral("--all")}) {
+        if (args.options.contains(exportOnly) && args.command != QLatin1String("export"))
+            return usage();
+    }
     if (site != QLatin1String("geocaching") && site != QLatin1String("opencaching")) {
         err() << QStringLiteral("Unbekannte Website für --for: \"%1\". Möglich sind \"geocaching\" und "
                                 "\"opencaching\".")
@@ -193,12 +217,16 @@ int run(const Arguments &args)
     if (number)
         list.SetRunningNumber(*number);
 
+    UploadRecord record;
     if (args.command == QLatin1String("list")) {
+        const ExportedVisits exported = readRecord(record);
         for (int i = 0; i < list.Count(); ++i) {
             const TCache &e = list.Entry(i);
+            const ExportedVisit visit = exported.value(VisitKeyOf(e));
             out() << e.GetGCNummer() << '\t' << e.GetDatum() << '\t' << e.GetKorrTime() << '\t'
                   << e.GetDatumUTC() << '\t' << e.GetTime() << '\t' << e.GetTyp() << '\t'
-                  << (e.GetAngewaehlt() ? '1' : '0') << '\t' << escaped(e.GetNotes()) << '\n';
+                  << (e.GetAngewaehlt() ? '1' : '0') << '\t' << escaped(e.GetNotes()) << '\t'
+                  << ExportedDay(visit.geocaching) << '\t' << ExportedDay(visit.opencaching) << '\n';
         }
         out().flush();
         return 0;
@@ -213,10 +241,27 @@ int run(const Arguments &args)
     if (args.command == QLatin1String("export")) {
         const UploadSite uploadSite =
             site == QLatin1String("opencaching") ? UploadSite::Opencaching : UploadSite::Geocaching;
-        const SiteExport done = ExportForSite(list, *texts, uploadSite, output);
+        // Read once: a log is looked up in memory, not in the database.
+        const ExportedVisits exported =
+            args.options.contains(QStringLiteral("--all")) ? ExportedVisits() : readRecord(record);
+        const auto exportedBefore = [&exported, uploadSite](const TCache &e) {
+            const ExportedVisit visit = exported.value(VisitKeyOf(e));
+            const QDateTime when = uploadSite == UploadSite::Geocaching ? visit.geocaching : visit.opencaching;
+            return when.isValid() ? QStringLiteral("schon exportiert am %1")
+                                        .arg(when.toTimeZone(LocalTime::userZone()).toString(QStringLiteral("dd.MM.yyyy")))
+                                  : QString();
+        };
+        const SiteExport done = ExportForSite(list, *texts, uploadSite, output, exportedBefore);
         if (!done.upload.leftOut.isEmpty())
             err() << forTerminal(LeftOutDetails(uploadSite, done.upload.leftOut)) << Qt::endl;
-        return done.error.isEmpty() ? 0 : rejected(done.error);
+        if (!done.error.isEmpty())
+            return rejected(done.error);
+        // The file is written: a record that fails is told, and the export still succeeded.
+        const QString notRecorded =
+            record.Add(uploadSite, list, done.upload.rows, output, QDateTime::currentDateTimeUtc());
+        if (!notRecorded.isEmpty())
+            err() << forTerminal(notRecorded) << Qt::endl;
+        return 0;
     }
     if (args.command == QLatin1String("preview")) {
         bool ok = false;
@@ -247,6 +292,7 @@ int run(const Arguments &args)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    NameTheProgram();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     // Asked for on their own; with a command they are wrong use, as every unknown option is.
     if (arguments == QStringList{QStringLiteral("--help")} ||

@@ -2,11 +2,14 @@
 //
 //   bench_import            all sizes and orders, each in a process of its own
 //   bench_import N ORDER    one file of N visits; ORDER is device, shuffled or reversed
+//   bench_import N record   N visits imported with and without an upload record of all
+//                           of them, in turns; and the record's writes of 500 and N logs
 //
 // Prints the median milliseconds of each step over several runs and the peak memory of
 // the process that did the import.
 
 #include "records/fieldnoteslist.h"
+#include "records/uploadrecord.h"
 #include "records/visitsfile.h"
 #include "timezones/localtime.h"
 
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <numeric>
 #include <cstdio>
 
 namespace {
@@ -128,12 +132,93 @@ int benchOne(int visits, const QString &order)
     return 0;
 }
 
+// The import as the window runs it, with the record read once; against the import alone,
+// run in turns so that both see the same machine.
+int benchRecord(int visits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("geocache_visits.txt"));
+    const QByteArray bytes = deviceFile(visits, QStringLiteral("device"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 1;
+    }
+    LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+    FieldNotesList all;
+    if (!ImportVisitsFile(all, path).error.isEmpty())
+        return 1;
+    QList<int> rows(all.Count());
+    std::iota(rows.begin(), rows.end(), 0);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+
+    std::vector<double> evening, everything;
+    for (int run = 0; run < Runs; ++run) {
+        UploadRecord scratch(dir.filePath(QStringLiteral("scratch-%1.sqlite").arg(run)));
+        QElapsedTimer timer;
+        timer.start();
+        if (!scratch.Add(UploadSite::Geocaching, all, rows.mid(0, 500), QStringLiteral("GCUpload.txt"), now).isEmpty())
+            return 1;
+        evening.push_back(timer.nsecsElapsed() / 1e6);
+        UploadRecord whole(dir.filePath(QStringLiteral("whole-%1.sqlite").arg(run)));
+        timer.restart();
+        if (!whole.Add(UploadSite::Geocaching, all, rows, QStringLiteral("GCUpload.txt"), now).isEmpty())
+            return 1;
+        everything.push_back(timer.nsecsElapsed() / 1e6);
+    }
+
+    UploadRecord record(dir.filePath(QStringLiteral("whole-0.sqlite")));
+    const ExportedVisits kept = record.Read(nullptr);
+    std::vector<double> without, with, reading, unmarking;
+    int leftUnmarked = 0;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        FieldNotesList plain;
+        ImportVisitsFile(plain, path);
+        without.push_back(timer.nsecsElapsed() / 1e6);
+
+        timer.restart();
+        QString problem;
+        record.Read(&problem);
+        reading.push_back(timer.nsecsElapsed() / 1e6);
+
+        // As the window imports: the record read on another thread meanwhile.
+        timer.restart();
+        FieldNotesList list;
+        std::future<UploadRecord::Contents> background = record.ReadInBackground();
+        std::optional<UploadRecord::Contents> contents;
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path, [&] {
+            contents = background.get();
+            return &contents->visits;
+        });
+        list.SetExported(std::move(contents->visits));
+        with.push_back(timer.nsecsElapsed() / 1e6);
+        if (!problem.isEmpty() || !contents->problem.isEmpty() || !outcome.error.isEmpty())
+            return 1;
+        leftUnmarked = outcome.leftUnmarked;
+
+        FieldNotesList again;
+        ImportVisitsFile(again, path);
+        timer.restart();
+        UnmarkExported(again, kept);
+        unmarking.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("%6d visits: import %7.1f ms without a record, %7.1f ms with one of %d logs (reading it %5.1f ms, "
+                "%d left unmarked, read alone; unmarking %4.1f ms): ratio %.2f; recording 500 logs %5.1f ms, %d logs %6.1f ms\n",
+                visits, median(without), median(with), all.Count(), median(reading), leftUnmarked,
+                median(unmarking), median(with) / median(without), median(evening), all.Count(), median(everything));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[2] == QLatin1String("record"))
+        return benchRecord(args[1].toInt());
     if (args.size() == 3)
         return benchOne(args[1].toInt(), args[2]);
 
@@ -148,5 +233,10 @@ int main(int argc, char *argv[])
             failures += child.exitCode() != 0;
         }
     }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("14000"), QStringLiteral("record")});
+    child.waitForFinished(-1);
+    failures += child.exitCode() != 0;
     return failures == 0 ? 0 : 1;
 }

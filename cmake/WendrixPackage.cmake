@@ -17,10 +17,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Wendrix <wendrix@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The libraries the executables link come from dpkg-shlibdeps (libqt6core6, libqt6gui6,
 # libqt6widgets6, libqt6network6, libqt6webenginewidgets6, libqt6keychain1, ...); Qt loads its
-# platform plugins and QtKeychain its Secret Service client at run time, so no link shows
-# that they are needed.
+# platform plugins and its SQLite driver (the upload record), and QtKeychain its Secret
+# Service client, at run time, so no link shows that they are needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsecret-1-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, libsecret-1-0")
 # German standard buttons and dialogs, the icon theme the toolbar falls back on, and Qt's
 # engine for its SVG icons, the German dictionary of the spell checking, a keyring for the
 # site password: Wendrix runs without them, but looks worse, checks no spelling and keeps

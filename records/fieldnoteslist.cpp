@@ -214,6 +214,20 @@ int FieldNotesList::MarkedCount() const
                              [](const TCache &entry) { return entry.GetAngewaehlt(); }));
 }
 
+void FieldNotesList::SetExported(ExportedVisits exported)
+{
+    m_exported = std::move(exported);
+    if (!m_entries.empty())
+        emit dataChanged(index(0, ColExportiert), index(Count() - 1, ColExportiert));
+}
+
+ExportedVisit FieldNotesList::ExportedOf(int row) const
+{
+    if (m_exported.isEmpty())
+        return {};
+    return m_exported.value(VisitKeyOf(m_entries[row]));
+}
+
 void FieldNotesList::SetRunningNumber(int number)
 {
     m_runningNumber = number;
@@ -272,6 +286,8 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
             return entry.GetKorrTime();
         case ColTyp:
             return entry.GetTyp();
+        case ColExportiert:
+            return ExportedDay(ExportedOf(index.row()).Latest());
         case ColNotes: {
             // One line per row: the line breaks of the notes show as blanks.
             QString notes = entry.GetNotes();
@@ -283,6 +299,8 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         if (index.column() == ColNotes && !entry.GetNotes().isEmpty())
             return entry.GetNotes();
+        if (index.column() == ColExportiert)
+            return ExportedTooltip(ExportedOf(index.row()));
         break;
     case Qt::CheckStateRole:
         if (index.column() == ColGCNummer)
@@ -320,6 +338,8 @@ QVariant FieldNotesList::headerData(int section, Qt::Orientation orientation, in
         return QStringLiteral("Zeit");
     case ColTyp:
         return QStringLiteral("Typ");
+    case ColExportiert:
+        return QStringLiteral("Exportiert");
     case ColNotes:
         return QStringLiteral("Individuelle Notes");
     }

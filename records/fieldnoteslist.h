@@ -2,6 +2,7 @@
 
 #include "records/cache.h"
 #include "records/logtypes.h"
+#include "records/uploadrecord.h"
 
 #include <QAbstractTableModel>
 
@@ -33,6 +34,8 @@ public:
         ColDatum,
         ColZeit,
         ColTyp,
+        // When the entry's log was exported, as the upload record knows it.
+        ColExportiert,
         ColNotes,
         ColumnCount
     };
@@ -77,6 +80,12 @@ public:
     void ChangeType(int row, const QString &newTyp);
     void RemoveEntry(int row);
 
+    // What the upload record knows: shown in the column "Exportiert". Entries are looked up
+    // by their code and UTC moment as they are now, so an edited entry shows as not exported.
+    void SetExported(ExportedVisits exported);
+    // When entry's log was exported to any site; invalid when never.
+    ExportedVisit ExportedOf(int row) const;
+
     int RunningNumber() const { return m_runningNumber; }
     void SetRunningNumber(int number);
     int LoggableCount() const { return m_loggableCount; }
@@ -117,6 +126,7 @@ private:
     bool isFoundRow(int row) const;
 
     std::vector<TCache> m_entries;
+    ExportedVisits m_exported;
     TypeFilter m_filter;
     int m_runningNumber = 0;
     int m_loggableCount = 0;

@@ -53,3 +53,9 @@ QString UploadFileWrittenMessage(int logs)
     const QString count = logs == 1 ? QStringLiteral("1 Log") : QStringLiteral("%1 Logs").arg(logs);
     return QStringLiteral("%1 exportiert nach").arg(count);
 }
+
+QString LeftUnmarkedMessage(int visits)
+{
+    const QString count = visits == 1 ? QStringLiteral("1 Besuch") : QStringLiteral("%1 Besuche").arg(visits);
+    return QStringLiteral("%1 nicht markiert: schon für geocaching.com exportiert.").arg(count);
+}

@@ -13,3 +13,5 @@ QString TooLargeMessage(const QString &path, qint64 bytes);
 QString DeviceFileNotWrittenMessage(const QString &path);
 // Followed by the file's path.
 QString UploadFileWrittenMessage(int logs);
+// After an import: visits left unmarked because their logs went to geocaching.com before.
+QString LeftUnmarkedMessage(int visits);

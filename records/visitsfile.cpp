@@ -182,17 +182,40 @@ VisitsFileContent ReadVisitsFile(const QString &path, const TypeFilter &filter)
     return content;
 }
 
-VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path)
+int UnmarkExported(FieldNotesList &list, const ExportedVisits &exportedBefore)
+{
+    if (exportedBefore.isEmpty())
+        return 0;
+    int cleared = 0;
+    for (int row = 0; row < list.Count(); ++row) {
+        TCache &entry = list.Entry(row);
+        if (!entry.GetAngewaehlt())
+            continue;
+        const auto found = exportedBefore.constFind(VisitKeyOf(entry));
+        if (found != exportedBefore.constEnd() && found->geocaching.isValid()) {
+            entry.SetAngewaehlt(false);
+            ++cleared;
+        }
+    }
+    if (cleared > 0)
+        list.Fill();
+    return cleared;
+}
+
+VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path, const ExportedBefore &exportedBefore)
 {
     VisitsFileContent content = ReadVisitsFile(path, list.GetTypeFilter());
     if (!content.error.isEmpty())
         return {content.error, {}};
     list.ReplaceEntries(std::move(content.entries));
+    // After the sort, which gives every time its one form.
+    const ExportedVisits *exported = exportedBefore ? exportedBefore() : nullptr;
+    const int leftUnmarked = exported ? UnmarkExported(list, *exported) : 0;
     list.SetCurrentFile(path, CurrentFileKind::DeviceFile);
     list.SetOpen(true);
     // Whatever changes the list held were saved or given up before the import.
     list.SetModified(false);
-    return {{}, content.skippedLines > 0 ? SkippedLinesMessage(content.skippedLines) : QString()};
+    return {{}, content.skippedLines > 0 ? SkippedLinesMessage(content.skippedLines) : QString(), leftUnmarked};
 }
 
 QString DeviceFileRefusal(const FieldNotesList &list, const QString &target)

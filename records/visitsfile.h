@@ -2,10 +2,12 @@
 
 #include "records/cache.h"
 #include "records/logtypes.h"
+#include "records/uploadrecord.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class FieldNotesList;
@@ -34,9 +36,19 @@ struct VisitsImportOutcome
 {
     QString error;       // to show as an error; the list was not touched
     QString information; // to show after a successful import, when not empty
+    int leftUnmarked = 0; // visits the filter marks, left unmarked as exported before
 };
 
-VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path);
+// exportedBefore: where given, the visits it holds as exported to geocaching.com come
+// unmarked, whatever the type filter says. It is asked once the file is read and sorted, so
+// that the record can be read meanwhile on another thread; it may give none.
+using ExportedBefore = std::function<const ExportedVisits *()>;
+VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path,
+                                     const ExportedBefore &exportedBefore = {});
+
+// Clears the mark of each entry exportedBefore holds as exported to geocaching.com and
+// recounts; the number of marks cleared.
+int UnmarkExported(FieldNotesList &list, const ExportedVisits &exportedBefore);
 
 // A device visits file is only ever read. The German message when target is one: the
 // list's imported device file (the same file under any name or letter case), or any file

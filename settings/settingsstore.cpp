@@ -82,6 +82,8 @@ constexpr std::array<Row, SettingCount> Table = {{
     // original store, so they come after its 32 values.
     {Setting::H_pnlMain, "H_pnlMain", Kind::Integer, DesignedSize, u"", Written::AtClose},
     {Setting::W_EditorPanel, "W_EditorPanel", Kind::Integer, DesignedSize, u"", Written::AtClose},
+    // Visits the upload record holds as exported to geocaching.com come unmarked on import.
+    {Setting::bExportierteAuslassen, "bExportierteAuslassen", Kind::Switch, 1, u"", Written::AtClose},
     {Setting::GCPW, "GCPW", Kind::String, 0, u"", Written::Immediately},
     {Setting::GCPWCipher, "GCPWCipher", Kind::Switch, 0, u"", Written::Immediately},
     {Setting::SiteURL, "SiteURL", Kind::Url, 0, u"https://www.geocaching.com/", Written::Never},

@@ -46,6 +46,7 @@ enum class Setting
     Nickname,
     H_pnlMain,
     W_EditorPanel,
+    bExportierteAuslassen,
     GCPW,
     GCPWCipher,
     SiteURL,

@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <iterator>
+
 FieldNotesView::FieldNotesView(FieldNotesList &list, QWidget *parent) : QTableView(parent), m_list(list)
 {
     setObjectName(QStringLiteral("ListView1"));
@@ -92,29 +94,33 @@ const Setting Widths[] = {Setting::LW_GCNummer, Setting::LW_GCDatum, Setting::LW
 void FieldNotesView::ApplyColumnWidths(const SettingsStore &settings)
 {
     QHeaderView *header = horizontalHeader();
-    // What the widest usual content of each column needs on a first run.
+    const QFontMetrics metrics(font());
+    // What the widest usual content of a column needs, or its title if that is wider.
+    const auto fitting = [&](int column, const QString &sample, int extra) {
+        const QString title = m_list.headerData(column, Qt::Horizontal).toString();
+        return std::max(metrics.horizontalAdvance(sample) + extra, header->fontMetrics().horizontalAdvance(title)) +
+               16;
+    };
     const QString samples[] = {QStringLiteral("GC1ABCDE"), QStringLiteral("2016-09-25"),
                                QStringLiteral("00:00"), QStringLiteral("WebCam Photo taken")};
-    const QFontMetrics metrics(font());
     // A stored width of the notes column would make the list scroll sideways whenever it
     // scrolls down.
-    for (int column = 0; column < FieldNotesList::ColNotes; ++column) {
+    for (int column = 0; column < int(std::size(Widths)); ++column) {
         int width = settings.Integer(Widths[column]);
-        if (width == FitContentsWidth) {
-            const int boxAndIcon = column == FieldNotesList::ColGCNummer ? 2 * iconSize().width() + 16 : 0;
-            const QString title = m_list.headerData(column, Qt::Horizontal).toString();
-            width = std::max(metrics.horizontalAdvance(samples[column]) + boxAndIcon,
-                             header->fontMetrics().horizontalAdvance(title)) +
-                    16;
-        }
+        if (width == FitContentsWidth)
+            width = fitting(column, samples[column],
+                            column == FieldNotesList::ColGCNummer ? 2 * iconSize().width() + 16 : 0);
         if (width >= 0)
             header->resizeSection(column, std::max(width, Scaled(10)));
     }
+    // Not stored: it shows a date and nothing else.
+    header->resizeSection(FieldNotesList::ColExportiert,
+                          fitting(FieldNotesList::ColExportiert, QStringLiteral("2016-09-25"), 0));
 }
 
 void FieldNotesView::SaveColumnWidths(SettingsStore &settings) const
 {
-    for (int column = 0; column < FieldNotesList::ColNotes; ++column)
+    for (int column = 0; column < int(std::size(Widths)); ++column)
         settings.SetInteger(Widths[column], horizontalHeader()->sectionSize(column));
     settings.SetInteger(Setting::LW_GCNotes, FillRemainingWidth);
 }

@@ -79,15 +79,41 @@ void FileCommands::actImportGCvisitsExecute()
     ImportVisitsFileAt(path);
 }
 
+ExportedVisits FileCommands::ReadUploadRecord()
+{
+    QString problem;
+    ExportedVisits exported = m_uploadRecord.Read(&problem);
+    // In the status bar, not in a box: the record is never in the way of the work.
+    if (!problem.isEmpty())
+        emit message(problem);
+    return exported;
+}
+
 void FileCommands::ImportVisitsFileAt(const QString &path)
 {
-    const VisitsImportOutcome outcome = ImportVisitsFile(m_list, path);
+    // Read while the device's file is read: a year's visits each evening.
+    std::future<UploadRecord::Contents> reading = m_uploadRecord.ReadInBackground();
+    std::optional<UploadRecord::Contents> record;
+    const auto recorded = [&] {
+        if (!record)
+            record = reading.get();
+        return &record->visits;
+    };
+    const bool skipExported = m_settings.IsOn(Setting::bExportierteAuslassen);
+    const VisitsImportOutcome outcome =
+        ImportVisitsFile(m_list, path, skipExported ? ExportedBefore(recorded) : ExportedBefore());
     if (!outcome.error.isEmpty()) {
         UserDialogs::Tell(m_parent, Kind::Error, outcome.error);
         return;
     }
+    m_list.SetExported(std::move(*recorded()));
+    const QString problem = record->problem;
     SetSaveEnabled(true);
     emit listFilled();
+    if (!problem.isEmpty())
+        emit message(problem);
+    else if (outcome.leftUnmarked > 0)
+        emit message(LeftUnmarkedMessage(outcome.leftUnmarked));
     if (!outcome.information.isEmpty())
         UserDialogs::Tell(m_parent, Kind::Information, outcome.information);
 }
@@ -164,6 +190,8 @@ void FileCommands::LoadWorkingFileAt(const QString &path)
         UserDialogs::Tell(m_parent, Kind::Error, error);
         return;
     }
+    // The marks stored in the file are the user's own: the record is only shown.
+    m_list.SetExported(ReadUploadRecord());
     // Merged into unsaved changes, the list is still unsaved.
     SetSaveEnabled(m_list.IsModified());
     emit listFilled();
@@ -319,12 +347,18 @@ void FileCommands::ExportFor(UploadSite site)
     }
     if (geocaching)
         m_lastUploadFile = path;
+    const QString notRecorded =
+        m_uploadRecord.Add(site, m_list, done.upload.rows, path, QDateTime::currentDateTimeUtc());
+    // What went wrong with the record is told below, once.
+    m_list.SetExported(m_uploadRecord.Read(nullptr));
     const QString summary = LeftOutSummary(leftOut);
     const QString written = UploadFileWrittenMessage(int(done.upload.rows.size()));
     emit message(summary.isEmpty() ? written : summary + u' ' + written, path);
     // Which were left out and why, whole: a log the user meant to send must not go unnoticed.
     if (!leftOut.isEmpty())
         UserDialogs::Tell(m_parent, Kind::Information, LeftOutDetails(site, leftOut));
+    if (!notRecorded.isEmpty())
+        UserDialogs::Tell(m_parent, Kind::Warning, notRecorded);
 }
 
 void FileCommands::bbtnGCplusClick()

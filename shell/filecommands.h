@@ -2,6 +2,7 @@
 
 #include "records/composition.h"
 #include "records/logtypes.h"
+#include "records/uploadrecord.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,7 @@ class TCache;
 // The commands on files and on the list as a whole: import, open, save, save as, close,
 // export, the save question, recent files, "GC+", "GC-", re-sort and the write commands.
 // Beside the list, it keeps what a document keeps: the upload file written last and the
-// recent files' menus. Its questions go through UserDialogs, so it is tested without a
+// recent files' menus; and it keeps the upload record, which each export writes to. Its questions go through UserDialogs, so it is tested without a
 // window; the window forwards its actions and shows what it reports.
 class FileCommands final : public QObject
 {
@@ -103,6 +104,8 @@ private:
     // save made here is confirmed by a message (not when the program ends).
     bool SaveChangesFirst(bool goOnWhenSaveAsCancelled, bool tellSaved = true);
     void ImportVisitsFileAt(const QString &path);
+    // What the upload record knows, for the list to show; a record that cannot be read is told.
+    ExportedVisits ReadUploadRecord();
     void OpenWorkingFileAt(const QString &path);
     void LoadWorkingFileAt(const QString &path);
     // Whether path is the current file; then it says so in the status bar.
@@ -120,6 +123,7 @@ private:
     QWidget *m_parent;
     Surroundings m_surroundings;
     QString m_lastUploadFile;
+    UploadRecord m_uploadRecord;
     bool m_saveEnabled = false;
     QPointer<QMenu> m_recentSubmenu;
     QPointer<QMenu> m_recentDropDown;

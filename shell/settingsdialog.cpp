@@ -324,6 +324,21 @@ QWidget *TfrmEinstellungen::CreateTypesPage()
     }
     grid->setColumnStretch(2, 1);
     page->addWidget(types);
+
+    // Stored like the type switches: read when the next import comes, nothing else to update.
+    m_skipExportedBox = box("skipExportedBox");
+    auto *skipExportedLabel =
+        named(new BoxLabel(QStringLiteral("Schon exportierte Besuche beim Import nicht markieren"), m_skipExportedBox,
+                           HoverTypeRed, std::nullopt, true),
+              "skipExportedLabel");
+    skipExportedLabel->setToolTip(QStringLiteral("Besuche, deren Log schon für geocaching.com exportiert wurde, "
+                                                 "kommen beim Import ohne Haken; ein Haken von Hand gilt."));
+    auto *skipExportedRow = new QHBoxLayout;
+    skipExportedRow->addWidget(m_skipExportedBox);
+    skipExportedRow->addWidget(skipExportedLabel, 1);
+    page->addLayout(skipExportedRow);
+    connect(m_skipExportedBox, &QCheckBox::clicked, this,
+            [this](bool on) { m_settings.SetOn(Setting::bExportierteAuslassen, on); });
     page->addStretch(1);
     return gboxAnzeigen;
 }
@@ -486,6 +501,7 @@ void TfrmEinstellungen::FormActivate()
                                                                        : QStringLiteral("Normalzeit"));
     for (int i = 0; i < LogTypeCount; ++i)
         m_typeBoxes[i]->setChecked(m_settings.IsOn(TypeSwitches[i]));
+    m_skipExportedBox->setChecked(m_settings.IsOn(Setting::bExportierteAuslassen));
 }
 
 void TfrmEinstellungen::showEvent(QShowEvent *event)

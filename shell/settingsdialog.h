@@ -106,6 +106,7 @@ private:
     QLineEdit *edtAlphaInactive = nullptr;
 
     std::array<QCheckBox *, LogTypeCount> m_typeBoxes{};
+    QCheckBox *m_skipExportedBox = nullptr;
 
     QComboBox *cboxZeitzonenLocal = nullptr;
     QComboBox *cboxZeitzonenAktuell = nullptr;

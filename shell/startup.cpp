@@ -6,6 +6,7 @@
 #include "shell/mainwindow.h"
 #include "shell/singleinstance.h"
 #include "shell/splash.h"
+#include "support/programname.h"
 #include "support/terminationsignals.h"
 #include "ui/mappedreport.h"
 #include "ui/userdialogs.h"
@@ -145,9 +146,7 @@ void EndRunOnSessionEnd(TerminationSignals &endings, std::function<TfrmWDXMain *
 
 int RunWendrix(QApplication &app)
 {
-    QApplication::setOrganizationName(QStringLiteral("Orbel"));
-    QApplication::setApplicationName(QStringLiteral("Wendrix"));
-    QApplication::setApplicationVersion(QStringLiteral(WENDRIX_VERSION));
+    NameTheProgram();
 
     const StartArguments arguments = ParseStartArguments(QCoreApplication::arguments());
     if (const std::optional<int> exitCode = Answer(arguments))

@@ -3,9 +3,29 @@
 // Helpers the tests share.
 
 #include "records/cache.h"
+#include "records/uploadrecord.h"
+#include "timezones/localtime.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+// Each test begins with no log exported: the record lives in the data folder, which the
+// test functions of one program share.
+inline void ForgetExports()
+{
+    QFile::remove(UploadRecord::DefaultPath());
+    // A test may have put a file where the data folder belongs.
+    const QString folder = QFileInfo(UploadRecord::DefaultPath()).absolutePath();
+    if (QFileInfo(folder).isFile())
+        QFile::remove(folder);
+}
+
+// Today as the list names the day of an export: in the user's zone, not the machine's.
+inline QString TodayOfExports()
+{
+    return QDateTime::currentDateTimeUtc().toTimeZone(LocalTime::userZone()).toString(u"yyyy-MM-dd");
+}
 
 // Writes a fixture the test needs; a test that cannot even do that stops at once.
 inline QString WriteTestFile(const QString &path, const QByteArray &bytes)

@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -43,19 +46,27 @@ class TestCli : public QObject
     Q_OBJECT
 
 private slots:
+    void init()
+    {
+        // The upload record lies in the data folder: each test begins with none.
+        m_dataHome = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dataHome->isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome->path()));
+    }
+
     void listsADeviceFile()
     {
         const Run run = cli({"list", fixture("geocache_visits.txt"), "--tz", "Europe/Berlin"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
         const QStringList expected = {
-            "GC1A2B3\t2016-09-25\t12:15\t2016-09-25\t10:15\tFound it\t1\tDziękuję! Było miło – ł ę ś",
+            "GC1A2B3\t2016-09-25\t12:15\t2016-09-25\t10:15\tFound it\t1\tDziękuję! Było miło – ł ę ś\t\t",
             "GC7QW9E\t2016-09-25\t13:40\t2016-09-25\t11:40\tDidn't find it\t0\tMuggels überall,\\nspäter "
-            "nochmal",
-            "GC3MM41\t2016-09-25\t14:30\t2016-09-25\t12:30\tNeeds Maintenance\t1\tLogbuch nass",
+            "nochmal\t\t",
+            "GC3MM41\t2016-09-25\t14:30\t2016-09-25\t12:30\tNeeds Maintenance\t1\tLogbuch nass\t\t",
             "GC5XK2P\t2016-09-25\t16:02\t2016-09-25\t14:02\tFound it\t1\tSchöner Spaziergang, Dose gut "
-            "versteckt. TFTC",
-            "GC2WEBC\t2016-09-26\t00:30\t2016-09-25\t22:30\tWebCam Photo taken\t1\t",
+            "versteckt. TFTC\t\t",
+            "GC2WEBC\t2016-09-26\t00:30\t2016-09-25\t22:30\tWebCam Photo taken\t1\t\t\t",
         };
         QCOMPARE(run.out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
@@ -160,7 +171,7 @@ private slots:
         const Run run = cli({"list", path, "--tz", "UTC"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out,
-                 QStringLiteral("GC1\t2016-09-25\t10:15\t2016-09-25\t10:15\tFound it\t1\ta\\tb\\\\c\n"));
+                 QStringLiteral("GC1\t2016-09-25\t10:15\t2016-09-25\t10:15\tFound it\t1\ta\\tb\\\\c\t\t\n"));
         QCOMPARE(run.err, QStringLiteral("1 Zeile der Datei ist keine Feldnotiz und wurde übersprungen.\n"));
     }
 
@@ -286,6 +297,83 @@ private slots:
             QVERIFY2(!line.contains(u'\n') && !line.contains(u'\r') && line.endsWith(u'"'), qPrintable(line));
     }
 
+    // The device's file is never emptied: the second evening's holds the first one's visits.
+    void theSecondEveningExportsOnlyItsNewLogs_data()
+    {
+        QTest::addColumn<QString>("firstSite");
+        QTest::addColumn<QStringList>("secondOptions");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("toldAsExported");
+        QTest::newRow("geocaching.com") << "geocaching" << QStringList{"--for", "geocaching"}
+                                        << QStringList{"GC4DDD"} << QStringList{"GC1AAA", "GC2BBB"};
+        QTest::newRow("--all writes every marked log")
+            << "geocaching" << QStringList{"--all"} << QStringList{"GC1AAA", "GC2BBB", "GC4DDD"} << QStringList();
+        QTest::newRow("opencaching.de") << "opencaching" << QStringList{"--for", "opencaching"}
+                                        << QStringList{"GC4DDD", "OC5EEE"}
+                                        << QStringList{"GC1AAA", "GC2BBB", "OC3CCC"};
+        // What went to one site is no reason to keep it from the other.
+        QTest::newRow("opencaching.de after geocaching.com")
+            << "geocaching" << QStringList{"--for", "opencaching"}
+            << QStringList{"GC1AAA", "GC2BBB", "OC3CCC", "GC4DDD", "OC5EEE"} << QStringList();
+    }
+    void theSecondEveningExportsOnlyItsNewLogs()
+    {
+        QFETCH(QString, firstSite);
+        QFETCH(QStringList, secondOptions);
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, toldAsExported);
+        QTemporaryDir dir;
+        const QByteArray firstEvening = "GC1AAA,2016-09-25T10:00Z,Found it,\"Schoene Dose\"\r\n"
+                                        "GC2BBB,2016-09-25T11:00Z,Found it,\"\"\r\n"
+                                        "OC3CCC,2016-09-25T12:00Z,Found it,\"\"\r\n";
+        const QString first = dir.filePath("abend1/geocache_visits.txt");
+        const QString second = dir.filePath("abend2/geocache_visits.txt");
+        QDir().mkpath(dir.filePath("abend1"));
+        QDir().mkpath(dir.filePath("abend2"));
+        for (const auto &[path, bytes] :
+             {std::pair{first, firstEvening},
+              std::pair{second, QByteArray(firstEvening + "GC4DDD,2016-09-26T09:00Z,Found it,\"\"\r\n"
+                                               "OC5EEE,2016-09-26T10:00Z,Found it,\"\"\r\n")}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        QCOMPARE(cli({"export", first, "-o", dir.filePath("upload1.txt"), "--for", firstSite}).exitCode, 0);
+
+        const Run run = cli(QStringList{"export", second, "-o", dir.filePath("upload2.txt")} + secondOptions);
+        QCOMPARE(run.exitCode, 0);
+        const QByteArray bytes = ContentOfFile(dir.filePath("upload2.txt"));
+        const QString text = bytes.startsWith("\xFF\xFE")
+                                 ? QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                                      (bytes.size() - 2) / 2)
+                                 : QString::fromLatin1(bytes);
+        // A log text can span lines: a log begins with its code and the visit's moment.
+        QStringList codes;
+        const QRegularExpression logStart(QStringLiteral("^(\\w+),\\d{4}-\\d\\d-\\d\\dT"),
+                                          QRegularExpression::MultilineOption);
+        for (auto match = logStart.globalMatch(text); match.hasNext();)
+            codes << match.next().captured(1);
+        QCOMPARE(codes, written);
+        const QString today = QDate::currentDate().toString(u"dd.MM.yyyy");
+        for (const QString &code : toldAsExported)
+            QVERIFY2(run.err.contains(QStringLiteral("\n%1: schon exportiert am %2").arg(code, today)),
+                     qPrintable(run.err));
+        QVERIFY2(toldAsExported.isEmpty() || !run.err.contains(QStringLiteral("%1: schon").arg(written[0])),
+                 qPrintable(run.err));
+
+        // The second export is recorded too: a third writes nothing new.
+        const Run listed = cli({"list", second});
+        QCOMPARE(listed.exitCode, 0);
+        const QStringList rows = listed.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 5);
+        const QString isoToday = QDate::currentDate().toString(u"yyyy-MM-dd");
+        const QStringList gc4 = rows[3].split(u'\t');
+        QCOMPARE(gc4.size(), 10);
+        const bool secondForGeocaching = !secondOptions.contains("opencaching");
+        QCOMPARE(gc4[8], secondForGeocaching ? isoToday : QString());
+        QCOMPARE(gc4[9], secondForGeocaching ? QString() : isoToday);
+    }
+
     void answersHelpAndVersion_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -329,6 +417,9 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(!run.err.isEmpty());
     }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dataHome;
 };
 
 QTEST_GUILESS_MAIN(TestCli)

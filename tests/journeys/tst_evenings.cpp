@@ -88,6 +88,7 @@ private slots:
         QFile::remove(RecoveryCopyPath());
         for (const QString &putOff : CopiesPutOff())
             QFile::remove(putOff);
+        ForgetExports();
     }
 
     // The user unticks a maintenance log: it stays out of the upload file through saving,
@@ -521,6 +522,8 @@ private slots:
             QVERIFY(e->close());
         }
         QVERIFY(uncrashed.contains("am Bach") && uncrashed.contains("und danke"));
+        // The same evening once more, not the next one: nothing of it went to the site yet.
+        ForgetExports();
 
         Evening e;
         QProcess helper;
@@ -542,6 +545,111 @@ private slots:
         e.ClickButton("bbtnUpdate");
         QCOMPARE(script.questions.value(0).text, SaveChangesQuestion());
         QCOMPARE(e.List().Count(), 3);
+    }
+
+    // The device's file is never emptied. The next evening only the new visits are ticked,
+    // the list shows when the others went out, and a tick on an old one brings it back.
+    void theNextEveningBringsOnlyItsNewVisits()
+    {
+        Evening e;
+        e.Start();
+        QDir(e.Folder()).mkdir("abend1");
+        QDir(e.Folder()).mkdir("abend2");
+        e.Import(e.DeviceFile("abend1/geocache_visits.txt", Batch));
+        e.Export(e.Path("GCUpload_1.txt"));
+        QCOMPARE(ContentOf(e.Path("GCUpload_1.txt")).count(",2016-09-25T"), 3);
+        const QString today = TodayOfExports();
+        QCOMPARE(e.List().index(0, FieldNotesList::ColExportiert).data().toString(), today);
+
+        const QByteArray nextBatch = "GC4FOUND,2016-09-26T09:00Z,Found it,\"Wieder da\"\r\n"
+                                     "GC5FOUND,2016-09-26T10:00Z,Found it,\"\"\r\n"
+                                     "GC6NOTE,2016-09-26T11:00Z,Write note,\"\"\r\n";
+        // Nothing was changed: the import asks nothing.
+        e.Import(e.DeviceFile("abend2/geocache_visits.txt", Batch + nextBatch));
+        QCOMPARE(e.List().Count(), 6);
+        for (int row = 0; row < 6; ++row) {
+            QCOMPARE(ticked(e, row), row >= 3);
+            QCOMPARE(e.List().index(row, FieldNotesList::ColExportiert).data().toString(),
+                     row < 3 ? today : QString());
+        }
+        QCOMPARE(e->StatusBarPanels()->Message(),
+                 QStringLiteral("3 Besuche nicht markiert: schon für geocaching.com exportiert."));
+        // The column is on screen, wide enough for its date.
+        QTableView *view = e->ListView();
+        QVERIFY(!view->isColumnHidden(FieldNotesList::ColExportiert));
+        QVERIFY(view->columnWidth(FieldNotesList::ColExportiert) >= view->fontMetrics().horizontalAdvance(today));
+
+        e.Export(e.Path("GCUpload_2.txt"));
+        QCOMPARE(ContentOf(e.Path("GCUpload_2.txt")),
+                 QByteArray("GC4FOUND,2016-09-26T09:00Z,Found it,\"/Wieder da/ #100 2016-09-26 09:00\"\r\n"
+                            "GC5FOUND,2016-09-26T10:00Z,Found it,\"/{Individuell}/ #101 2016-09-26 10:00\"\r\n"
+                            "GC6NOTE,2016-09-26T11:00Z,Write note,\"/{Individuell}/\"\r\n"));
+
+        // The maintenance log of the first evening did not arrive: ticked again, it goes
+        // out again, and nothing else does.
+        for (int row = 3; row < 6; ++row)
+            e.ClickBox(row);
+        e.ClickBox(1);
+        QVERIFY(ticked(e, 1));
+        e.Export(e.Path("GCUpload_3.txt"));
+        QCOMPARE(ContentOf(e.Path("GCUpload_3.txt")),
+                 QByteArray("GC2MAINT,2016-09-25T11:00Z,Needs Maintenance,\"/Logbuch nass/\"\r\n"));
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::No);
+        QVERIFY(e->close());
+    }
+
+    // Geocaching, Opencaching and an Opencaching code of another country (OP) in one
+    // evening: each site's file carries only the caches it takes.
+    void eachSiteGetsItsOwnCaches()
+    {
+        Evening e;
+        e.Start();
+        e.Import(e.DeviceFile("geocache_visits.txt",
+                              "GC1FOUND,2016-09-25T10:00Z,Found it,\"Schoene Dose\"\r\n"
+                              "OC1234,2016-09-25T11:00Z,Found it,\"Im Wald\"\r\n"
+                              "OP5678,2016-09-25T12:00Z,Found it,\"Na granicy\"\r\n"
+                              "GC2NOTE,2016-09-25T13:00Z,Write note,\"\"\r\n"));
+        {
+            UserDialogs::Script script;
+            script.ChooseFile(e.Path("GCUpload.txt"));
+            script.Answer(QMessageBox::Ok);
+            action(*e, "actExportUploadGC")->trigger();
+            QCOMPARE(script.questions.size(), 1);
+            QCOMPARE(script.questions[0].text, QStringLiteral("Nicht in der Upload-Datei für geocaching.com:\r"
+                                                             "OC1234: kein GC-Code\rOP5678: kein GC-Code"));
+        }
+        // The running numbers belong to the finds, whichever file they go to.
+        QCOMPARE(ContentOf(e.Path("GCUpload.txt")),
+                 QByteArray("GC1FOUND,2016-09-25T10:00Z,Found it,\"/Schoene Dose/ #100 2016-09-25 10:00\"\r\n"
+                            "GC2NOTE,2016-09-25T13:00Z,Write note,\"/{Individuell}/\"\r\n"));
+        {
+            UserDialogs::Script script;
+            script.ChooseFile(e.Path("OCUpload.txt"));
+            script.Answer(QMessageBox::Ok);
+            action(*e, "actExportOpencaching")->trigger();
+            QCOMPARE(script.questions.size(), 1);
+            QCOMPARE(script.questions[0].text,
+                     QStringLiteral("Nicht in der Upload-Datei für opencaching.de:\rOP5678: weder GC- noch OC-Code"));
+        }
+        QByteArray expected("\xff\xfe", 2);
+        for (const char c : QByteArray("GC1FOUND,2016-09-25T10:00Z,Found it,\"/Schoene Dose/ #100 2016-09-25 10:00\"\r\n"
+                                       "OC1234,2016-09-25T11:00Z,Found it,\"/Im Wald/ #101 2016-09-25 11:00\"\r\n"
+                                       "GC2NOTE,2016-09-25T13:00Z,Write note,\"/{Individuell}/\"\r\n")) {
+            expected += c;
+            expected += '\0';
+        }
+        QCOMPARE(ContentOf(e.Path("OCUpload.txt")), expected);
+        // The list tells which went where.
+        QCOMPARE(e.List().index(2, FieldNotesList::ColExportiert).data(Qt::ToolTipRole).toString(), QString());
+        QVERIFY(e.List()
+                    .index(1, FieldNotesList::ColExportiert)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Exportiert für opencaching.de am ")));
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::No);
+        QVERIFY(e->close());
     }
 };
 

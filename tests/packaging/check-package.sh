@@ -40,7 +40,7 @@ done
 [ ! -e "$root/usr/share/wendrix/CMakeLists.txt" ] || fail "CMakeLists.txt installed"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in qt6-qpa-plugins libqt6core6 libqt6keychain1 libsecret-1-0; do
+for package in qt6-qpa-plugins libqt6sql6-sqlite libqt6core6 libqt6keychain1 libsecret-1-0; do
     [[ ",$depends" == *", $package"* || "$depends" == "$package"* ]] || fail "Depends lacks $package: $depends"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -58,9 +58,13 @@ before=$(find "$root" | sort)
     fail "wendrix --version"
 [ "$("$root/usr/bin/wendrix-cli" --version)" = "wendrix-cli $version" ] || fail "wendrix-cli --version"
 # The default templates come from share/wendrix: the installed export equals the build tree's.
-"$root/usr/bin/wendrix-cli" export "$fixture" -o "$scratch/installed.txt" --tz UTC ||
+# Both write every marked log (--all): the first one's upload record would keep them from the
+# second. The record goes to the scratch folder, not to the user's data.
+export XDG_DATA_HOME=$scratch/data
+"$root/usr/bin/wendrix-cli" export "$fixture" -o "$scratch/installed.txt" --tz UTC --all ||
     fail "installed wendrix-cli export"
-"$build/wendrix-cli" export "$fixture" -o "$scratch/built.txt" --tz UTC
+"$build/wendrix-cli" export "$fixture" -o "$scratch/built.txt" --tz UTC --all
+[ -s "$scratch/data/Orbel/Wendrix/Exportiert.sqlite" ] || fail "the installed export recorded nothing"
 cmp -s "$scratch/installed.txt" "$scratch/built.txt" || fail "installed export differs from the build's"
 "$root/usr/bin/wendrix-cli" preview "$fixture" --entry 1 -o "$scratch/preview.html" --tz UTC ||
     fail "installed wendrix-cli preview"

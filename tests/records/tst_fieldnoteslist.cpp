@@ -242,6 +242,37 @@ private slots:
                  QStringLiteral("Individuelle Notes"));
     }
 
+    void showsWhenTheLogWasExported()
+    {
+        LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+        FieldNotesList list;
+        list.ReplaceEntries({DeviceEntry("GC1", "2016-09-25", "10:15", "Found it", true),
+                             DeviceEntry("oc2", "2016-09-25", "11:40", "Found it", true),
+                             DeviceEntry("GC3", "2016-09-25", "12:30", "Found it", true)});
+        const QDateTime evening(QDate(2016, 9, 25), QTime(22, 30), Qt::UTC);
+        ExportedVisits exported;
+        exported[VisitKeyOf(u"GC1", u"2016-09-25T10:15Z")].geocaching = evening;
+        exported[VisitKeyOf(u"OC2", u"2016-09-25T11:40Z")].opencaching = evening.addDays(2);
+        QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+        list.SetExported(exported);
+        QCOMPARE(changed.size(), 1);
+        auto cell = [&list](int row, int role = Qt::DisplayRole) {
+            return list.index(row, FieldNotesList::ColExportiert).data(role).toString();
+        };
+        QCOMPARE(list.headerData(FieldNotesList::ColExportiert, Qt::Horizontal).toString(),
+                 QStringLiteral("Exportiert"));
+        // The day in the user's zone: 22:30 UTC is past midnight in Berlin.
+        QCOMPARE(cell(0), QStringLiteral("2016-09-26"));
+        QCOMPARE(cell(0, Qt::ToolTipRole), QStringLiteral("Exportiert für geocaching.com am 26.09.2016 um 00:30"));
+        QCOMPARE(cell(1), QStringLiteral("2016-09-28"));
+        QCOMPARE(cell(2), QString());
+        QCOMPARE(cell(2, Qt::ToolTipRole), QString());
+        // An entry whose time the user changed is another visit.
+        QVERIFY(list.Entry(0).SetKorrTime("12:16"));
+        QCOMPARE(cell(0), QString());
+        LocalTime::resetUserZone();
+    }
+
     void tickingMarksAndCounts()
     {
         FieldNotesList list;

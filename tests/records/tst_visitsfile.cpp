@@ -227,6 +227,61 @@ private slots:
         QVERIFY(!list.IsModified());
     }
 
+    // The record's geocaching exports come unmarked, found by code (any case) and UTC
+    // minute; an Opencaching export, an unrecorded minute or a filtered type change nothing.
+    void importLeavesExportedVisitsUnmarked_data()
+    {
+        QTest::addColumn<QStringList>("recorded"); // "site code moment"
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<int>("leftUnmarked");
+        QTest::addColumn<int>("endNumber");
+        QTest::newRow("nothing recorded") << QStringList() << "1101" << 0 << 102;
+        QTest::newRow("two sent to geocaching.com")
+            << QStringList{"g GC1 2016-09-25T10:15Z", "g GC4 2016-09-25T13:00Z"} << "0100" << 2 << 100;
+        QTest::newRow("unmarked by the type filter anyway")
+            << QStringList{"g GC3 2016-09-25T12:30Z"} << "1101" << 0 << 102;
+        QTest::newRow("recorded in capitals, device wrote small")
+            << QStringList{"g GC2 2016-09-25T11:40Z"} << "1001" << 1 << 101;
+        QTest::newRow("only to opencaching.de") << QStringList{"o GC1 2016-09-25T10:15Z"} << "1101" << 0 << 102;
+        QTest::newRow("another minute of the same cache")
+            << QStringList{"g GC1 2016-09-25T10:16Z"} << "1101" << 0 << 102;
+    }
+    void importLeavesExportedVisitsUnmarked()
+    {
+        QFETCH(QStringList, recorded);
+        QFETCH(QString, marks);
+        QFETCH(int, leftUnmarked);
+        QFETCH(int, endNumber);
+        QTemporaryDir dir;
+        const QString path = WriteTestFile(dir.filePath("geocache_visits.txt"),
+                                           "GC1,2016-09-25T10:15Z,Found it,\"\"\r\n"
+                                           "gc2,2016-09-25T11:40Z,Found it,\"\"\r\n"
+                                           "GC3,2016-09-25T12:30Z,Didn't find it,\"\"\r\n"
+                                           "GC4,2016-09-25T13:00Z,Found it,\"\"\r\n");
+        ExportedVisits exported;
+        const QDateTime when(QDate(2016, 9, 25), QTime(21, 0), Qt::UTC);
+        for (const QString &line : recorded) {
+            const QStringList parts = line.split(u' ');
+            ExportedVisit &visit = exported[VisitKeyOf(parts[1], parts[2])];
+            (parts[0] == QLatin1String("g") ? visit.geocaching : visit.opencaching) = when;
+        }
+        FieldNotesList list;
+        list.SetRunningNumber(100);
+        // The type filter leaves "Didn't find it" unmarked: that is no visit left out for the record.
+        TypeFilter filter;
+        filter.setOn(int(LogType::DidntFindIt), false);
+        list.SetTypeFilter(filter);
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path, [&exported] { return &exported; });
+        QCOMPARE(outcome.error, QString());
+        QString got;
+        for (int i = 0; i < list.Count(); ++i)
+            got += list.IsTicked(i) ? u'1' : u'0';
+        QCOMPARE(got, marks);
+        QCOMPARE(outcome.leftUnmarked, leftUnmarked);
+        QCOMPARE(list.EndNumber(), endNumber);
+        QVERIFY(!list.IsModified());
+    }
+
     // A device with no visits yet writes an empty file: that is an empty batch, no error.
     void importsAFileWithoutLines_data()
     {

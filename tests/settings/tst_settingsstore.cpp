@@ -56,6 +56,7 @@ const QStringList CloseNames = {
     "Nickname",
     "H_pnlMain",
     "W_EditorPanel",
+    "bExportierteAuslassen",
 };
 
 QString enciphered(const QString &plain)
@@ -144,6 +145,7 @@ private slots:
         QCOMPARE(store.Text(Setting::Nickname), QString());
         QCOMPARE(store.Integer(Setting::H_pnlMain), DesignedSize);
         QCOMPARE(store.Integer(Setting::W_EditorPanel), DesignedSize);
+        QVERIFY(store.IsOn(Setting::bExportierteAuslassen));
         QCOMPARE(store.Text(Setting::SiteURL), QStringLiteral("https://www.geocaching.com/"));
         QCOMPARE(store.Text(Setting::ShortLinkURL), QStringLiteral("https://coord.info/"));
         QCOMPARE(store.Text(Setting::MakerURL), QString());
@@ -193,6 +195,7 @@ private slots:
             {Setting::Nickname, "Anna & Co"},
             {Setting::H_pnlMain, 420},
             {Setting::W_EditorPanel, 380},
+            {Setting::bExportierteAuslassen, false},
         };
         QCOMPARE(values.size(), CloseNames.size());
         SettingsStore store(DefaultFolder, location());

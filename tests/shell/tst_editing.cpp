@@ -68,6 +68,7 @@ private slots:
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         testSettings = {m_folder->filePath("settings/Wendrix.ini")};
+        ForgetExports();
     }
 
     // What leaving a field does to the field, the entry's row and the modified flag. The
@@ -197,7 +198,7 @@ private slots:
                           list->visualRect(types->model()->index(2, 0)).center());
         QTRY_VERIFY(!types->view()->isVisible());
         QTRY_COMPARE(w.list().Entry(0).GetTyp(), QStringLiteral("Write Note"));
-        QCOMPARE(w.list().index(0, 3).data().toString(), QStringLiteral("Write Note"));
+        QCOMPARE(w.list().index(0, FieldNotesList::ColTyp).data().toString(), QStringLiteral("Write Note"));
         QCOMPARE(text(*w, "lblAnzLogCaches"), QStringLiteral(" 2 "));
         QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("1"));
         QVERIFY(w.list().IsModified());
@@ -304,7 +305,7 @@ private slots:
         notes->moveCursor(QTextCursor::End);
         QTest::keyClicks(notes, "!");
         QCOMPARE(w.list().Entry(0).GetNotes(), QStringLiteral("Dziękuję! Było miło – ł ę ś!"));
-        QCOMPARE(w.list().index(0, 4).data().toString(), QStringLiteral("Dziękuję! Było miło – ł ę ś!"));
+        QCOMPARE(w.list().index(0, FieldNotesList::ColNotes).data().toString(), QStringLiteral("Dziękuję! Było miło – ł ę ś!"));
         QVERIFY(w.list().IsModified());
 
         QPlainTextEdit *header = editor(w, "rtfKopf");

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,7 @@ private slots:
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         m_location = {inFolder("settings/Wendrix.ini")};
+        ForgetExports();
     }
 
     // Every command that may drop unsaved work, with every answer the user can give.
@@ -264,6 +266,103 @@ private slots:
         // The user's own link in the user's own folder: written through once the user agrees.
         QCOMPARE(QFileInfo::exists(leadsTo), answer == QMessageBox::Yes);
         QVERIFY(QFileInfo(chosen).isSymLink());
+    }
+
+    // An evening exported; the device's file imported again the next evening.
+    void exportedVisitsComeUnmarkedOnTheNextImport_data()
+    {
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<QString>("nextEvening");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("told");
+        // The second visit, a "Didn't find it", is left unmarked by the type filter: it was
+        // never exported.
+        QTest::newRow("imported: unmarked") << true << "import" << "00000"
+                                            << "4 Besuche nicht markiert: schon für geocaching.com exportiert.";
+        QTest::newRow("switched off: marked as the types say") << false << "import" << "10111" << "";
+        // The marks stored in a working file are the user's own.
+        QTest::newRow("working file opened: its marks") << true << "open" << "10111" << "";
+    }
+    void exportedVisitsComeUnmarkedOnTheNextImport()
+    {
+        QFETCH(bool, switchOn);
+        QFETCH(QString, nextEvening);
+        QFETCH(QString, marks);
+        QFETCH(QString, told);
+        const QString working = inFolder("GCTemp.txt");
+        const QString upload = inFolder("GCUpload.txt");
+        {
+            Document d(m_location);
+            d.Import(Visits);
+            UserDialogs::Script script;
+            script.ChooseFile(working);
+            script.ChooseFile(upload);
+            QVERIFY(d.files.FileSaveAs1Execute());
+            d.files.actExportUploadGCExecute();
+            QCOMPARE(script.questions.size(), 0);
+            QCOMPARE(ContentOf(upload).count(",2016-09-25T"), 4);
+        }
+        Document d(m_location);
+        d.settings.SetOn(Setting::bExportierteAuslassen, switchOn);
+        QSignalSpy messages(&d.files, &FileCommands::message);
+        if (nextEvening == "import") {
+            d.Import(Visits);
+        } else {
+            UserDialogs::Script script;
+            script.ChooseFile(working);
+            d.files.FileOpen1Execute();
+        }
+        QString got;
+        for (int i = 0; i < d.list.Count(); ++i)
+            got += d.list.IsTicked(i) ? u'1' : u'0';
+        QCOMPARE(got, marks);
+        QCOMPARE(messages.isEmpty() ? QString() : messages.last().at(0).toString(), told);
+        // Whatever was marked, the list shows what was exported, and when.
+        const QString today = TodayOfExports();
+        for (int i = 0; i < d.list.Count(); ++i)
+            QCOMPARE(d.list.index(i, FieldNotesList::ColExportiert).data().toString(), i == 1 ? QString() : today);
+        QVERIFY(!d.list.IsModified());
+
+        // A tick of the user's wins: the next export writes it, and records it again.
+        if (!d.list.IsTicked(0))
+            d.list.ItemChecked(0, true);
+        for (int i = 1; i < d.list.Count(); ++i) {
+            if (d.list.IsTicked(i))
+                d.list.ItemChecked(i, false);
+        }
+        UserDialogs::Script script;
+        script.ChooseFile(inFolder("GCUpload_2.txt"));
+        d.files.actExportUploadGCExecute();
+        QCOMPARE(script.questions.size(), 0);
+        QVERIFY(ContentOf(inFolder("GCUpload_2.txt")).startsWith(QByteArray(d.list.Entry(0).GetGCNummer().toLatin1() + ',')));
+        QCOMPARE(ContentOf(inFolder("GCUpload_2.txt")).count(",2016-09-25T"), 1);
+    }
+
+    // The record out of use: the work goes on, and the user is told what that means.
+    void aRecordOutOfUseIsToldAndStaysOutOfTheWay()
+    {
+        const QString dataFolder = QFileInfo(UploadRecord::DefaultPath()).absolutePath();
+        QDir(dataFolder).removeRecursively();
+        QDir().mkpath(QFileInfo(dataFolder).absolutePath());
+        WriteTestFile(dataFolder, "kein Ordner");
+        Document d(m_location);
+        QSignalSpy messages(&d.files, &FileCommands::message);
+        d.Import(Visits);
+        QCOMPARE(d.list.MarkedCount(), 4);
+        QVERIFY2(messages.last().at(0).toString().startsWith(
+                     QStringLiteral("Der Exportvermerk lässt sich nicht lesen: Der Ordner")),
+                 qPrintable(messages.last().at(0).toString()));
+
+        UserDialogs::Script script;
+        script.ChooseFile(inFolder("GCUpload.txt"));
+        script.Answer(QMessageBox::Ok);
+        d.files.actExportUploadGCExecute();
+        QCOMPARE(ContentOf(inFolder("GCUpload.txt")).count(",2016-09-25T"), 4);
+        QCOMPARE(script.questions.size(), 1);
+        QCOMPARE(script.questions[0].kind, Kind::Warning);
+        QVERIFY2(script.questions[0].text.startsWith(QStringLiteral("Dieser Export wurde nicht vermerkt: ")),
+                 qPrintable(script.questions[0].text));
+        QCOMPARE(messages.last().at(0).toString(), QStringLiteral("4 Logs exportiert nach"));
     }
 
 private:

@@ -79,6 +79,7 @@ private slots:
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         testSettings = {inFolder("settings/Wendrix.ini")};
+        ForgetExports();
     }
 
     void startsWithTheListCommandsDisabled()

@@ -441,6 +441,28 @@ private slots:
         QVERIFY(child<QCheckBox>(dialog, "cboxWebcam")->isChecked());
     }
 
+    void skipExportedSwitch()
+    {
+        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        showPage(dialog, 1);
+        auto *skip = child<QCheckBox>(dialog, "skipExportedBox");
+        QVERIFY(skip->isVisible());
+        QVERIFY(skip->isChecked());
+        QTest::mouseClick(child<QLabel>(dialog, "skipExportedLabel"), Qt::LeftButton);
+        QVERIFY(!m_settings->IsOn(Setting::bExportierteAuslassen));
+        // The type filter is another matter.
+        QCOMPARE(m_settings->GetTypeFilter(), TypeFilter());
+
+        dialog.hide();
+        m_settings->SetOn(Setting::bExportierteAuslassen, true);
+        dialog.show();
+        QVERIFY(skip->isChecked());
+        QTest::mouseClick(skip, Qt::LeftButton);
+        QVERIFY(!m_settings->IsOn(Setting::bExportierteAuslassen));
+    }
+
     void labelColoursUnderTheMouse_data()
     {
         QTest::addColumn<QString>("label");
