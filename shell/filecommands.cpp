@@ -89,6 +89,11 @@ ExportedVisits FileCommands::ReadUploadRecord()
     return exported;
 }
 
+void FileCommands::ShowWhatWasExported()
+{
+    m_list.SetExported(ReadUploadRecord());
+}
+
 void FileCommands::ImportVisitsFileAt(const QString &path)
 {
     // Read while the device's file is read: a year's visits each evening.
@@ -191,7 +196,7 @@ void FileCommands::LoadWorkingFileAt(const QString &path)
         return;
     }
     // The marks stored in the file are the user's own: the record is only shown.
-    m_list.SetExported(ReadUploadRecord());
+    ShowWhatWasExported();
     // Merged into unsaved changes, the list is still unsaved.
     SetSaveEnabled(m_list.IsModified());
     emit listFilled();

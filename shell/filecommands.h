@@ -63,6 +63,8 @@ public:
     // A file named on the command line or handed over by a second start: a working file is
     // opened as "Öffnen" opens it, anything else imported as "Import GC_visits" imports it.
     void OpenFileFromOutside(const QString &path);
+    // The upload record's exports in the list's column, for entries that came by another way.
+    void ShowWhatWasExported();
     // The quit question over unsaved work: false when the window is to stay ("Abbrechen",
     // Escape, or "Ja" whose save did not happen).
     bool QuitAllowed();

@@ -547,6 +547,8 @@ void TfrmWDXMain::WireFileCommands()
                                this);
     connect(m_files, &FileCommands::saveEnabled, actSave, &QAction::setEnabled);
     connect(m_files, &FileCommands::listFilled, this, &TfrmWDXMain::ShowFilledList);
+    // Work taken back after a crash shows what went out, as an opened file does.
+    connect(m_recovery, &RecoveryKeeper::restored, m_files, &FileCommands::ShowWhatWasExported);
     connect(m_files, &FileCommands::listClosed, this, [this] {
         ClearEditorPanel();
         SetListCommandsEnabled(false);

@@ -497,6 +497,9 @@ private slots:
             script.Answer(QMessageBox::Yes);
             QVERIFY(e->OfferRecovery());
         }
+        // What went out before the crash shows as exported; the marks are the user's.
+        QCOMPARE(e.List().index(0, FieldNotesList::ColExportiert).data().toString(),
+                 TodayOfExports());
         e.Export(e.Path("upload-again.txt"));
         QCOMPARE(ContentOf(e.Path("upload-again.txt")), beforeTheCrash);
     }
