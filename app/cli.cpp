@@ -60,7 +60,8 @@ QString usageText()
         "      Zeigt diese Hilfe.\n"
         "  wendrix-cli --version\n"
         "      Zeigt die Version.\n"
-        "  DATEI: eine geocache_visits.txt oder eine Arbeitsdatei.\n"
+        "  DATEI: eine geocache_visits.txt, eine geocache_logs.xml oder eine Arbeitsdatei. Liegt\n"
+        "      neben der geocache_visits.txt eine geocache_logs.xml, gilt deren Ortszeit.\n"
         "  ZONE: eine Zeitzone wie Europe/Berlin oder UTC+05:30; sonst die des Systems.\n"
         "  N bei --number: die laufende Nummer des ersten Funds.\n"
         "  Ohne --found/--notfound gelten standard.tmpl und standard_DNF.tmpl des Programmordners.\n");

@@ -26,6 +26,20 @@ QString withoutMarkers(const QString &text)
     return cleaned;
 }
 
+// "+02:00" or "-05:30" after the working file's date; anything else is no offset.
+std::optional<int> readOffset(QStringView text)
+{
+    if (text.size() != 6 || (text[0] != u'+' && text[0] != u'-') || text[3] != u':')
+        return std::nullopt;
+    bool hoursOk = false, minutesOk = false;
+    const int hours = text.mid(1, 2).toInt(&hoursOk);
+    const int minutes = text.mid(4, 2).toInt(&minutesOk);
+    if (!hoursOk || !minutesOk || !text[1].isDigit() || !text[4].isDigit() || hours > 15 || minutes > 59)
+        return std::nullopt;
+    const int seconds = (hours * 60 + minutes) * 60;
+    return text[0] == u'-' ? -seconds : seconds;
+}
+
 } // namespace
 
 QString ShortField(QStringView text, int width)
@@ -42,6 +56,23 @@ QString ShortField(QStringView text, int width)
     field.removeIf([](QChar c) { return c == u',' || isMarker(c); });
     field.truncate(width);
     return field;
+}
+
+QString TCache::WorkingFileDate() const
+{
+    // Only after a whole date: the offset must begin where an older reader cuts.
+    if (!m_deviceOffset || m_DatumUTC.size() != DateWidth)
+        return m_DatumUTC;
+    return m_DatumUTC + OffsetSuffix(*m_deviceOffset);
+}
+
+QString OffsetSuffix(int offsetSeconds)
+{
+    const int minutes = qAbs(offsetSeconds) / 60;
+    return QStringLiteral("%1%2:%3")
+        .arg(QChar(offsetSeconds < 0 ? u'-' : u'+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 void TCache::Init()
@@ -94,7 +125,9 @@ bool TCache::ImportCache(const QString &s, const QStringList &strL, int &ix)
         return field;
     };
     SetGCNummer(takeField());
-    SetDatumUTC(takeField());
+    const QString date = takeField();
+    SetDatumUTC(date);
+    m_deviceOffset = readOffset(QStringView(date).mid(DateWidth));
     SetTime(takeField());
     SetTyp(takeField());
 
@@ -178,7 +211,8 @@ bool TCache::SetKorrTime(const QString &localTime)
     const auto date = LocalTime::readDate(m_Datum);
     if (!date) {
         // Without a calendar day there is no moment: only the clock times move.
-        const int offset = LocalTime::currentOffsetSeconds(LocalTime::userZone());
+        const int offset =
+            m_deviceOffset ? *m_deviceOffset : LocalTime::currentOffsetSeconds(LocalTime::userZone());
         m_Zeit_korr = LocalTime::timeText(minutes);
         m_Zeit = LocalTime::timeText(minutes.addSecs(-offset));
         return true;
@@ -189,7 +223,8 @@ bool TCache::SetKorrTime(const QString &localTime)
 
 void TCache::setLocalMoment(QDate date, QTime time)
 {
-    const QTimeZone zone = LocalTime::userZone();
+    // Where the device told its offset, that is the zone of the visit.
+    const QTimeZone zone = m_deviceOffset ? QTimeZone(*m_deviceOffset) : LocalTime::userZone();
     const LocalTime::Moment utc = LocalTime::localToUtc({date, time}, zone);
     // Read back, so that a time the clock skipped shows as the time it really was.
     const LocalTime::Moment local = LocalTime::utcToLocal(utc, zone);
@@ -214,7 +249,7 @@ void TCache::CorrectTime()
     if (!time)
         return;
     const QTime minutes(time->hour(), time->minute());
-    const QTimeZone zone = LocalTime::userZone();
+    const QTimeZone zone = m_deviceOffset ? QTimeZone(*m_deviceOffset) : LocalTime::userZone();
     m_Zeit = LocalTime::timeText(minutes);
     const auto date = LocalTime::readDate(m_DatumUTC);
     if (!date) {

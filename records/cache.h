@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <optional>
+
 // One field note: a visit as the device recorded it, turning into a finished log.
 //
 // The device stamps visits in UTC. The record keeps the device's date and time as they
@@ -76,10 +78,19 @@ public:
     // Sets the local date to the day after s and returns it; s unchanged when it is no date.
     QString GetKorrDate(const QString &s);
 
-    // Derives the local date and time from the device's date and time in the user's zone.
-    // Repeatable: running it twice gives the same result. Does nothing when the device
-    // time is no time of day.
+    // Derives the local date and time from the device's date and time: by the device's own
+    // offset where its log file gave one, else in the user's zone. Repeatable: running it
+    // twice gives the same result. Does nothing when the device time is no time of day.
     void CorrectTime();
+
+    // The device's clock minus UTC at the visit, in seconds, from its log file; none when the
+    // visit has no log there (the user's zone then decides).
+    void SetDeviceOffset(std::optional<int> offsetSeconds) { m_deviceOffset = offsetSeconds; }
+    std::optional<int> GetDeviceOffset() const { return m_deviceOffset; }
+    // The working file's date field: the device's date, followed by the device's offset where
+    // it is known ("2016-09-25+02:00"). A reader that knows no offset cuts the field to its
+    // width, the date.
+    QString WorkingFileDate() const;
 
     // The marking rule for a new entry: its type's switch decides; "Didn't find it" and
     // unknown types leave the mark.
@@ -98,7 +109,11 @@ private:
     QString m_Fuss;
     QString m_Zeit_korr;
     bool m_Angewaehlt = false;
+    std::optional<int> m_deviceOffset;
 };
+
+// A UTC offset as the working file writes it: "+02:00", "-05:30".
+QString OffsetSuffix(int offsetSeconds);
 
 // The 8-bit short fields: converted to Windows-1252, without commas and the working file's
 // marker characters (no code, date, time or type holds one), cut to width characters.

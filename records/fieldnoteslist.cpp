@@ -1,5 +1,6 @@
 #include "records/fieldnoteslist.h"
 
+#include "records/devicelogs.h"
 #include "records/exchangesort.h"
 
 #include <QHash>
@@ -301,6 +302,8 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
             return entry.GetNotes();
         if (index.column() == ColExportiert)
             return ExportedTooltip(ExportedOf(index.row()));
+        if ((index.column() == ColDatum || index.column() == ColZeit) && entry.GetDeviceOffset())
+            return QStringLiteral("Ortszeit des Geräts, %1").arg(OffsetText(*entry.GetDeviceOffset()));
         break;
     case Qt::CheckStateRole:
         if (index.column() == ColGCNummer)

@@ -59,3 +59,17 @@ QString LeftUnmarkedMessage(int visits)
     const QString count = visits == 1 ? QStringLiteral("1 Besuch") : QStringLiteral("%1 Besuche").arg(visits);
     return QStringLiteral("%1 nicht markiert: schon für geocaching.com exportiert.").arg(count);
 }
+
+QString SkippedDeviceLogsMessage(int count)
+{
+    if (count == 1)
+        return QStringLiteral("1 Log in geocache_logs.xml ist unvollständig oder beschädigt und wurde übersprungen.");
+    return QStringLiteral("%1 Logs in geocache_logs.xml sind unvollständig oder beschädigt und wurden übersprungen.")
+        .arg(count);
+}
+
+QString DeviceTimesMessage(int visits)
+{
+    const QString count = visits == 1 ? QStringLiteral("1 Besuch") : QStringLiteral("%1 Besuche").arg(visits);
+    return QStringLiteral("%1 mit der Ortszeit des Geräts.").arg(count);
+}

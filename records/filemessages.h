@@ -15,3 +15,7 @@ QString DeviceFileNotWrittenMessage(const QString &path);
 QString UploadFileWrittenMessage(int logs);
 // After an import: visits left unmarked because their logs went to geocaching.com before.
 QString LeftUnmarkedMessage(int visits);
+// Logs of the device's log file that were skipped: no code, no readable time, damaged.
+QString SkippedDeviceLogsMessage(int count);
+// After an import: visits whose local time came from the device's log file.
+QString DeviceTimesMessage(int visits);

@@ -1,6 +1,7 @@
 #include "records/visitsfile.h"
 
 #include "records/deviceline.h"
+#include "records/devicelogs.h"
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
 #include "records/userfile.h"
@@ -182,6 +183,43 @@ VisitsFileContent ReadVisitsFile(const QString &path, const TypeFilter &filter)
     return content;
 }
 
+namespace {
+
+// Code and UTC minute in one form for both files: the device's log has seconds, the visits
+// file none, and either may write a time another way.
+std::optional<VisitKey> minuteKey(const QString &code, QStringView date, QStringView time)
+{
+    const auto day = LocalTime::readDate(date);
+    const auto clock = LocalTime::readTimeOfDay(time);
+    if (!day || !clock)
+        return std::nullopt;
+    return VisitKeyOf(code, QString(LocalTime::dateText(*day) + u'T' + LocalTime::timeText(*clock) + u'Z'));
+}
+
+} // namespace
+
+int TakeDeviceOffsets(std::vector<TCache> &entries, const std::vector<DeviceLog> &logs)
+{
+    QHash<VisitKey, int> offsets;
+    offsets.reserve(qsizetype(logs.size()));
+    for (const DeviceLog &log : logs) {
+        const QString date = log.utc.date().toString(u"yyyy-MM-dd");
+        const QString time = log.utc.time().toString(u"HH:mm");
+        if (const auto key = minuteKey(log.code, date, time))
+            offsets.insert(*key, log.offsetSeconds);
+    }
+    int taken = 0;
+    for (TCache &entry : entries) {
+        const auto key = minuteKey(entry.GetGCNummer(), entry.GetDatumUTC(), entry.GetTime());
+        const auto found = key ? offsets.constFind(*key) : offsets.constEnd();
+        if (found == offsets.constEnd())
+            continue;
+        entry.SetDeviceOffset(*found);
+        ++taken;
+    }
+    return taken;
+}
+
 int UnmarkExported(FieldNotesList &list, const ExportedVisits &exportedBefore)
 {
     if (exportedBefore.isEmpty())
@@ -202,11 +240,71 @@ int UnmarkExported(FieldNotesList &list, const ExportedVisits &exportedBefore)
     return cleared;
 }
 
+VisitsFileContent VisitsOfDeviceLogs(const std::vector<DeviceLog> &logs, const TypeFilter &filter)
+{
+    VisitsFileContent content;
+    content.entries.reserve(logs.size());
+    for (const DeviceLog &log : logs) {
+        TCache entry;
+        entry.SetGCNummer(log.code);
+        entry.SetDatumUTC(log.utc.date().toString(u"yyyy-MM-dd"));
+        entry.SetTime(log.utc.time().toString(u"HH:mm"));
+        entry.SetTyp(LogTypeOfResult(log.result));
+        entry.ApplyTypeFilter(entry.GetTyp(), filter);
+        entry.SetNotes(log.comment);
+        entry.SetDeviceOffset(log.offsetSeconds);
+        content.entries.push_back(std::move(entry));
+    }
+    return content;
+}
+
+bool IsDeviceLogsContent(QByteArrayView bytes)
+{
+    // A visits file begins with a cache code; XML with its declaration or an element.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return bytes.trimmed().startsWith('<');
+}
+
 VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path, const ExportedBefore &exportedBefore)
 {
-    VisitsFileContent content = ReadVisitsFile(path, list.GetTypeFilter());
-    if (!content.error.isEmpty())
-        return {content.error, {}};
+    QString error;
+    const QByteArray bytes = ReadUserFile(path, &error);
+    if (!error.isEmpty())
+        return {error, {}};
+    QStringList told;
+    int deviceTimes = 0;
+    VisitsFileContent content;
+    if (IsDeviceLogsContent(bytes)) {
+        // The device's log file on its own: every log with its own local time.
+        const DeviceLogsContent logs = ParseDeviceLogs(bytes, path);
+        if (!logs.error.isEmpty())
+            return {logs.error, {}};
+        if (logs.logs.empty() && logs.skipped > 0)
+            return {NoFieldNotesMessage(path), {}};
+        content = VisitsOfDeviceLogs(logs.logs, list.GetTypeFilter());
+        deviceTimes = int(content.entries.size());
+        if (logs.skipped > 0)
+            told << SkippedDeviceLogsMessage(logs.skipped);
+    } else {
+        content = ParseVisitsFile(bytes, list.GetTypeFilter());
+        if (content.error.isEmpty() && content.entries.empty() && content.skippedLines > 0)
+            content.error = NoFieldNotesMessage(path);
+        if (!content.error.isEmpty())
+            return {content.error, {}};
+        if (content.skippedLines > 0)
+            told << SkippedLinesMessage(content.skippedLines);
+        // The device's own log file beside it knows the local time at the place of each visit.
+        if (const QString logsFile = DeviceLogsBeside(path); !logsFile.isEmpty()) {
+            const DeviceLogsContent logs = ReadDeviceLogs(logsFile);
+            if (!logs.error.isEmpty())
+                told << logs.error + QStringLiteral("\rDie Ortszeiten kommen aus der eingestellten Zeitzone.");
+            else
+                deviceTimes = TakeDeviceOffsets(content.entries, logs.logs);
+            if (logs.skipped > 0)
+                told << SkippedDeviceLogsMessage(logs.skipped);
+        }
+    }
     list.ReplaceEntries(std::move(content.entries));
     // After the sort, which gives every time its one form.
     const ExportedVisits *exported = exportedBefore ? exportedBefore() : nullptr;
@@ -215,15 +313,16 @@ VisitsImportOutcome ImportVisitsFile(FieldNotesList &list, const QString &path, 
     list.SetOpen(true);
     // Whatever changes the list held were saved or given up before the import.
     list.SetModified(false);
-    return {{}, content.skippedLines > 0 ? SkippedLinesMessage(content.skippedLines) : QString(), leftUnmarked};
+    return {{}, told.join(u'\r'), leftUnmarked, deviceTimes};
 }
 
 QString DeviceFileRefusal(const FieldNotesList &list, const QString &target)
 {
     // A link by another name leads to the device file all the same.
     const auto isDeviceName = [](const QString &path) {
-        return QFileInfo(path).fileName().compare(QLatin1String("geocache_visits.txt"),
-                                                  Qt::CaseInsensitive) == 0;
+        const QString name = QFileInfo(path).fileName();
+        return name.compare(QLatin1String("geocache_visits.txt"), Qt::CaseInsensitive) == 0 ||
+               name.compare(QLatin1String("geocache_logs.xml"), Qt::CaseInsensitive) == 0;
     };
     const bool deviceName = isDeviceName(target) || isDeviceName(LinkDestination(target));
     const bool importedFile =

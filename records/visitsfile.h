@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/cache.h"
+#include "records/devicelogs.h"
 #include "records/logtypes.h"
 #include "records/uploadrecord.h"
 
@@ -29,15 +30,27 @@ QString DecodeVisitsFile(QByteArrayView bytes);
 VisitsFileContent ParseVisitsFile(QByteArrayView bytes, const TypeFilter &filter);
 VisitsFileContent ReadVisitsFile(const QString &path, const TypeFilter &filter);
 
-// The import command after the file was chosen. On success the list holds the file's
-// entries, sorted, corrected and filled, unmodified, and the file is the current file, a
-// device file; on failure the list is untouched.
+// The import command after the file was chosen: a visits file, with the device's log file
+// beside it where there is one, or the device's log file on its own. On success the list
+// holds the file's entries, sorted, corrected and filled, unmodified, and the file is the
+// current file, a device file; on failure the list is untouched.
 struct VisitsImportOutcome
 {
     QString error;       // to show as an error; the list was not touched
     QString information; // to show after a successful import, when not empty
     int leftUnmarked = 0; // visits the filter marks, left unmarked as exported before
+    int deviceTimes = 0;  // visits that took their local time from the device's log file
 };
+
+// The device's log file "geocache_logs.xml" read as a visits file is: each log an entry, its
+// result word as the type, its comment as the notes, with the device's offset.
+VisitsFileContent VisitsOfDeviceLogs(const std::vector<DeviceLog> &logs, const TypeFilter &filter);
+// Whether bytes are the device's log file rather than a visits file.
+bool IsDeviceLogsContent(QByteArrayView bytes);
+
+// Gives each entry that has a log in logs with the same code (any letter case) and the same
+// UTC minute that log's offset; the number of entries that took one.
+int TakeDeviceOffsets(std::vector<TCache> &entries, const std::vector<DeviceLog> &logs);
 
 // exportedBefore: where given, the visits it holds as exported to geocaching.com come
 // unmarked, whatever the type filter says. It is asked once the file is read and sorted, so

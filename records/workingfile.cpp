@@ -32,7 +32,7 @@ QStringList BuildWorkingFile(const FieldNotesList &list)
 
 QString WorkingFileRecord(const TCache &e)
 {
-    return Stx + e.GetGCNummer() + u',' + e.GetDatumUTC() + u',' + e.GetTime() + u',' + e.GetTyp() + u',' +
+    return Stx + e.GetGCNummer() + u',' + e.WorkingFileDate() + u',' + e.GetTime() + u',' + e.GetTyp() + u',' +
            Stx + e.GetKopf() + Etx + Stx + e.GetNotes() + Etx + Stx + e.GetFuss() + Etx +
            (e.GetAngewaehlt() ? u'1' : u'0');
 }

@@ -65,7 +65,7 @@ void FileCommands::actImportGCvisitsExecute()
         return;
     UserDialogs::FileChoice choice{QStringLiteral("Import GC_visits"), m_settings.ActiveBaseFolder(),
                                    QStringLiteral("geocache_visits.txt"),
-                                   QStringLiteral("geocache_visits (*.txt)|*.txt|Alle Dateien (*.*)|*.*"),
+                                   QStringLiteral("geocache_visits, geocache_logs (*.txt *.xml)|*.txt;*.xml|Alle Dateien (*.*)|*.*"),
                                    QStringLiteral("txt")};
     // A plugged-in device is where the visits are: its file is offered straight away.
     const QString onDevice = NewestDeviceVisitsFile(DeviceMountRoots());
@@ -115,10 +115,15 @@ void FileCommands::ImportVisitsFileAt(const QString &path)
     const QString problem = record->problem;
     SetSaveEnabled(true);
     emit listFilled();
+    QStringList told;
     if (!problem.isEmpty())
-        emit message(problem);
+        told << problem;
     else if (outcome.leftUnmarked > 0)
-        emit message(LeftUnmarkedMessage(outcome.leftUnmarked));
+        told << LeftUnmarkedMessage(outcome.leftUnmarked);
+    if (outcome.deviceTimes > 0)
+        told << DeviceTimesMessage(outcome.deviceTimes);
+    if (!told.isEmpty())
+        emit message(told.join(u' '));
     if (!outcome.information.isEmpty())
         UserDialogs::Tell(m_parent, Kind::Information, outcome.information);
 }

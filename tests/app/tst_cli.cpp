@@ -374,6 +374,42 @@ private slots:
         QCOMPARE(gc4[9], secondForGeocaching ? QString() : isoToday);
     }
 
+    // A device folder with both files: the device's own clock gives the day and time.
+    void takesTheLocalTimeOfTheDevicesLogFile()
+    {
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("Garmin"));
+        const QString visits = dir.filePath("Garmin/geocache_visits.txt");
+        const QString logs = dir.filePath("Garmin/geocache_logs.xml");
+        for (const auto &[path, bytes] :
+             {std::pair{visits, QByteArray("GC2NY,2024-06-16T03:40Z,Found it,\"\"\r\n")},
+              std::pair{logs, QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><logs><log><code>GC2NY</code>"
+                                         "<time>2024-06-15T23:40:12-04:00</time><result>found it</result></log>"
+                                         "</logs>")}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const QString expected = "GC2NY\t2024-06-15\t23:40\t2024-06-16\t03:40\tFound it\t1\t\t\t\n";
+        for (const QString &file : {visits, logs}) {
+            const Run run = cli({"list", file, "--tz", "Europe/Berlin"});
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.out, expected);
+        }
+        // The log text names the device's day and time; the line keeps UTC.
+        {
+            QFile tmpl(dir.filePath("zeit.tmpl"));
+            QVERIFY(tmpl.open(QIODevice::WriteOnly));
+            tmpl.write("am {Datum} um {Zeit}");
+        }
+        QCOMPARE(cli({"export", visits, "-o", dir.filePath("up.txt"), "--tz", "Europe/Berlin", "--found",
+                      dir.filePath("zeit.tmpl")})
+                     .exitCode,
+                 0);
+        QCOMPARE(ContentOfFile(dir.filePath("up.txt")),
+                 QByteArray("GC2NY,2024-06-16T03:40Z,Found it,\"am 2024-06-15 um 23:40\"\r\n"));
+    }
+
     void answersHelpAndVersion_data()
     {
         QTest::addColumn<QStringList>("arguments");

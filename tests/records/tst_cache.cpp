@@ -320,6 +320,24 @@ private slots:
                  result);
     }
 
+    // A visit whose time came from the device's log file: the user's edits of its local day
+    // and time go through the device's offset, not the user's zone.
+    void editsGoThroughTheDevicesOffset()
+    {
+        LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+        TCache entry = fromDevice(QStringLiteral("GC2NY,2024-06-16T03:40Z,Found it,\"\""));
+        entry.SetDeviceOffset(-4 * 3600);
+        entry.CorrectTime();
+        QCOMPARE((QStringList{entry.GetDatum(), entry.GetKorrTime()}), (QStringList{"2024-06-15", "23:40"}));
+        QVERIFY(entry.SetKorrTime("22:10"));
+        QCOMPARE((QStringList{entry.GetDatumUTC(), entry.GetTime()}), (QStringList{"2024-06-16", "02:10"}));
+        entry.SetDatum("2024-06-14");
+        QCOMPARE((QStringList{entry.GetDatumUTC(), entry.GetTime(), entry.GetKorrTime()}),
+                 (QStringList{"2024-06-15", "02:10", "22:10"}));
+        QCOMPARE(entry.WorkingFileDate(), QStringLiteral("2024-06-15-04:00"));
+        LocalTime::resetUserZone();
+    }
+
     void refusesATimeThatIsNoTime()
     {
         TCache entry = fromDevice(QStringLiteral("GC1,2016-09-25T10:15Z,Found it,\"\""));

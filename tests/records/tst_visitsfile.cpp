@@ -1,3 +1,4 @@
+#include "records/composition.h"
 #include "records/fieldnoteslist.h"
 #include "records/filemessages.h"
 #include "records/userfile.h"
@@ -5,6 +6,7 @@
 #include "testfiles.h"
 #include "timezones/localtime.h"
 
+#include <QDir>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -280,6 +282,139 @@ private slots:
         QCOMPARE(outcome.leftUnmarked, leftUnmarked);
         QCOMPARE(list.EndNumber(), endNumber);
         QVERIFY(!list.IsModified());
+    }
+
+    // The device's log file beside the visits gives their local time; the upload line keeps
+    // UTC. The user lives in Berlin.
+    void deviceLogsBesideGiveTheLocalTime_data()
+    {
+        QTest::addColumn<QByteArray>("visit");
+        QTest::addColumn<QByteArray>("logTime");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("summer at home, +02:00")
+            << QByteArray("GC1SUM,2016-09-03T09:40Z") << QByteArray("2016-09-03T11:40:03+02:00") << "2016-09-03"
+            << "11:40" << "Ortszeit des Geräts, UTC+02:00";
+        QTest::newRow("a trip to New York, its own day")
+            << QByteArray("GC2NY,2024-06-16T03:40Z") << QByteArray("2024-06-15T23:40:12-04:00") << "2024-06-15"
+            << "23:40" << "Ortszeit des Geräts, UTC-04:00";
+        QTest::newRow("small letters in the visits file")
+            << QByteArray("gc3low,2024-06-16T03:40Z") << QByteArray("2024-06-15T22:40:59-05:00") << "2024-06-15"
+            << "22:40" << "Ortszeit des Geräts, UTC-05:00";
+        QTest::newRow("another minute: the zone decides")
+            << QByteArray("GC4NO,2024-06-16T03:41Z") << QByteArray("2024-06-15T23:40:12-04:00") << "2024-06-16"
+            << "05:41" << "";
+    }
+    void deviceLogsBesideGiveTheLocalTime()
+    {
+        QFETCH(QByteArray, visit);
+        QFETCH(QByteArray, logTime);
+        QFETCH(QString, day);
+        QFETCH(QString, time);
+        QFETCH(QString, tooltip);
+        LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("Garmin"));
+        const QString path = WriteTestFile(dir.filePath("Garmin/geocache_visits.txt"),
+                                           "GC9OLD,2010-06-14T10:00Z,Found it,\"\"\r\n" + visit + ",Found it,\"\"\r\n");
+        const QByteArray code = visit.left(visit.indexOf(',')).toUpper();
+        WriteTestFile(dir.filePath("Garmin/geocache_logs.xml"),
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?><logs xmlns=\"http://www.garmin.com/xmlschemas/"
+                      "geocache_visits/v1\"><log><code></code><time>2010-06-14T12:00:00+02:00</time></log><log><code>" +
+                          code + "</code><time>" + logTime + "</time><result>found it</result></log></logs>");
+        FieldNotesList list;
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.deviceTimes, tooltip.isEmpty() ? 0 : 1);
+        // The empty code is skipped and told; the other visit keeps the zone's time.
+        QCOMPARE(outcome.information, SkippedDeviceLogsMessage(1));
+        QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("12:00"));
+        const TCache &entry = list.Entry(1);
+        QCOMPARE(entry.GetDatum(), day);
+        QCOMPARE(entry.GetKorrTime(), time);
+        QCOMPARE(list.index(1, FieldNotesList::ColZeit).data(Qt::ToolTipRole).toString(), tooltip);
+        QCOMPARE(list.index(1, FieldNotesList::ColDatum).data(Qt::ToolTipRole).toString(), tooltip);
+        // The log text names the local day and time; the line itself stays in UTC.
+        const QString line = ComposeUploadLine(list, {"am {Datum} um {Zeit}", ""}, 1);
+        QCOMPARE(line, QString::fromLatin1(visit) + QStringLiteral(",Found it,\"am %1 um %2\"").arg(day, time));
+        LocalTime::resetUserZone();
+    }
+
+    // The device's log file imported on its own: each log an entry with its own local time.
+    void importsTheDeviceLogFileItself()
+    {
+        LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+        QTemporaryDir dir;
+        const QString path = WriteTestFile(
+            dir.filePath("geocache_logs.xml"),
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<logs xmlns=\"http://www.garmin.com/"
+            "xmlschemas/geocache_visits/v1\"><log><code>GC2NY</code><time>2024-06-15T23:40:12-04:00</time>"
+            "<result>found it</result><comment>Sch\xC3\xB6ne Dose</comment></log><log><code>GC1A</code>"
+            "<time>2024-06-14T10:00:00+02:00</time><result>needs repair</result><comment/></log><log><code>GC3"
+            "</code><time>2024-06-16T09:00:00+02:00</time><result>Ist umgezogen</result></log><log><code>"
+            "</code><time>2024-06-16T09:00:00+02:00</time></log></logs>");
+        FieldNotesList list;
+        TypeFilter filter;
+        filter.setOn(int(LogType::NeedsMaintenance), false);
+        list.SetTypeFilter(filter);
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.information, SkippedDeviceLogsMessage(1));
+        QCOMPARE(outcome.deviceTimes, 3);
+        QStringList rows;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TCache &e = list.Entry(i);
+            rows << QStringList{e.GetGCNummer(),  e.GetDatum(), e.GetKorrTime(), e.GetDatumUTC(), e.GetTime(),
+                                e.GetTyp(),       e.GetNotes(), e.GetAngewaehlt() ? "1" : "0"}
+                        .join(u' ');
+        }
+        QCOMPARE(rows, (QStringList{"GC1A 2024-06-14 10:00 2024-06-14 08:00 Needs Maintenance  0",
+                                    "GC2NY 2024-06-15 23:40 2024-06-16 03:40 Found it Schöne Dose 1",
+                                    "GC3 2024-06-16 09:00 2024-06-16 07:00 Ist umgezogen  0"}));
+        QCOMPARE(list.CurrentKind(), CurrentFileKind::DeviceFile);
+        LocalTime::resetUserZone();
+    }
+
+    void refusesADeviceLogFileWithoutLogs_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("only damaged logs") << QByteArray("<logs><log><code></code></log></logs>")
+                                           << "Datei \"%1\" enthält keine Feldnotizen.";
+        QTest::newRow("another XML file") << QByteArray("<?xml version=\"1.0\"?><gpx/>")
+                                          << "Datei \"%1\" ist keine Log-Datei eines GPS-Geräts (geocache_logs.xml): "
+                                             "kein Element \"logs\".";
+    }
+    void refusesADeviceLogFileWithoutLogs()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = WriteTestFile(dir.filePath("geocache_logs.xml"), bytes);
+        FieldNotesList list;
+        list.ReplaceEntries({DeviceEntry("GC9", "2016-09-25", "10:15", "Found it", true)});
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
+        QCOMPARE(outcome.error, message.arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(list.Count(), 1);
+    }
+
+    void aDamagedDeviceLogFileIsToldAndPassedOver()
+    {
+        LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+        QTemporaryDir dir;
+        const QString path =
+            WriteTestFile(dir.filePath("geocache_visits.txt"), "GC2NY,2024-06-16T03:40Z,Found it,\"\"\r\n");
+        WriteTestFile(dir.filePath("geocache_logs.xml"), "GC2NY,2024-06-16T03:40Z,Found it");
+        FieldNotesList list;
+        const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
+        QCOMPARE(outcome.error, QString());
+        QVERIFY2(outcome.information.startsWith(QStringLiteral("Datei \"%1\" ist keine Log-Datei")
+                                                    .arg(QDir::toNativeSeparators(dir.filePath("geocache_logs.xml")))),
+                 qPrintable(outcome.information));
+        QVERIFY(outcome.information.endsWith(QStringLiteral("\rDie Ortszeiten kommen aus der eingestellten Zeitzone.")));
+        QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("05:40"));
+        LocalTime::resetUserZone();
     }
 
     // A device with no visits yet writes an empty file: that is an empty batch, no error.

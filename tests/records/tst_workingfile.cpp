@@ -60,6 +60,47 @@ private slots:
         QCOMPARE(EncodeWorkingFile(BuildWorkingFile(list)), expected);
     }
 
+    // A visit whose local time came from the device's log file keeps it through saving and
+    // loading; a reader that knows no offset reads the record as before.
+    void keepsTheDevicesOffset()
+    {
+        FieldNotesList list;
+        TCache trip = DeviceEntry("GC2NY", "2024-06-16", "03:40", "Found it", true);
+        trip.SetDeviceOffset(-4 * 3600);
+        TCache home = DeviceEntry("GC3HOME", "2024-06-16", "12:00", "Found it", false);
+        list.ReplaceEntries({trip, home});
+        QCOMPARE(list.Entry(0).GetDatum(), QStringLiteral("2024-06-15"));
+        QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("23:40"));
+        const QStringList lines = BuildWorkingFile(list);
+        QCOMPARE(lines[1], QStringLiteral("\x02GC2NY,2024-06-16-04:00,03:40,Found it,\x02\x03\x02\x03\x02\x03"
+                                          "1"));
+        QCOMPARE(lines[2], QStringLiteral("\x02GC3HOME,2024-06-16,12:00,Found it,\x02\x03\x02\x03\x02\x03"
+                                          "0"));
+
+        const WorkingFileContent read = ParseWorkingFile(EncodeWorkingFile(lines));
+        QCOMPARE(read.error, QString());
+        FieldNotesList loaded;
+        for (const TCache &entry : read.entries)
+            loaded.Append(entry);
+        loaded.SortCorrectAndFill();
+        QCOMPARE(loaded.Entry(0).GetDeviceOffset(), std::optional<int>(-4 * 3600));
+        QCOMPARE(loaded.Entry(0).GetDatum(), QStringLiteral("2024-06-15"));
+        QCOMPARE(loaded.Entry(0).GetKorrTime(), QStringLiteral("23:40"));
+        QCOMPARE(loaded.Entry(1).GetDeviceOffset(), std::nullopt);
+        QCOMPARE(BuildWorkingFile(loaded), lines);
+
+        // Today's reader, as it stood before: four comma fields, each cut to its width, then
+        // the three texts and the mark. The date is the date, the mark the mark.
+        const QString record = lines[1].mid(1);
+        const QStringList fields = record.split(u',');
+        QCOMPARE(fields[1].left(TCache::DateWidth), QStringLiteral("2024-06-16"));
+        QCOMPARE(fields[2], QStringLiteral("03:40"));
+        QVERIFY(record.endsWith(QStringLiteral("\x03" "1")));
+        // And the offset stays out of the upload line.
+        QCOMPARE(ComposeUploadLine(loaded, {"{Datum} {Zeit}", ""}, 0),
+                 QStringLiteral("GC2NY,2024-06-16T03:40Z,Found it,\"2024-06-15 23:40\""));
+    }
+
     void writesUtf8WhenTheCodePageCannotHoldIt()
     {
         FieldNotesList list;
@@ -315,6 +356,8 @@ private slots:
                                                           << "link.txt";
         QTest::newRow("any device file name") << ""
                                               << "GEOCACHE_VISITS.TXT";
+        QTest::newRow("the device's log file") << ""
+                                               << "Geocache_Logs.xml";
     }
     void neverWritesOverADeviceFile()
     {

@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(script.fileDialogs.size(), 1);
         QCOMPARE(script.fileDialogs[0].fileName, QStringLiteral("geocache_visits.txt"));
         QCOMPARE(script.fileDialogs[0].filter,
-                 QStringLiteral("geocache_visits (*.txt)|*.txt|Alle Dateien (*.*)|*.*"));
+                 QStringLiteral("geocache_visits, geocache_logs (*.txt *.xml)|*.txt;*.xml|Alle Dateien (*.*)|*.*"));
         QCOMPARE(w.list().Count(), 0);
     }
 
