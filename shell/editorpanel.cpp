@@ -168,6 +168,10 @@ void EditorPanel::ShowEntry(int row)
     edtGCNummer->setText(entry.GetGCNummer());
     edtDatum->setText(entry.GetDatum());
     edtZeit->setText(entry.GetKorrTime());
+    // Where the device's log file gave the time, it says so, as the list does.
+    const QString timeSource = m_list.index(row, FieldNotesList::ColZeit).data(Qt::ToolTipRole).toString();
+    for (QWidget *widget : std::initializer_list<QWidget *>{edtDatum, edtZeit, lblLocalTime})
+        widget->setToolTip(timeSource);
     cboxTyp->ShowType(entry.GetTyp());
     Enable();
     // A field that has the focus compares with what it shows now, not with the last entry.
@@ -180,8 +184,10 @@ void EditorPanel::Clear()
     m_row = -1;
     for (QLineEdit *field : {edtGCNummer, edtDatum, edtZeit}) {
         field->clear();
+        field->setToolTip(QString());
         field->setEnabled(false);
     }
+    lblLocalTime->setToolTip(QString());
     cboxTyp->ShowType(QString());
     cboxTyp->setEnabled(false);
     bbtnUpdate->setEnabled(false);

@@ -7,11 +7,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -175,6 +179,36 @@ private slots:
         QCOMPARE(script.questions.size(), 3);
         QCOMPARE(w.list().Entry(0).GetDatum() + u' ' + w.list().Entry(0).GetKorrTime(),
                  QStringLiteral("2016-09-25 12:15"));
+    }
+
+    // The device's log file gave one visit its time: the editor's day and time say so, and
+    // an edit of the time goes through the device's offset.
+    void theDevicesTimeIsNamedInTheEditor()
+    {
+        const QTimeZone before = LocalTime::userZone();
+        const auto restore = qScopeGuard([before] { LocalTime::setUserZone(before); });
+        LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
+        QDir().mkpath(m_folder->filePath("Garmin"));
+        WriteTestFile(m_folder->filePath("Garmin/geocache_logs.xml"),
+                      "<logs><log><code>GC2NY</code><time>2024-06-15T23:40:12-04:00</time></log></logs>");
+        Window w;
+        import(w, WriteTestFile(m_folder->filePath("Garmin/geocache_visits.txt"),
+                                "GC1HOME,2024-06-10T08:15Z,Found it,\"\"\r\nGC2NY,2024-06-16T03:40Z,Found it,\"\"\r\n"));
+        auto *time = child<QLineEdit>(*w, "edtZeit");
+        QCOMPARE(time->text(), QStringLiteral("10:15"));
+        QCOMPARE(time->toolTip(), QString());
+        QTableView *view = w.window->ListView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->model()->index(1, FieldNotesList::ColDatum)).center());
+        QCOMPARE(child<QLineEdit>(*w, "edtDatum")->text(), QStringLiteral("2024-06-15"));
+        QCOMPARE(time->text(), QStringLiteral("23:40"));
+        QCOMPARE(time->toolTip(), QStringLiteral("Ortszeit des Geräts, UTC-04:00"));
+        QCOMPARE(child<QLabel>(*w, "lblLocalTime")->toolTip(), QStringLiteral("Ortszeit des Geräts, UTC-04:00"));
+        time->setFocus(Qt::MouseFocusReason);
+        time->selectAll();
+        QTest::keyClicks(time, "22:10");
+        QTest::keyClick(time, Qt::Key_Tab);
+        QCOMPARE(w.list().Entry(1).GetTime(), QStringLiteral("02:10"));
     }
 
     void typeChoiceCountsWhenTheListCloses()
