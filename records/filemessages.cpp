@@ -2,6 +2,15 @@
 
 #include <QDir>
 
+namespace {
+
+QString visitsCounted(int visits)
+{
+    return visits == 1 ? QStringLiteral("1 Besuch") : QStringLiteral("%1 Besuche").arg(visits);
+}
+
+} // namespace
+
 QString WrongFormatMessage()
 {
     return QStringLiteral("Falsches Format !");
@@ -56,7 +65,7 @@ QString UploadFileWrittenMessage(int logs)
 
 QString LeftUnmarkedMessage(int visits)
 {
-    const QString count = visits == 1 ? QStringLiteral("1 Besuch") : QStringLiteral("%1 Besuche").arg(visits);
+    const QString count = visitsCounted(visits);
     return QStringLiteral("%1 nicht markiert: schon für geocaching.com exportiert.").arg(count);
 }
 
@@ -70,6 +79,6 @@ QString SkippedDeviceLogsMessage(int count)
 
 QString DeviceTimesMessage(int visits)
 {
-    const QString count = visits == 1 ? QStringLiteral("1 Besuch") : QStringLiteral("%1 Besuche").arg(visits);
+    const QString count = visitsCounted(visits);
     return QStringLiteral("%1 mit der Ortszeit des Geräts.").arg(count);
 }
