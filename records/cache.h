@@ -3,6 +3,7 @@
 #include "records/logtypes.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -74,6 +75,10 @@ public:
 
     void SetAngewaehlt(bool marked) { m_Angewaehlt = marked; }
     bool GetAngewaehlt() const { return m_Angewaehlt; }
+    // When the user ticked the entry by hand in this run; invalid when the mark came from an
+    // import, a file or the type filter. Not stored.
+    void SetTickedByHandAt(const QDateTime &when) { m_tickedByHandAt = when; }
+    QDateTime TickedByHandAt() const { return m_tickedByHandAt; }
 
     // Sets the local date to the day after s and returns it; s unchanged when it is no date.
     QString GetKorrDate(const QString &s);
@@ -110,6 +115,7 @@ private:
     QString m_Zeit_korr;
     bool m_Angewaehlt = false;
     std::optional<int> m_deviceOffset;
+    QDateTime m_tickedByHandAt;
 };
 
 // A UTC offset as the working file writes it: "+02:00", "-05:30".

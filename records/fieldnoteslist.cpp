@@ -166,6 +166,7 @@ bool FieldNotesList::isFoundRow(int row) const
 void FieldNotesList::ItemChecked(int row, bool ticked)
 {
     m_entries[row].SetAngewaehlt(ticked);
+    m_entries[row].SetTickedByHandAt(ticked ? QDateTime::currentDateTimeUtc() : QDateTime());
     if (isFoundRow(row) && Count() > 1)
         m_countedFinds += ticked ? 1 : -1;
     const QModelIndex cell = index(row, ColGCNummer);
@@ -288,7 +289,7 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
         case ColTyp:
             return entry.GetTyp();
         case ColExportiert:
-            return ExportedDay(ExportedOf(index.row()).Latest());
+            return ExportedColumnText(ExportedOf(index.row()));
         case ColNotes: {
             // One line per row: the line breaks of the notes show as blanks.
             QString notes = entry.GetNotes();

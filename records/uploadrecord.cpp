@@ -24,10 +24,26 @@
 
 namespace {
 
+// uploaded: when the log went up as a draft; NULL for a file export only.
 const QString Table = QStringLiteral("CREATE TABLE IF NOT EXISTS uploads ("
                                      "site TEXT NOT NULL, code TEXT NOT NULL, visit TEXT NOT NULL, "
                                      "type TEXT NOT NULL, exported INTEGER NOT NULL, file TEXT NOT NULL, "
-                                     "PRIMARY KEY (site, code, visit))");
+                                     "uploaded INTEGER, PRIMARY KEY (site, code, visit))");
+
+// A record begun before drafts were uploaded gets their column; its rows stay as they are.
+QSqlError addUploadedColumn(QSqlDatabase &database)
+{
+    QSqlQuery columns(database);
+    if (!columns.exec(QStringLiteral("PRAGMA table_info(uploads)")))
+        return columns.lastError();
+    while (columns.next()) {
+        if (columns.value(1).toString() == QLatin1String("uploaded"))
+            return QSqlError();
+    }
+    QSqlQuery alter(database);
+    return alter.exec(QStringLiteral("ALTER TABLE uploads ADD COLUMN uploaded INTEGER")) ? QSqlError()
+                                                                                       : alter.lastError();
+}
 
 // SQLite's own numbers: no database at all, or a damaged one.
 bool isDamage(const QSqlError &error)
@@ -138,12 +154,30 @@ QString ExportedTooltip(const ExportedVisit &visit)
     };
     add(UploadSite::Geocaching, visit.geocaching);
     add(UploadSite::Opencaching, visit.opencaching);
+    if (visit.uploaded.isValid()) {
+        const QDateTime local = visit.uploaded.toTimeZone(LocalTime::userZone());
+        lines << QStringLiteral("Als Entwurf hochgeladen zu %1 am %2 um %3")
+                     .arg(SiteLabel(UploadSite::Geocaching), local.toString(QStringLiteral("dd.MM.yyyy")),
+                          local.toString(QStringLiteral("HH:mm")));
+    }
     return lines.join(u'\n');
 }
 
 QString ExportedDay(const QDateTime &when)
 {
     return when.isValid() ? when.toTimeZone(LocalTime::userZone()).toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString ExportedColumnText(const ExportedVisit &visit)
+{
+    if (visit.uploaded.isValid())
+        return QStringLiteral("hochgeladen ") + ExportedDay(visit.uploaded);
+    return ExportedDay(visit.Latest());
+}
+
+RecordedLog RecordedLogOf(const TCache &entry)
+{
+    return {entry.GetGCNummer().toUpper(), visitMoment(entry), entry.GetTyp()};
 }
 
 QString UploadRecord::DefaultPath()
@@ -197,7 +231,9 @@ UploadRecord::Outcome UploadRecord::Use(const std::function<QSqlError(QSqlDataba
                 // Qt reads texts as UTF-16: stored so, they are not converted row by row. Only
                 // a new record takes it; an older one stays as it is.
                 create.exec(QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
-                error = create.exec(Table) ? work(database) : create.lastError();
+                error = create.exec(Table) ? addUploadedColumn(database) : create.lastError();
+                if (!error.isValid())
+                    error = work(database);
             }
             database.close();
         }
@@ -241,14 +277,17 @@ ExportedVisits UploadRecord::Read(QString *problem)
         // Room for all at once: growing the table step by step costs more than the count.
         if (query.exec(QStringLiteral("SELECT count(*) FROM uploads")) && query.next())
             visits.reserve(query.value(0).toLongLong());
-        query.prepare(QStringLiteral("SELECT site = ?, code, visit, exported FROM uploads"));
+        query.prepare(QStringLiteral("SELECT site = ?, code, visit, exported, uploaded FROM uploads"));
         query.addBindValue(StoredSiteName(UploadSite::Geocaching));
         if (!query.exec())
             return query.lastError();
         while (query.next()) {
             ExportedVisit &visit = visits[VisitKeyOf(query.value(1).toString(), query.value(2).toString())];
-            (query.value(0).toBool() ? visit.geocaching : visit.opencaching) =
+            const bool geocaching = query.value(0).toBool();
+            (geocaching ? visit.geocaching : visit.opencaching) =
                 QDateTime::fromSecsSinceEpoch(query.value(3).toLongLong(), Qt::UTC);
+            if (geocaching && !query.isNull(4))
+                visit.uploaded = QDateTime::fromSecsSinceEpoch(query.value(4).toLongLong(), Qt::UTC);
         }
         return query.lastError();
     });
@@ -265,21 +304,51 @@ ExportedVisits UploadRecord::Read(QString *problem)
 QString UploadRecord::Add(UploadSite site, const FieldNotesList &list, const QList<int> &rows, const QString &file,
                           const QDateTime &exportedAt)
 {
-    const Outcome outcome = Use([&](QSqlDatabase &database) {
+    QList<RecordedLog> logs;
+    logs.reserve(rows.size());
+    for (const int row : rows)
+        logs << RecordedLogOf(list.Entry(row));
+    const Outcome outcome = Write(site, logs, file, exportedAt, QDateTime());
+    if (!outcome.done)
+        return QStringLiteral("Dieser Export wurde nicht vermerkt: %1 Die Datei ist geschrieben; beim nächsten "
+                              "Import sind diese Besuche wieder markiert.")
+            .arg(outcome.message);
+    return SetAsideNotice(outcome);
+}
+
+QString UploadRecord::AddUploaded(const QList<RecordedLog> &logs, const QString &file, const QDateTime &uploadedAt)
+{
+    const Outcome outcome = Write(UploadSite::Geocaching, logs, file, uploadedAt, uploadedAt);
+    if (!outcome.done)
+        return QStringLiteral("Das Hochladen wurde nicht vermerkt: %1 Die Entwürfe sind auf der Website; ein "
+                              "weiteres Hochladen lässt sie aus, solange sie dort Entwürfe sind.")
+            .arg(outcome.message);
+    return SetAsideNotice(outcome);
+}
+
+UploadRecord::Outcome UploadRecord::Write(UploadSite site, const QList<RecordedLog> &logs, const QString &file,
+                                          const QDateTime &exportedAt, const QDateTime &uploadedAt)
+{
+    return Use([&](QSqlDatabase &database) {
         // One transaction: an evening of 500 logs is one write, and all of it or none.
         if (!database.transaction())
             return database.lastError();
         QSqlQuery insert(database);
-        insert.prepare(QStringLiteral("INSERT OR REPLACE INTO uploads (site, code, visit, type, exported, file) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)"));
-        for (const int row : rows) {
-            const TCache &entry = list.Entry(row);
+        // A file export of a log that went up as a draft keeps when it went up.
+        insert.prepare(QStringLiteral("INSERT INTO uploads (site, code, visit, type, exported, file, uploaded) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (site, code, visit) DO UPDATE SET "
+                                      "type = excluded.type, exported = excluded.exported, file = excluded.file, "
+                                      "uploaded = coalesce(excluded.uploaded, uploaded)"));
+        const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+        for (const RecordedLog &log : logs) {
             insert.addBindValue(StoredSiteName(site));
-            insert.addBindValue(entry.GetGCNummer().toUpper());
-            insert.addBindValue(visitMoment(entry));
-            insert.addBindValue(entry.GetTyp());
+            insert.addBindValue(log.code);
+            insert.addBindValue(log.moment);
+            insert.addBindValue(log.type);
             insert.addBindValue(exportedAt.toSecsSinceEpoch());
-            insert.addBindValue(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+            insert.addBindValue(path);
+            insert.addBindValue(uploadedAt.isValid() ? QVariant(uploadedAt.toSecsSinceEpoch())
+                                                     : QVariant(QMetaType::fromType<qlonglong>()));
             if (!insert.exec()) {
                 const QSqlError error = insert.lastError();
                 database.rollback();
@@ -293,9 +362,4 @@ QString UploadRecord::Add(UploadSite site, const FieldNotesList &list, const QLi
         }
         return QSqlError();
     });
-    if (!outcome.done)
-        return QStringLiteral("Dieser Export wurde nicht vermerkt: %1 Die Datei ist geschrieben; beim nächsten "
-                              "Import sind diese Besuche wieder markiert.")
-            .arg(outcome.message);
-    return SetAsideNotice(outcome);
 }

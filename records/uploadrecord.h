@@ -23,11 +23,13 @@ using VisitKey = quint64;
 VisitKey VisitKeyOf(const TCache &entry);
 VisitKey VisitKeyOf(QStringView code, QStringView utcMoment);
 
-// When a visit's log was exported, for each site; invalid where it was not.
+// When a visit's log was exported, for each site, and when it went up to geocaching.com as
+// a draft; invalid where it did not.
 struct ExportedVisit
 {
     QDateTime geocaching;
     QDateTime opencaching;
+    QDateTime uploaded;
 
     QDateTime Latest() const;
 };
@@ -37,6 +39,19 @@ using ExportedVisits = QHash<VisitKey, ExportedVisit>;
 QString ExportedTooltip(const ExportedVisit &visit);
 // The day of an export in the user's zone, "2016-09-25" as the list writes days; empty when never.
 QString ExportedDay(const QDateTime &when);
+// What the list's column shows: "hochgeladen 2016-09-25" for a log uploaded as a draft,
+// else the day of the latest export; empty when never.
+QString ExportedColumnText(const ExportedVisit &visit);
+
+// A log as the record keeps it: the code in capitals, the UTC moment as the upload line
+// carries it, and the type.
+struct RecordedLog
+{
+    QString code;
+    QString moment;
+    QString type;
+};
+RecordedLog RecordedLogOf(const TCache &entry);
 
 // Which log went to which site, kept across the evenings: an SQLite database in the user's
 // data folder with, for each log an export wrote, the site, the cache code, the visit's UTC
@@ -67,6 +82,9 @@ public:
     // or the record was damaged and begun anew.
     QString Add(UploadSite site, const FieldNotesList &list, const QList<int> &rows, const QString &file,
                 const QDateTime &exportedAt);
+    // Records logs as written to file and uploaded to geocaching.com as drafts at uploadedAt
+    // (UTC). Empty, or the German message: they were not recorded.
+    QString AddUploaded(const QList<RecordedLog> &logs, const QString &file, const QDateTime &uploadedAt);
 
 private:
     struct Outcome
@@ -80,6 +98,9 @@ private:
     // new one.
     Outcome Use(const std::function<QSqlError(QSqlDatabase &)> &work);
     static QString SetAsideNotice(const Outcome &outcome);
+    // One transaction; uploadedAt invalid: an export only, which keeps an earlier upload.
+    Outcome Write(UploadSite site, const QList<RecordedLog> &logs, const QString &file,
+                  const QDateTime &exportedAt, const QDateTime &uploadedAt);
 
     QString m_path;
     int m_busyMilliseconds;

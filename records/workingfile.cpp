@@ -11,6 +11,7 @@
 #include "support/windows1252.h"
 #include "timezones/localtime.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -135,6 +136,18 @@ VisitsImportOutcome OpenFieldNotesFile(FieldNotesList &list, const QString &path
 bool SaveNeedsName(const FieldNotesList &list)
 {
     return list.CurrentKind() != CurrentFileKind::WorkingFile;
+}
+
+QString FreeFileName(const QString &folder, const QString &name, const QString &suffix)
+{
+    const QDir dir(folder);
+    for (int number = 1; number < 1000; ++number) {
+        const QString path = dir.filePath(name + (number == 1 ? QString() : u'_' + QString::number(number)) +
+                                          u'.' + suffix);
+        if (!NameIsTaken(path))
+            return path;
+    }
+    return QString();
 }
 
 QString ProposedFileName(const QString &prefix, const FieldNotesList &list)

@@ -63,3 +63,7 @@ bool SaveNeedsName(const FieldNotesList &list);
 
 // "GCTemp_2016_09_25" for a first entry of 2016-09-25.
 QString ProposedFileName(const QString &prefix, const FieldNotesList &list);
+
+// folder/name.suffix, or with "_2", "_3", ... after name where that is taken: a file a
+// command writes by itself never replaces one. Empty when a thousand are taken.
+QString FreeFileName(const QString &folder, const QString &name, const QString &suffix);

@@ -115,7 +115,7 @@ void FieldNotesView::ApplyColumnWidths(const SettingsStore &settings)
     }
     // Not stored: it shows a date and nothing else.
     header->resizeSection(FieldNotesList::ColExportiert,
-                          fitting(FieldNotesList::ColExportiert, QStringLiteral("2016-09-25"), 0));
+                          fitting(FieldNotesList::ColExportiert, QStringLiteral("hochgeladen 2016-09-25"), 0));
 }
 
 void FieldNotesView::SaveColumnWidths(SettingsStore &settings) const

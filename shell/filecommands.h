@@ -43,6 +43,8 @@ public:
     // The submenu "Zuletzt verwendet" and the drop-down of the open button.
     void SetRecentFileMenus(QMenu *submenu, QMenu *dropDown);
     QString LastUploadFile() const { return m_lastUploadFile; }
+    // Where "Export UploadGC" starts, and where uploaded drafts leave their file.
+    QString ExportFolder() const { return SaveFolder(); }
 
     void actImportGCvisitsExecute();
     void FileOpen1Execute();

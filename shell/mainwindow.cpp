@@ -11,6 +11,7 @@
 #include "settings/desktopkeyring.h"
 #include "settings/passwordkeeper.h"
 #include "settings/settingsstore.h"
+#include "shell/draftsupload.h"
 #include "shell/editcommands.h"
 #include "shell/editorpanel.h"
 #include "shell/fieldnotesview.h"
@@ -156,6 +157,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau "));
     ShowCounters();
     WireWebArea();
+    WireDraftsUpload();
 
     tmrDatumZeit = new QTimer(this);
     tmrDatumZeit->setObjectName(QStringLiteral("tmrDatumZeit"));
@@ -249,6 +251,12 @@ void TfrmWDXMain::CreateActions()
     action(actLogout, "actLogout", QStringLiteral("&Ausloggen..."));
     actLogout->setIcon(ThemeIcon("network-disconnect", QStyle::SP_DialogNoButton));
     SetHint(actLogout, QStringLiteral("Ausloggen"));
+    action(m_uploadDraftsAction, "uploadDraftsAction", QStringLiteral("Entwürfe &hochladen"));
+    SetHint(m_uploadDraftsAction,
+            QStringLiteral("Die markierten GC-Logs als Entwürfe zu geocaching.com hochladen (nach dem Einloggen)"));
+    m_uploadDraftsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    m_uploadDraftsAction->setEnabled(false);
+    connect(m_uploadDraftsAction, &QAction::triggered, this, &TfrmWDXMain::uploadDrafts);
     action(actZahlenGen, "actZahlenGen", QStringLiteral("&Zahlengenerator"));
     action(actUpdate, "actUpdate", QStringLiteral("&Update..."));
     action(actKirrowWebsite, "actKirrowWebsite", QStringLiteral("&KIRROW Website"));
@@ -294,7 +302,9 @@ void TfrmWDXMain::CreateMenus()
 
     bar->addMenu(QStringLiteral("&Optionen"))->addAction(actEinstellungen);
     QMenu *extras = bar->addMenu(QStringLiteral("&Extras"));
-    extras->addActions({actLogin, actLogout, actZahlenGen});
+    extras->addActions({actLogin, actLogout, m_uploadDraftsAction, actZahlenGen});
+    // A disabled item cannot be highlighted, so only a tooltip can say why it is off.
+    extras->setToolTipsVisible(true);
     QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
     // A disabled item cannot be highlighted, so only a tooltip can say why it is off.
     hilfe->setToolTipsVisible(true);
@@ -407,6 +417,8 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     auto *notes = new NotesGroup;
     sbtnHTML = notes->HtmlButton();
     sbtnUpFN = notes->UploadButton();
+    m_draftsButton = notes->DraftsButton();
+    m_draftsButton->setDefaultAction(m_uploadDraftsAction);
     connect(notes, &NotesGroup::writeHeaderRequested, this, &TfrmWDXMain::bbtnWriteHeaderClick);
     connect(notes, &NotesGroup::writeFooterRequested, this, &TfrmWDXMain::bbtnWriteFooterClick);
     connect(notes, &NotesGroup::textBlocksRequested, this, [this] {
@@ -663,6 +675,37 @@ void TfrmWDXMain::WireWebArea()
                 m_editorPanel->findChild<QLineEdit *>(QStringLiteral("edtGCNummer"))->text());
         });
     }
+}
+
+void TfrmWDXMain::WireDraftsUpload()
+{
+    m_draftsUpload = new DraftsUpload(*m_list, this,
+                                      {[this] { CommitEdits(); }, [this] { return Templates(); },
+                                       [this] { return m_files->ExportFolder(); }},
+                                      this);
+    connect(m_draftsUpload, &DraftsUpload::message, StatusBar1, &StatusPanels::ShowMessage);
+    connect(m_draftsUpload, &DraftsUpload::busyChanged, this, &TfrmWDXMain::UpdateDraftsCommand);
+    connect(m_webArea, &WebArea::signedInChanged, this, &TfrmWDXMain::UpdateDraftsCommand);
+    connect(m_list, &FieldNotesList::countersChanged, this, &TfrmWDXMain::UpdateDraftsCommand);
+    connect(m_list, &FieldNotesList::dataChanged, this, &TfrmWDXMain::UpdateDraftsCommand);
+    connect(m_list, &FieldNotesList::modelReset, this, &TfrmWDXMain::UpdateDraftsCommand);
+    connect(m_list, &FieldNotesList::rowsRemoved, this, &TfrmWDXMain::UpdateDraftsCommand);
+    connect(m_list, &FieldNotesList::rowsInserted, this, &TfrmWDXMain::UpdateDraftsCommand);
+}
+
+void TfrmWDXMain::UpdateDraftsCommand()
+{
+    m_uploadDraftsAction->setEnabled(m_webArea->SignedIn() && !m_draftsUpload->Busy() &&
+                                     DraftsUpload::HasMarkedLogs(*m_list));
+}
+
+void TfrmWDXMain::uploadDrafts()
+{
+    // A shortcut reaches here even while the command is off.
+    UpdateDraftsCommand();
+    if (!m_uploadDraftsAction->isEnabled() || !m_webArea->Drafts())
+        return;
+    m_draftsUpload->Start(*m_webArea->Drafts());
 }
 
 void TfrmWDXMain::ShowCounters()

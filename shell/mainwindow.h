@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class DraftsUpload;
 class EditCommands;
 class FieldNotesList;
 class PasswordKeeper;
@@ -89,6 +90,8 @@ public:
     void OpenFileFromOutside(const QString &path) { m_files->OpenFileFromOutside(path); }
     void actEinstellungenExecute();
     void actInfoExecute();
+    // "Entwürfe hochladen": the marked geocaching logs to today's site, as drafts.
+    void uploadDrafts();
     // The session ends (logout, shutdown): closes as "&Beenden" does, with no question; unsaved
     // work is kept in the recovery copy for the next start.
     void EndSession();
@@ -117,6 +120,9 @@ private:
     void CommitEdits();
     void RebuildPreview();
     void WireWebArea();
+    void WireDraftsUpload();
+    // On while signed in, with marked geocaching logs, and no upload under way.
+    void UpdateDraftsCommand();
     void sbtnHTMLClick();
     void sbtnWebClick();
     void ShowSelection();
@@ -164,6 +170,7 @@ private:
     QAction *actKirrowWebsite = nullptr;
     QAction *actInfo = nullptr;
     QAction *actAktualisieren = nullptr;
+    QAction *m_uploadDraftsAction = nullptr;
 
     QMenu *mnuZuletztVerwendet = nullptr;
     QMenu *popMRU = nullptr;
@@ -192,4 +199,6 @@ private:
     bool m_previewAfterCheck = false; // a tick waits for its preview
     UpdateOffer *m_updates = nullptr;
     EditCommands *m_edit = nullptr;
+    DraftsUpload *m_draftsUpload = nullptr;
+    QToolButton *m_draftsButton = nullptr;
 };

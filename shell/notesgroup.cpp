@@ -74,6 +74,11 @@ NotesGroup::NotesGroup(QWidget *parent) : QGroupBox(QStringLiteral(" Notes "), p
     auto *views = new QHBoxLayout;
     for (QAbstractButton *b : m_viewButtons->buttons())
         views->addWidget(b);
+    // A command, not a view: outside the group whose buttons stay down.
+    m_draftsButton = new QToolButton;
+    m_draftsButton->setObjectName(QStringLiteral("uploadDraftsButton"));
+    m_draftsButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    views->addWidget(m_draftsButton);
     views->addStretch();
     layout->addLayout(views, 2, 0, 1, 2);
 

@@ -17,6 +17,8 @@ public:
 
     QToolButton *HtmlButton() const { return sbtnHTML; }
     QToolButton *UploadButton() const { return sbtnUpFN; }
+    // Beside the upload page's button; it shows the command the window gives it.
+    QToolButton *DraftsButton() const { return m_draftsButton; }
 
 signals:
     void textBlocksRequested();
@@ -33,4 +35,5 @@ private:
     QButtonGroup *m_viewButtons;
     QToolButton *sbtnHTML;
     QToolButton *sbtnUpFN;
+    QToolButton *m_draftsButton;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -8,14 +9,15 @@
 class QWidget;
 
 // Where an element of the loaded page is found: by its id, by its name in the document's
-// "All" collection, or by its place among the elements of a form.
+// "All" collection, by its place among the elements of a form, or as the first of a class.
 struct ElementRef
 {
     enum class Kind
     {
         Id,
         Name,
-        FormItem
+        FormItem,
+        Class
     };
     Kind kind = Kind::Id;
     QString key; // the id, the name or the form's name
@@ -24,6 +26,7 @@ struct ElementRef
     static ElementRef ById(const QString &id) { return {Kind::Id, id, 0}; }
     static ElementRef ByName(const QString &name) { return {Kind::Name, name, 0}; }
     static ElementRef InForm(const QString &form, int index) { return {Kind::FormItem, form, index}; }
+    static ElementRef WithClass(const QString &name) { return {Kind::Class, name, 0}; }
 };
 
 // What a page call hands back: a value, or the German text of what the page lacked.
@@ -65,7 +68,8 @@ public:
     enum class Method
     {
         Click,
-        Focus
+        Focus,
+        Submit // the form the element belongs to, as its submit button would
     };
 
     using QObject::QObject;
@@ -79,6 +83,8 @@ public:
 
     // Whether the loaded document has an element with this id.
     virtual BrowserReply HasElementWithId(const QString &id) = 0;
+    // Whether the loaded document has the element; a missing one is no error.
+    virtual BrowserReply HasElement(const ElementRef &element) = 0;
     // The number of elements of the form "all" collection; an error when the form is missing.
     virtual BrowserReply FormElementCount(const QString &form) = 0;
     // The address of the document now loaded, as the document itself has it.
@@ -90,6 +96,14 @@ public:
     virtual BrowserReply Write(const ElementRef &element, Property property, const QVariant &value,
                                const QUrl &onlyInto) = 0;
     virtual BrowserReply Call(const ElementRef &element, Method method) = 0;
+
+    // The value of a "Cookie" header for a request to url: the session's cookies the
+    // browser holds for the site's host, none for any other. Empty when there are none.
+    virtual QByteArray CookieHeaderFor(const QUrl &url) const
+    {
+        Q_UNUSED(url);
+        return {};
+    }
 
 signals:
     void DocumentComplete(const DocumentLoad &load);

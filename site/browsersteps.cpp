@@ -1,40 +1,96 @@
 #include "site/browsersteps.h"
 
-QString FillSignInForm(Browser &browser, const QString &user, const QString &password, const QUrl &signInPage)
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+SignInFill failedFill(const QString &error)
 {
-    if (!browser.HasDocument())
-        return QString();
-    const BrowserReply address = browser.DocumentAddress();
-    if (!address.ok())
-        return address.error;
-    if (const QString refusal = SignInRefusal(QUrl(address.value.toString()), signInPage); !refusal.isEmpty())
-        return refusal;
+    SignInFill fill;
+    fill.error = error;
+    return fill;
+}
+
+SignInFill fillClassicForm(Browser &browser, const QString &user, const QString &password, const QUrl &page)
+{
     const BrowserReply count = browser.FormElementCount(SitePage::SignInForm);
     if (!count.ok())
-        return count.error;
+        return failedFill(count.error);
     const int length = count.value.toInt();
     for (int i = 0; i < length; ++i) {
         const ElementRef element = ElementRef::InForm(SitePage::SignInForm, i);
         const BrowserReply textEdit = browser.Read(element, Browser::Property::IsTextEdit);
         if (!textEdit.ok())
-            return textEdit.error;
+            return failedFill(textEdit.error);
         if (!textEdit.value.toBool())
             continue;
         const BrowserReply name = browser.Read(element, Browser::Property::Name);
         if (!name.ok())
-            return name.error;
+            return failedFill(name.error);
         // The writes check the page once more: it may have been left since the check above.
         BrowserReply done;
         if (name.value == SitePage::UserNameField)
-            done = browser.Write(element, Browser::Property::Value, user, signInPage);
+            done = browser.Write(element, Browser::Property::Value, user, page);
         if (done.ok() && name.value == SitePage::PasswordField)
-            done = browser.Write(element, Browser::Property::Value, password, signInPage);
+            done = browser.Write(element, Browser::Property::Value, password, page);
         if (done.ok() && name.value == SitePage::SignInButton)
             done = browser.Call(element, Browser::Method::Click);
         if (!done.ok())
-            return done.error;
+            return failedFill(done.error);
     }
-    return QString();
+    SignInFill fill;
+    fill.form = SignInFill::Form::Classic;
+    return fill;
+}
+
+SignInFill fillTodaysForm(Browser &browser, const QString &user, const QString &password, const QUrl &page)
+{
+    const std::pair<QString, QString> fields[] = {{SitePage::TodaysUserNameField, user},
+                                                  {SitePage::TodaysPasswordField, password}};
+    for (const auto &[field, value] : fields) {
+        const BrowserReply done = browser.Write(ElementRef::ByName(field), Browser::Property::Value, value, page);
+        if (!done.ok())
+            return failedFill(done.error);
+    }
+    SignInFill fill;
+    fill.form = SignInFill::Form::Todays;
+    // A captcha is the user's to answer: the form waits for them.
+    const BrowserReply captcha = browser.HasElement(ElementRef::WithClass(SitePage::CaptchaClass));
+    if (!captcha.ok())
+        return failedFill(captcha.error);
+    if (captcha.value.toBool()) {
+        fill.captcha = true;
+        return fill;
+    }
+    const BrowserReply sent =
+        browser.Call(ElementRef::ByName(SitePage::TodaysPasswordField), Browser::Method::Submit);
+    return sent.ok() ? fill : failedFill(sent.error);
+}
+
+} // namespace
+
+SignInFill FillSignInForm(Browser &browser, const QString &user, const QString &password,
+                          const SiteAddresses &addresses, bool landed)
+{
+    if (!browser.HasDocument())
+        return {};
+    const BrowserReply address = browser.DocumentAddress();
+    if (!address.ok())
+        return failedFill(address.error);
+    const QUrl document(address.value.toString());
+    QList<QUrl> pages{addresses.SignInPage(), addresses.TodaysSignInPage()};
+    if (landed && IsSameOrigin(document, addresses.StartPage()))
+        pages << document;
+    if (const QString refusal = SignInRefusal(document, pages); !refusal.isEmpty())
+        return failedFill(refusal);
+    // The writes are bound to the page the check let through.
+    const QUrl page = *std::find_if(pages.begin(), pages.end(), [&](const QUrl &p) { return IsSamePage(document, p); });
+    const BrowserReply todays = browser.HasElement(ElementRef::ByName(SitePage::TodaysUserNameField));
+    if (!todays.ok())
+        return failedFill(todays.error);
+    return todays.value.toBool() ? fillTodaysForm(browser, user, password, page)
+                                 : fillClassicForm(browser, user, password, page);
 }
 
 bool PageHasElement(Browser &browser, const QString &id)
@@ -43,8 +99,17 @@ bool PageHasElement(Browser &browser, const QString &id)
     return reply.ok() && reply.value.toBool();
 }
 
+QString UploadPageGoneMessage()
+{
+    return QStringLiteral("Die Website hat keine Seite zum Hochladen einer Datei mehr: sie nimmt die Logs jetzt "
+                          "als Entwürfe an. Dafür \"Entwürfe hochladen\" im Menü \"Extras\" wählen (Strg+U).");
+}
+
 QString PrepareUploadFields(Browser &browser, bool ignoreLogs)
 {
+    const BrowserReply field = browser.HasElement(ElementRef::ByName(SitePage::FieldNoteLoader));
+    if (field.ok() && !field.value.toBool())
+        return UploadPageGoneMessage();
     if (!ignoreLogs) {
         const ElementRef box = ElementRef::ByName(SitePage::SuppressDateBox);
         if (const BrowserReply r = browser.Call(box, Browser::Method::Focus); !r.ok())
@@ -86,11 +151,25 @@ void BrowserSteps::actLoginExecute()
         m_step = StepSignInPage;
         return;
     }
-    if (const QString error = FillSignInForm(m_browser, m_user, m_password, m_addresses.SignInPage());
-        !error.isEmpty()) {
-        EndSignIn(error);
+    FillAndSend(false);
+}
+
+void BrowserSteps::FillAndSend(bool landed)
+{
+    const SignInFill fill = FillSignInForm(m_browser, m_user, m_password, m_addresses, landed);
+    if (!fill.error.isEmpty()) {
+        EndSignIn(fill.error);
         return;
     }
+    if (fill.captcha) {
+        m_step = StepIdle;
+        emit htmlEnabled(true);
+        emit logoutEnabled(true);
+        emit guidance(QStringLiteral("Die Website will eine Bestätigung: Name und Passwort sind eingetragen, "
+                                     "bitte auf der Seite bestätigen und anmelden."));
+        return;
+    }
+    m_todaysForm = fill.form == SignInFill::Form::Todays;
     m_step = StepSignInSent;
 }
 
@@ -160,7 +239,7 @@ void BrowserSteps::WebBrowser1DocumentComplete(const DocumentLoad &load)
     }
     switch (m_step) {
     case StepIdle:
-        emit signedInTested(PageHasElement(m_browser, SitePage::SignedInMarker));
+        emit signedInTested(PageHasElement(m_browser, SitePage::SignedInMarker), load.url);
         break;
     case StepStartPage:
         m_step = StepIdle;
@@ -168,14 +247,24 @@ void BrowserSteps::WebBrowser1DocumentComplete(const DocumentLoad &load)
         break;
     case StepSignInSent:
         m_step = StepIdle;
-        Go(m_addresses.UploadPage());
+        if (m_todaysForm && PageHasElement(m_browser, SitePage::TodaysSignInError)) {
+            // The form again, with the site's reason: the user reads it there.
+            emit loginEnabled(true);
+            emit htmlEnabled(true);
+            emit signedInTested(false, load.url);
+            emit guidance(QStringLiteral("Die Website hat die Anmeldung abgelehnt: Name oder Passwort stimmen "
+                                         "nicht (Optionen, Einstellungen)."));
+            break;
+        }
+        // Today's site has no upload page; its drafts page shows what arrives.
+        Go(m_todaysForm ? m_addresses.DraftsPage() : m_addresses.UploadPage());
         emit loginEnabled(false);
         emit logoutEnabled(true);
         emit htmlEnabled(true);
         break;
     case StepSignInPage:
-        // Not idle any more, so the login fills and submits the form now loaded.
-        actLoginExecute();
+        // The form now loaded is where the sign-in page led.
+        FillAndSend(true);
         break;
     case StepSignOutPage:
         m_step = StepIdle;

@@ -69,7 +69,9 @@ DraftsPage ParseDraftsPage(QByteArrayView answer)
         return page;
     }
     page.total = int(total.toDouble());
-    for (const QJsonValue &item : data.toArray()) {
+    const QJsonArray items = data.toArray();
+    page.items = int(items.size());
+    for (const QJsonValue &item : items) {
         const QJsonObject draft = item.toObject();
         SiteDraft read;
         read.reference = draft.value(QLatin1String("referenceCode")).toString();

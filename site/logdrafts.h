@@ -26,6 +26,7 @@ struct SiteDraft
 struct DraftsPage
 {
     int total = 0; // drafts on all pages
+    int items = 0; // entries on this page, those that could not be compared too
     std::vector<SiteDraft> drafts;
     // The German message when the answer is no drafts list; then nothing else is valid.
     QString error;

@@ -2,6 +2,8 @@
 
 #include "support/transport.h"
 
+#include <algorithm>
+
 namespace {
 
 QUrl below(const QString &base, const QString &rest)
@@ -36,6 +38,16 @@ QUrl SiteAddresses::SignOut() const
 QUrl SiteAddresses::UploadPage() const
 {
     return below(site, QStringLiteral("my/uploadfieldnotes.aspx"));
+}
+
+QUrl SiteAddresses::TodaysSignInPage() const
+{
+    return below(site, QStringLiteral("account/signin"));
+}
+
+QUrl SiteAddresses::DraftsPage() const
+{
+    return below(site, QStringLiteral("account/drafts"));
 }
 
 QUrl SiteAddresses::ShortLink(const QString &code) const
@@ -84,19 +96,27 @@ QString ShownHost(const QUrl &url)
     return portOf(url) == defaultPort(url) ? url.host() : url.host() + u':' + QString::number(portOf(url));
 }
 
+bool IsSameOrigin(const QUrl &a, const QUrl &b)
+{
+    return sameScheme(a, b) && sameHost(a, b) && portOf(a) == portOf(b);
+}
+
 bool IsSamePage(const QUrl &document, const QUrl &place)
 {
-    return sameScheme(document, place) && sameHost(document, place) && portOf(document) == portOf(place) &&
+    return IsSameOrigin(document, place) &&
            document.path(QUrl::FullyEncoded).compare(place.path(QUrl::FullyEncoded), Qt::CaseInsensitive) ==
                0;
 }
 
-QString SignInRefusal(const QUrl &document, const QUrl &signInPage)
+QString SignInRefusal(const QUrl &document, const QList<QUrl> &signInPages)
 {
-    if (IsSamePage(document, signInPage) && IsEncryptedOrLocal(document))
+    const QUrl signInPage = signInPages.value(0);
+    const bool isSignInPage = std::any_of(signInPages.begin(), signInPages.end(),
+                                          [&](const QUrl &page) { return IsSamePage(document, page); });
+    if (isSignInPage && IsEncryptedOrLocal(document))
         return QString();
     QString reason;
-    if (IsSamePage(document, signInPage)) {
+    if (isSignInPage) {
         reason = QStringLiteral("Die Anmeldeseite von \"%1\" wurde unverschlüsselt über http geladen; das "
                                 "Passwort wird nur über https gesendet.")
                      .arg(ShownHost(document));

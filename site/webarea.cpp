@@ -4,6 +4,7 @@
 #include "settings/passwordkeeper.h"
 #include "settings/settingsstore.h"
 #include "site/browsersteps.h"
+#include "site/draftsclient.h"
 #include "site/enginepermission.h"
 #include "site/webenginebrowser.h"
 #include "support/privatefolder.h"
@@ -109,7 +110,9 @@ bool WebArea::CreateBrowser()
         local.files = {previewPagePath(), app + QStringLiteral("/test.html"),
                        app + QStringLiteral("/wdx.css")};
         local.folders = {app + QStringLiteral("/Smilies")};
-        m_browser = new WebEngineBrowser(this, QStringLiteral("Wendrix"), local);
+        auto *browser = new WebEngineBrowser(this, QStringLiteral("Wendrix"), local);
+        browser->KeepSessionOf(QUrl(m_settings.Text(Setting::SiteURL)));
+        m_browser = browser;
     }
     if (QWidget *view = m_browser->View()) {
         layout()->addWidget(view);
@@ -119,14 +122,21 @@ bool WebArea::CreateBrowser()
     }
 
     m_steps = new BrowserSteps(*m_browser);
+    m_site = m_settings.Text(Setting::SiteURL);
+    m_drafts = new DraftsClient(
+        m_site, [browser = QPointer<Browser>(m_browser)](const QUrl &url) {
+            return browser ? browser->CookieHeaderFor(url) : QByteArray();
+        },
+        this);
     SiteAddresses addresses;
-    addresses.site = m_settings.Text(Setting::SiteURL);
+    addresses.site = m_site;
     addresses.shortLink = m_settings.Text(Setting::ShortLinkURL);
     m_steps->SetAddresses(addresses);
     connect(m_steps, &BrowserSteps::loginEnabled, this, &WebArea::loginEnabled);
     connect(m_steps, &BrowserSteps::logoutEnabled, this, &WebArea::logoutEnabled);
     connect(m_steps, &BrowserSteps::htmlEnabled, this, &WebArea::htmlEnabled);
-    connect(m_steps, &BrowserSteps::signedInTested, this, &WebArea::signedInTested);
+    connect(m_steps, &BrowserSteps::signedInTested, this, &WebArea::PageTested);
+    connect(m_steps, &BrowserSteps::guidance, this, [this](const QString &text) { emit guidance(text, QString()); });
     connect(m_steps, &BrowserSteps::uploadPageReady, this, &WebArea::PrepareUploadPage);
     connect(m_steps, &BrowserSteps::failed, this,
             [this](const QString &error) { UserDialogs::Tell(window(), UserDialogs::Kind::Error, error); });
@@ -197,7 +207,35 @@ void WebArea::actLogoutExecute()
 {
     if (!Start())
         return;
+    SetSignedIn(false);
     m_steps->actLogoutExecute();
+}
+
+void WebArea::PageTested(bool signedIn, const QUrl &page)
+{
+    const int test = ++m_pageTests;
+    const bool sitePage = IsSameOrigin(page, QUrl(m_site));
+    if (signedIn || !sitePage) {
+        emit signedInTested(signedIn);
+        if (sitePage)
+            SetSignedIn(signedIn);
+        return;
+    }
+    // Today's pages carry no marker: the session shows in whether the drafts list answers.
+    m_drafts->TestSession([this, test](bool answered) {
+        if (test != m_pageTests)
+            return;
+        emit signedInTested(answered);
+        SetSignedIn(answered);
+    });
+}
+
+void WebArea::SetSignedIn(bool signedIn)
+{
+    if (signedIn == m_signedIn)
+        return;
+    m_signedIn = signedIn;
+    emit signedInChanged(signedIn);
 }
 
 void WebArea::SignInAfresh()
@@ -219,6 +257,12 @@ void WebArea::sbtnUpFNClick()
 
 void WebArea::PrepareUploadPage()
 {
+    // Today's site: no file field, and no automation error for it either.
+    if (const BrowserReply field = m_browser->HasElement(ElementRef::ByName(SitePage::FieldNoteLoader));
+        field.ok() && !field.value.toBool()) {
+        UserDialogs::Tell(window(), UserDialogs::Kind::Information, UploadPageGoneMessage());
+        return;
+    }
     const QString lastUploadFile = m_lastUploadFile ? m_lastUploadFile() : QString();
     if (lastUploadFile.isEmpty()) {
         UserDialogs::Tell(window(), UserDialogs::Kind::Error,

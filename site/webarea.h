@@ -9,6 +9,7 @@
 
 class Browser;
 class BrowserSteps;
+class DraftsClient;
 class QLabel;
 class FieldNotesList;
 class PasswordKeeper;
@@ -46,6 +47,11 @@ public:
     bool Started() const { return m_browser != nullptr; }
     Browser *CurrentBrowser() const { return m_browser; }
     int Step() const;
+    // Whether the site's last own page, or its drafts list, showed a session. A preview or
+    // another host's page does not change it; signing out ends it.
+    bool SignedIn() const { return m_signedIn; }
+    // Reads and sends the site's drafts with the browser's session; null before Start().
+    DraftsClient *Drafts() const { return m_drafts; }
 
     // Writes the preview of entry index and shows it; tells the user when it cannot.
     void ShowPreview(const FieldNotesList &list, int index, const TemplateTexts &templates);
@@ -67,6 +73,7 @@ signals:
     void logoutEnabled(bool enabled);
     void htmlEnabled(bool enabled);
     void signedInTested(bool signedIn);
+    void signedInChanged(bool signedIn);
     // Guidance for the status bar, with the path to show.
     void guidance(const QString &text, const QString &path);
     // The preview page has been written and is on its way.
@@ -74,6 +81,9 @@ signals:
 
 private:
     void PrepareUploadPage();
+    // The page's own test said signedIn; on the site's pages the drafts list has the last word.
+    void PageTested(bool signedIn, const QUrl &page);
+    void SetSignedIn(bool signedIn);
     void Navigate(const QUrl &url);
     bool CreateBrowser();
 
@@ -82,6 +92,10 @@ private:
     QString m_applicationFolder;
     Browser *m_browser = nullptr;
     BrowserSteps *m_steps = nullptr;
+    DraftsClient *m_drafts = nullptr;
+    QString m_site;
+    bool m_signedIn = false;
+    int m_pageTests = 0; // a late answer of the drafts list is for a page left since
     bool m_stepsStarted = false;
     QLabel *m_refusal = nullptr;
     std::function<QString()> m_lastUploadFile;

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -42,7 +43,9 @@ const char PageCall[] = R"JS((function (r) {
     var el = null;
     if (r.kind === 'form') el = form.querySelectorAll('*')[r.index] || null;
     else if (r.kind === 'id') el = document.getElementById(r.key);
+    else if (r.kind === 'class') el = document.getElementsByClassName(r.key)[0] || null;
     else el = document.getElementsByName(r.key)[0] || document.getElementById(r.key);
+    if (r.op === 'exists') return { v: el !== null };
     if (!el) return { e: 'noelement' };
     if (r.op === 'read') return { v: r.what === 'isTextEdit' ? textEdit(el) : (el.getAttribute('name') || '') };
     if (r.op === 'write') {
@@ -52,7 +55,10 @@ const char PageCall[] = R"JS((function (r) {
         if (r.what === 'Checked') el.checked = !!r.value; else el.value = String(r.value);
         return { v: true };
     }
-    if (r.what === 'Click') el.click(); else el.focus();
+    if (r.what === 'Submit') {
+        if (!el.form) return { e: 'noownform' };
+        if (el.form.requestSubmit) el.form.requestSubmit(); else el.form.submit();
+    } else if (r.what === 'Click') el.click(); else el.focus();
     return { v: true };
 }))JS";
 
@@ -65,6 +71,8 @@ const char *kindName(ElementRef::Kind kind)
         return "name";
     case ElementRef::Kind::FormItem:
         return "form";
+    case ElementRef::Kind::Class:
+        return "class";
     }
     return "id";
 }
@@ -322,6 +330,8 @@ BrowserReply WebEngineBrowser::Run(const QJsonObject &requestObject)
     const QString key = requestObject.value(QStringLiteral("key")).toString();
     if (reply.value(QStringLiteral("e")) == QStringLiteral("noform"))
         return {QVariant(), QStringLiteral("Die Seite enthält kein Formular \"%1\".").arg(key)};
+    if (reply.value(QStringLiteral("e")) == QStringLiteral("noownform"))
+        return {QVariant(), QStringLiteral("Das Element \"%1\" gehört zu keinem Formular.").arg(key)};
     if (reply.value(QStringLiteral("e")) == QStringLiteral("noelement"))
         return {QVariant(), QStringLiteral("Die Seite enthält kein Element \"%1\".").arg(key)};
     if (reply.value(QStringLiteral("e")) == QStringLiteral("elsewhere")) {
@@ -339,6 +349,11 @@ BrowserReply WebEngineBrowser::Run(const QJsonObject &requestObject)
 BrowserReply WebEngineBrowser::HasElementWithId(const QString &id)
 {
     return Run(request("has", ElementRef::ById(id)));
+}
+
+BrowserReply WebEngineBrowser::HasElement(const ElementRef &element)
+{
+    return Run(request("exists", element));
 }
 
 BrowserReply WebEngineBrowser::DocumentAddress()
@@ -379,7 +394,32 @@ BrowserReply WebEngineBrowser::Write(const ElementRef &element, Property propert
 BrowserReply WebEngineBrowser::Call(const ElementRef &element, Method method)
 {
     QJsonObject r = request("call", element);
-    r.insert(QStringLiteral("what"),
-             method == Method::Click ? QStringLiteral("Click") : QStringLiteral("Focus"));
+    const QString names[] = {QStringLiteral("Click"), QStringLiteral("Focus"), QStringLiteral("Submit")};
+    r.insert(QStringLiteral("what"), names[int(method)]);
     return Run(r);
+}
+
+void WebEngineBrowser::KeepSessionOf(const QUrl &site)
+{
+    m_session = std::make_unique<SessionCookies>(site);
+    QWebEngineCookieStore *store = m_siteProfile->cookieStore();
+    // Every cookie passes here, the site's and those of every page it shows; only the
+    // site's host's are kept.
+    connect(store, &QWebEngineCookieStore::cookieAdded, this,
+            [this](const QNetworkCookie &cookie) {
+                if (m_session)
+                    m_session->Take(cookie);
+            });
+    connect(store, &QWebEngineCookieStore::cookieRemoved, this,
+            [this](const QNetworkCookie &cookie) {
+                if (m_session)
+                    m_session->Drop(cookie);
+            });
+    // Those of earlier runs are announced again.
+    store->loadAllCookies();
+}
+
+QByteArray WebEngineBrowser::CookieHeaderFor(const QUrl &url) const
+{
+    return m_session ? m_session->HeaderFor(url) : QByteArray();
 }

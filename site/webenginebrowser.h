@@ -1,8 +1,11 @@
 #pragma once
 
 #include "site/browser.h"
+#include "site/sessioncookies.h"
 
 #include <QPointer>
+
+#include <memory>
 
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -35,12 +38,17 @@ public:
     bool HasDocument() const override;
     QWidget *View() const override;
     BrowserReply HasElementWithId(const QString &id) override;
+    BrowserReply HasElement(const ElementRef &element) override;
     BrowserReply FormElementCount(const QString &form) override;
     BrowserReply DocumentAddress() override;
     BrowserReply Read(const ElementRef &element, Property property) override;
     BrowserReply Write(const ElementRef &element, Property property, const QVariant &value,
                        const QUrl &onlyInto) override;
     BrowserReply Call(const ElementRef &element, Method method) override;
+    QByteArray CookieHeaderFor(const QUrl &url) const override;
+
+    // From now on the store's cookies of the site's host are kept for CookieHeaderFor.
+    void KeepSessionOf(const QUrl &site);
 
     QWebEnginePage *CurrentPage() const;
 
@@ -57,4 +65,5 @@ private:
     int m_navigation = 0;
     int m_calls = 0;                // page calls waiting for their answer
     QList<DocumentLoad> m_deferred; // completions that arrived meanwhile
+    std::unique_ptr<SessionCookies> m_session;
 };

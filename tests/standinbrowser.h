@@ -19,6 +19,7 @@ public:
     }
     bool HasDocument() const override { return !navigated.isEmpty(); }
     BrowserReply HasElementWithId(const QString &id) override { return {elementIds.contains(id), QString()}; }
+    BrowserReply HasElement(const ElementRef &element) override { return missing(element.key); }
     BrowserReply FormElementCount(const QString &form) override { return missing(form); }
     BrowserReply DocumentAddress() override { return {navigated.value(navigated.size() - 1), QString()}; }
     BrowserReply Read(const ElementRef &element, Property) override { return missing(element.key); }

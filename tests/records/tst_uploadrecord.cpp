@@ -108,6 +108,51 @@ private slots:
         QCOMPARE(visits.value(VisitKeyOf(m_list.Entry(0))).geocaching, NextEvening);
     }
 
+    // A log uploaded as a draft keeps that through a later file export of it; one exported
+    // only has no upload.
+    void anUploadOutlivesALaterExport()
+    {
+        UploadRecord record(m_path);
+        QCOMPARE(record.AddUploaded({RecordedLogOf(m_list.Entry(0))}, "GCUpload.txt", Evening), QString());
+        QCOMPARE(record.Add(UploadSite::Geocaching, m_list, {0, 2}, "b.txt", NextEvening), QString());
+        const ExportedVisits visits = record.Read(nullptr);
+        const ExportedVisit uploaded = visits.value(VisitKeyOf(m_list.Entry(0)));
+        QCOMPARE(uploaded.uploaded, Evening);
+        QCOMPARE(uploaded.geocaching, NextEvening);
+        QVERIFY(!visits.value(VisitKeyOf(m_list.Entry(2))).uploaded.isValid());
+        QCOMPARE(ExportedColumnText(uploaded), QStringLiteral("hochgeladen 2016-09-25"));
+        QCOMPARE(ExportedColumnText(visits.value(VisitKeyOf(m_list.Entry(2)))), QStringLiteral("2016-09-26"));
+    }
+
+    // A record written before uploads were kept is read and written on, its rows as they were.
+    void aRecordWithoutUploadsGainsThem()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "old");
+            old.setDatabaseName(m_path);
+            QVERIFY(old.open());
+            QSqlQuery query(old);
+            QVERIFY(query.exec("CREATE TABLE uploads (site TEXT NOT NULL, code TEXT NOT NULL, visit TEXT NOT "
+                               "NULL, type TEXT NOT NULL, exported INTEGER NOT NULL, file TEXT NOT NULL, "
+                               "PRIMARY KEY (site, code, visit))"));
+            QVERIFY(query.exec(QStringLiteral("INSERT INTO uploads VALUES ('geocaching', 'GC1AAA', "
+                                              "'2016-09-25T10:15Z', 'Found it', %1, 'a.txt')")
+                                   .arg(Evening.toSecsSinceEpoch())));
+            old.close();
+        }
+        QSqlDatabase::removeDatabase("old");
+        UploadRecord record(m_path);
+        QString problem;
+        QCOMPARE(record.Read(&problem).value(VisitKeyOf(m_list.Entry(0))).geocaching, Evening);
+        QCOMPARE(problem, QString());
+        QCOMPARE(record.AddUploaded({RecordedLogOf(m_list.Entry(2))}, "c.txt", NextEvening), QString());
+        const ExportedVisits visits = record.Read(nullptr);
+        QCOMPARE(visits.size(), 2);
+        QVERIFY(!visits.value(VisitKeyOf(m_list.Entry(0))).uploaded.isValid());
+        QCOMPARE(visits.value(VisitKeyOf(m_list.Entry(2))).uploaded, NextEvening);
+    }
+
     void isTheUsersAlone()
     {
         UploadRecord record(m_path);
@@ -224,10 +269,14 @@ private slots:
     {
         QCOMPARE(ExportedTooltip({}), QString());
         // Local time of the user's zone: 20:15 UTC is 22:15 in Berlin in September.
-        QCOMPARE(ExportedTooltip({Evening, {}}), QStringLiteral("Exportiert für geocaching.com am 25.09.2016 um 22:15"));
-        QCOMPARE(ExportedTooltip({Evening, NextEvening}),
+        QCOMPARE(ExportedTooltip({Evening, {}, {}}),
+                 QStringLiteral("Exportiert für geocaching.com am 25.09.2016 um 22:15"));
+        QCOMPARE(ExportedTooltip({Evening, NextEvening, {}}),
                  QStringLiteral("Exportiert für geocaching.com am 25.09.2016 um 22:15\n"
                                 "Exportiert für opencaching.de am 26.09.2016 um 23:00"));
+        QCOMPARE(ExportedTooltip({Evening, {}, Evening}),
+                 QStringLiteral("Exportiert für geocaching.com am 25.09.2016 um 22:15\n"
+                                "Als Entwurf hochgeladen zu geocaching.com am 25.09.2016 um 22:15"));
     }
 
 private:

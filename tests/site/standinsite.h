@@ -4,9 +4,12 @@
 // sign-in page with its form, a sign-in answer that sets a session cookie for the right
 // name and password, pages that show the signed-in marker only to that session, the
 // sign-out address, the upload page, which holds a frame, and a page of links to other
-// programs ("/links"). Switches make it misbehave
-// the ways a real site or a network can; a second one on another address plays a foreign
-// host that wants the password.
+// programs ("/links"). Switched to today's site, "/Login/" leads to "/account/signin" with
+// its token form, the session cookie is "gspkauth", no page has the marker, the upload page
+// is gone, and the drafts list and the drafts upload answer as the site's web client gets
+// them; like the site, it makes a draft of every line of every upload. Switches make it
+// misbehave the ways a real site or a network can; a second one on another address plays
+// a foreign host that wants the password.
 
 #include <QByteArray>
 #include <QHash>
@@ -59,6 +62,36 @@ public:
     QHash<QByteArray, int> delays;    // path -> milliseconds before the answer
     QStringList requests;             // "METHOD target" in the order they came
 
+    // Today's site.
+    bool todaysSite = false;
+    bool captcha = false; // its sign-in form asks the user to prove being human
+    // path -> the status line it answers with instead ("500 Internal Server Error"), or
+    // "redirect" for the sign-in page, as to a client without a session
+    QHash<QByteArray, QByteArray> failures;
+    struct Draft
+    {
+        QString reference;
+        QString code;
+        int logTypeId = 0;
+        QString loggedUtc; // "2024-06-16T03:40:00"
+        QString text;
+    };
+    QList<Draft> drafts;
+    QList<QByteArray> uploads;        // the files it was sent, as they came
+    QList<QByteArray> apiCookies;     // the Cookie header of every call of its interface
+
+    // A session as a sign-in on today's form opens it: the "Cookie" header that carries it.
+    QByteArray OpenSession()
+    {
+        m_session = QUuid::createUuid().toByteArray(QUuid::Id128);
+        return "gspkauth=" + m_session;
+    }
+    // Drafts of the same visits for the evening the site had before.
+    void AddDraft(const QString &code, int logTypeId, const QString &loggedUtc)
+    {
+        drafts << Draft{QStringLiteral("LD%1").arg(++m_nextDraft), code, logTypeId, loggedUtc, QString()};
+    }
+
     bool Saw(const QString &target) const { return requests.contains(QStringLiteral("GET ") + target); }
     // Whether text reached this server in any address or form it was sent.
     bool Heard(const QString &text) const
@@ -78,6 +111,8 @@ private:
         QByteArray method;
         QByteArray target;
         QByteArray cookie;
+        QByteArray contentType;
+        QByteArray requestedWith;
         QByteArray body;
     };
 
@@ -102,6 +137,10 @@ private:
                 length = value.toLongLong();
             if (name == "cookie")
                 request.cookie = value;
+            if (name == "content-type")
+                request.contentType = value;
+            if (name == "x-requested-with")
+                request.requestedWith = value;
         }
         if (buffer.size() < headerEnd + 4 + length)
             return;
@@ -112,6 +151,8 @@ private:
         const QByteArray path = request.target.left(
             request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
         const QByteArray response = Answer(path, request);
+        if (failures.value(path) == "never")
+            return; // the connection stays open, the answer never comes
         QTimer::singleShot(delays.value(path, 0), socket, [socket, response] {
             socket->write(response);
             socket->disconnectFromHost();
@@ -121,8 +162,164 @@ private:
 
     bool SignedIn(const Request &request) const
     {
-        return !m_session.isEmpty() &&
-               request.cookie.contains(QByteArray(QByteArray("session=") + m_session));
+        const QByteArray name = todaysSite ? "gspkauth=" : "session=";
+        return !m_session.isEmpty() && request.cookie.contains(QByteArray(name + m_session));
+    }
+
+    static QHash<QString, QString> FormOf(const QByteArray &body)
+    {
+        QHash<QString, QString> form;
+        for (QByteArray pair : body.split('&')) {
+            pair.replace('+', ' ');
+            const qsizetype equals = pair.indexOf('=');
+            form.insert(QUrl::fromPercentEncoding(pair.left(equals)), QUrl::fromPercentEncoding(pair.mid(equals + 1)));
+        }
+        return form;
+    }
+
+    static QByteArray Redirect(const QByteArray &to)
+    {
+        return Response("302 Found", "Location: " + to + "\r\n", QByteArray());
+    }
+
+    static QByteArray Json(const QByteArray &body)
+    {
+        QByteArray response = Response("200 OK", QByteArray(), body);
+        response.replace("text/html; charset=utf-8", "application/json; charset=utf-8");
+        return response;
+    }
+
+    static int TypeIdOf(const QString &type)
+    {
+        static const QHash<QString, int> ids = {{"found it", 2},        {"didn't find it", 3}, {"write note", 4},
+                                                {"will attend", 9},     {"attended", 10},
+                                                {"webcam photo taken", 11}, {"needs maintenance", 45},
+                                                {"owner maintenance", 46}};
+        return ids.value(type.toLower(), 0);
+    }
+
+    // The "file-0" part of a multipart body; empty when there is none.
+    static QByteArray FilePart(const Request &request)
+    {
+        const qsizetype at = request.contentType.indexOf("boundary=");
+        if (at < 0)
+            return {};
+        QByteArray boundary = request.contentType.mid(at + 9);
+        if (boundary.startsWith('"'))
+            boundary = boundary.mid(1, boundary.indexOf('"', 1) - 1);
+        const qsizetype named = request.body.indexOf("name=\"file-0\"");
+        const qsizetype start = request.body.indexOf("\r\n\r\n", named);
+        const qsizetype end = request.body.indexOf(QByteArray("\r\n--" + boundary), start);
+        if (named < 0 || start < 0 || end < 0)
+            return {};
+        return request.body.mid(start + 4, end - start - 4);
+    }
+
+    // A draft of every line, as the site makes them.
+    int TakeUpload(const QByteArray &file)
+    {
+        QString text;
+        if (file.startsWith("\xff\xfe"))
+            text = QString::fromUtf16(reinterpret_cast<const char16_t *>(file.constData() + 2), (file.size() - 2) / 2);
+        else
+            text = QString::fromLatin1(file); // enough for the codes, times and types
+        int made = 0;
+        for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(u',');
+            if (fields.size() < 4)
+                continue;
+            Draft draft;
+            draft.reference = QStringLiteral("LD%1").arg(++m_nextDraft);
+            draft.code = fields[0];
+            draft.loggedUtc = QString(fields[1]).replace(QStringLiteral("Z"), QStringLiteral(":00"));
+            draft.logTypeId = TypeIdOf(fields[2]);
+            draft.text = fields.mid(3).join(u',');
+            drafts << draft;
+            ++made;
+        }
+        return made;
+    }
+
+    QByteArray DraftsPage(const QByteArray &target) const
+    {
+        const QUrlQuery query(QUrl::fromEncoded(target));
+        const int skip = query.queryItemValue(QStringLiteral("skip")).toInt();
+        const int take = query.queryItemValue(QStringLiteral("take")).toInt();
+        QByteArray data;
+        for (qsizetype i = skip; i < drafts.size() && i < skip + take; ++i) {
+            const Draft &d = drafts[i];
+            data += (data.isEmpty() ? "" : ",") + QByteArray("{\"referenceCode\":\"") + d.reference.toUtf8() +
+                    "\",\"logTypeId\":" + QByteArray::number(d.logTypeId) + ",\"dateLoggedUtc\":\"" +
+                    d.loggedUtc.toUtf8() + "\",\"notePreview\":\"\",\"geocache\":{\"referenceCode\":\"" +
+                    d.code.toUtf8() + "\"}}";
+        }
+        return "{\"total\":" + QByteArray::number(drafts.size()) + ",\"data\":[" + data + "]}";
+    }
+
+    // Today's pages and interface; empty for a path that is none of them.
+    QByteArray AnswerToday(const QByteArray &path, const Request &request)
+    {
+        const QByteArray signInPage = "/account/signin";
+        if (path.startsWith("/api/")) {
+            apiCookies << request.cookie;
+            if (failures.value(path) == "redirect" || !SignedIn(request))
+                return Redirect(signInPage + "?returnUrl=%2Faccount%2Fdrafts");
+            if (failures.contains(path))
+                return Response(failures.value(path), QByteArray(), "<html>Fehler</html>");
+        }
+        if (path == "/api/proxy/web/v1/LogDrafts" && request.method == "GET")
+            return Json(DraftsPage(request.target));
+        if (path == "/api/proxy/web/v1/LogDrafts/upload" && request.method == "POST") {
+            if (request.requestedWith != "XMLHttpRequest")
+                return Response("400 Bad Request", QByteArray(), "kein XMLHttpRequest");
+            const QByteArray file = FilePart(request);
+            if (file.isNull())
+                return Response("400 Bad Request", QByteArray(), "keine Datei");
+            uploads << file;
+            return Json("{\"successCount\":" + QByteArray::number(TakeUpload(file)) + "}");
+        }
+        if (path == "/Login/" && signInRedirect.isEmpty())
+            return Redirect(signInPage + "?returnUrl=%2F");
+        if (path == signInPage) {
+            bool wrong = false;
+            if (request.method == "POST") {
+                const QHash<QString, QString> form = FormOf(request.body);
+                if (form.value(QStringLiteral("__RequestVerificationToken")) == QLatin1String(m_token) &&
+                    form.value(QStringLiteral("UsernameOrEmail")) == user &&
+                    form.value(QStringLiteral("Password")) == password) {
+                    m_session = QUuid::createUuid().toByteArray(QUuid::Id128);
+                    return Response("302 Found",
+                                    "Set-Cookie: gspkauth=" + m_session + "; Path=/; HttpOnly\r\nLocation: /\r\n",
+                                    QByteArray());
+                }
+                wrong = true;
+            }
+            m_token = QUuid::createUuid().toByteArray(QUuid::Id128);
+            return Response(
+                "200 OK", QByteArray(),
+                Page("Anmelden",
+                     (wrong ? QByteArray("<div id=\"signup-validation-error\">Name oder Passwort falsch</div>")
+                            : QByteArray()) +
+                         "<form method=\"post\" action=\"/account/signin\">"
+                         "<input type=\"hidden\" name=\"__RequestVerificationToken\" value=\"" + m_token + "\">"
+                         "<label>Name <input type=\"text\" name=\"UsernameOrEmail\"></label>"
+                         "<label>Passwort <input type=\"password\" name=\"Password\"></label>" +
+                         (captcha ? QByteArray("<div class=\"g-recaptcha\">Ich bin kein Roboter</div>") : QByteArray()) +
+                         "<button type=\"submit\" id=\"SignIn\">Anmelden</button></form>",
+                     false));
+        }
+        if (path == "/account/drafts") {
+            if (!SignedIn(request))
+                return Redirect(signInPage + "?returnUrl=%2Faccount%2Fdrafts");
+            QByteArray rows;
+            for (const Draft &d : drafts)
+                rows += "<li>" + d.code.toUtf8() + " " + d.loggedUtc.toUtf8() + " Typ " + QByteArray::number(d.logTypeId) + "</li>";
+            return Response("200 OK", QByteArray(),
+                            Page("Entwürfe", "<h1>Entwürfe (" + QByteArray::number(drafts.size()) + ")</h1><ul>" + rows + "</ul>", false));
+        }
+        if (path == "/my/uploadfieldnotes.aspx")
+            return Response("404 Not Found", QByteArray(), Page("Nicht gefunden", "<h1>Seite nicht gefunden</h1>", false));
+        return {};
     }
 
     QByteArray Page(const QByteArray &title, const QByteArray &body, bool signedIn) const
@@ -134,7 +331,7 @@ private:
             "}, 10);</script>";
         return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
                "</title></head><body>" +
-               (signedIn ? QByteArray("<div id=\"ctl00_divSignedIn\">Angemeldet</div>") : QByteArray()) +
+               (signedIn && !todaysSite ? QByteArray("<div id=\"ctl00_divSignedIn\">Angemeldet</div>") : QByteArray()) +
                body + (reportsFields ? reporting : QByteArray()) + "</body></html>";
     }
 
@@ -147,6 +344,10 @@ private:
 
     QByteArray Answer(const QByteArray &path, const Request &request)
     {
+        if (todaysSite) {
+            if (const QByteArray today = AnswerToday(path, request); !today.isEmpty())
+                return today;
+        }
         QByteArray extraHeaders;
         QByteArray body;
         if (path == "/Login/" && request.method == "POST") {
@@ -219,5 +420,7 @@ private:
     QTimer m_deadline;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QByteArray m_session;
+    QByteArray m_token;
+    int m_nextDraft = 0;
     QList<QByteArray> m_sent;
 };

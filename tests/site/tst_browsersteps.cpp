@@ -27,6 +27,12 @@ public:
     }
     bool HasDocument() const override { return loaded; }
     BrowserReply HasElementWithId(const QString &id) override { return {ids.contains(id), QString()}; }
+    BrowserReply HasElement(const ElementRef &ref) override
+    {
+        if (ref.kind == ElementRef::Kind::Class)
+            return {classes.contains(ref.key), QString()};
+        return {find(ref) != nullptr, QString()};
+    }
     BrowserReply FormElementCount(const QString &form) override
     {
         if (!hasForm || form != SitePage::SignInForm)
@@ -67,7 +73,10 @@ public:
         Element *e = find(ref);
         if (!e || e->name == failing)
             return {QVariant(), QStringLiteral("kein Element ") + ref.key};
-        (method == Method::Click ? e->clicks : e->focus) += 1;
+        if (method == Method::Submit)
+            ++submitted;
+        else
+            (method == Method::Click ? e->clicks : e->focus) += 1;
         order << e->name;
         return {true, QString()};
     }
@@ -95,6 +104,8 @@ public:
     QUrl documentLater; // where the page is once its address has been read
     QString failing;    // the element whose write or click fails
     QStringList ids;
+    QStringList classes;
+    int submitted = 0; // forms sent without a button
     QList<Element> elements;
     QList<QUrl> navigated;
     QStringList order;
@@ -374,7 +385,7 @@ private slots:
         browser.failing = failing;
         browser.elements = {{SitePage::UserNameField}, {SitePage::PasswordField}, {SitePage::SignInButton}};
         QCOMPARE(
-            FillSignInForm(browser, QStringLiteral("Kirrow"), QStringLiteral("geheim"), local().SignInPage()),
+            FillSignInForm(browser, QStringLiteral("Kirrow"), QStringLiteral("geheim"), local()).error,
             QStringLiteral("kein Element aspnetForm"));
         QStringList got;
         for (const FormBrowser::Element &e : browser.elements) {
@@ -477,8 +488,9 @@ private slots:
         FormBrowser browser;
         browser.loaded = false;
         browser.hasForm = false;
-        QCOMPARE(FillSignInForm(browser, QStringLiteral("a"), QStringLiteral("b"), local().SignInPage()),
-                 QString());
+        const SignInFill fill = FillSignInForm(browser, QStringLiteral("a"), QStringLiteral("b"), local());
+        QCOMPARE(fill.error, QString());
+        QCOMPARE(fill.form, SignInFill::Form::None);
     }
 
     void uploadFields_data()
@@ -503,12 +515,15 @@ private slots:
         QCOMPARE(browser.order, focusOrder);
     }
 
-    void uploadFieldMissingIsAnError()
+    // Today's site has no upload page: the page the address leads to has no file field.
+    void uploadFieldMissingPointsToTheDrafts()
     {
         FormBrowser browser;
         browser.elements = {{SitePage::SuppressDateBox, false}};
-        QCOMPARE(PrepareUploadFields(browser, true),
-                 QStringLiteral("kein Element ") + SitePage::FieldNoteLoader);
+        QCOMPARE(PrepareUploadFields(browser, false), UploadPageGoneMessage());
+        QVERIFY(UploadPageGoneMessage().contains(QStringLiteral("\"Entwürfe hochladen\"")));
+        QVERIFY(browser.order.isEmpty());
+        QCOMPARE(browser.elements[0].checked, true);
     }
 };
 
