@@ -47,6 +47,8 @@ struct DocumentLoad
     // False when the page could not be loaded (no network, wrong address); the browser
     // then shows its own error page.
     bool loaded = true;
+    // The server's status when it answered with an error page (404, say); 0 otherwise.
+    int httpStatus = 0;
     QUrl url; // the address asked for
 };
 

@@ -230,7 +230,10 @@ void BrowserSteps::WebBrowser1DocumentComplete(const DocumentLoad &load)
         if (load.navigation > m_navigation)
             EndStep();
     }
-    if (!load.loaded && m_step != StepIdle && m_step != StepStartPage) {
+    // The upload page that answers "not found" is today's site, whose page says so.
+    const bool uploadPageGone = load.httpStatus >= 400 && load.httpStatus < 500 &&
+                                (m_step == StepUploadFirst || m_step == StepUploadSecond);
+    if (!load.loaded && !uploadPageGone && m_step != StepIdle && m_step != StepStartPage) {
         EndStep();
         emit failed(QStringLiteral("Die Seite \"%1\" konnte nicht erreicht werden. Bitte die "
                                    "Internetverbindung und die Adresse prüfen.")
@@ -253,7 +256,7 @@ void BrowserSteps::WebBrowser1DocumentComplete(const DocumentLoad &load)
             emit htmlEnabled(true);
             emit signedInTested(false, load.url);
             emit guidance(QStringLiteral("Die Website hat die Anmeldung abgelehnt: Name oder Passwort stimmen "
-                                         "nicht (Optionen, Einstellungen)."));
+                                         "nicht. Sie stehen unter Optionen, Einstellungen."));
             break;
         }
         // Today's site has no upload page; its drafts page shows what arrives.

@@ -275,7 +275,9 @@ void WebEngineBrowser::LoadingChanged(QWebEnginePage *page, const QWebEngineLoad
         return;
     page->setProperty("wendrixLoaded", true);
     if (page == CurrentPage())
-        Announce({m_navigation, info.status() == QWebEngineLoadingInfo::LoadSucceededStatus, info.url()});
+        Announce({m_navigation, info.status() == QWebEngineLoadingInfo::LoadSucceededStatus,
+                  info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ? info.errorCode() : 0,
+                  info.url()});
 }
 
 void WebEngineBrowser::Announce(const DocumentLoad &load)

@@ -32,7 +32,7 @@ public:
     // Makes the page now loaded complete, as the engine would.
     void Complete()
     {
-        emit DocumentComplete({int(navigated.size()), true, navigated.value(navigated.size() - 1)});
+        emit DocumentComplete({int(navigated.size()), true, 0, navigated.value(navigated.size() - 1)});
     }
 
     QList<QUrl> navigated;

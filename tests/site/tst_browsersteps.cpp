@@ -81,10 +81,10 @@ public:
         return {true, QString()};
     }
     // The page of the newest navigation completes, unless told which.
-    void Complete(bool ok = true, int navigation = 0)
+    void Complete(bool ok = true, int navigation = 0, int httpStatus = 0)
     {
-        emit DocumentComplete(
-            {navigation ? navigation : int(navigated.size()), ok, navigated.value(navigated.size() - 1)});
+        emit DocumentComplete({navigation ? navigation : int(navigated.size()), ok, httpStatus,
+                               navigated.value(navigated.size() - 1)});
     }
 
     Element *find(const ElementRef &ref)
@@ -481,6 +481,77 @@ private slots:
                                "und die Adresse prüfen.")
                     .arg(browser.navigated.last().toDisplayString()));
         QCOMPARE(browser.navigated.size(), navigations); // and nothing more is asked of the site
+    }
+
+    // Today's form, at its own page or wherever the sign-in page led on the site's origin:
+    // filled and sent, unless a captcha waits for the user; never anywhere else.
+    void todaysForm_data()
+    {
+        QTest::addColumn<QUrl>("document");
+        QTest::addColumn<bool>("landed"); // the document is where "/Login/" led
+        QTest::addColumn<bool>("captcha");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<bool>("sent");
+        const QUrl todays("http://127.0.0.1:8080/account/signin?returnUrl=%2F");
+        const QUrl elsewhere("http://127.0.0.1:8080/account/login");
+        QTest::newRow("its own page") << todays << false << false << "" << "" << true << true;
+        QTest::newRow("where the sign-in page led") << elsewhere << true << false << "" << "" << true << true;
+        QTest::newRow("another page of the site, not led to")
+            << elsewhere << false << false << ""
+            << "Die Anmeldung wurde abgebrochen: Die angezeigte Seite von \"127.0.0.1:8080\" ist nicht die "
+               "Anmeldeseite. Das Passwort wurde dort nicht eingegeben."
+            << false << false;
+        QTest::newRow("led to another host")
+            << QUrl("http://127.0.0.2:8080/account/signin") << true << false << ""
+            << "Die Anmeldung wurde abgebrochen: Die angezeigte Seite gehört zu \"127.0.0.2:8080\", nicht zu "
+               "\"127.0.0.1:8080\". Das Passwort wurde dort nicht eingegeben."
+            << false << false;
+        QTest::newRow("a captcha") << todays << true << true << "" << "" << true << false;
+        QTest::newRow("the password cannot be written")
+            << todays << true << false << SitePage::TodaysPasswordField << "kein Element Password" << false << false;
+    }
+    void todaysForm()
+    {
+        QFETCH(QUrl, document);
+        QFETCH(bool, landed);
+        QFETCH(bool, captcha);
+        QFETCH(QString, failing);
+        QFETCH(QString, error);
+        QFETCH(bool, filled);
+        QFETCH(bool, sent);
+        FormBrowser browser;
+        browser.hasForm = false;
+        browser.document = document;
+        browser.failing = failing;
+        browser.elements = {{SitePage::TodaysUserNameField}, {SitePage::TodaysPasswordField}};
+        if (captcha)
+            browser.classes << SitePage::CaptchaClass;
+        const SignInFill fill =
+            FillSignInForm(browser, QStringLiteral("Kirrow"), QStringLiteral("geheim"), local(), landed);
+        QCOMPARE(fill.error, error);
+        QCOMPARE(fill.captcha, captcha);
+        QCOMPARE(browser.elements[1].value == QStringLiteral("geheim"), filled);
+        QCOMPARE(browser.submitted, sent ? 1 : 0);
+        if (error.isEmpty())
+            QCOMPARE(fill.form, SignInFill::Form::Todays);
+    }
+
+    // Today's site answers the upload page with "not found": its page is prepared, and says
+    // so, instead of the page counting as unreachable.
+    void uploadPageNotFound()
+    {
+        FormBrowser browser;
+        BrowserSteps steps(browser);
+        steps.SetAddresses(local());
+        QSignalSpy ready(&steps, &BrowserSteps::uploadPageReady);
+        QSignalSpy failed(&steps, &BrowserSteps::failed);
+        steps.sbtnUpFNClick();
+        browser.Complete(false, 0, 404);
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(steps.Step(), int(BrowserSteps::StepIdle));
     }
 
     void noDocumentFillsNothing()

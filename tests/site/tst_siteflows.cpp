@@ -2,12 +2,16 @@
 // of the site on 127.0.0.1.
 
 #include "records/fieldnoteslist.h"
+#include "records/uploadrecord.h"
 #include "settings/desktopkeyring.h"
 #include "settings/settingslocation.h"
 #include "settings/settingsstore.h"
 #include "shell/mainwindow.h"
 #include "shell/statuspanels.h"
 #include "site/browsersteps.h"
+#include "site/draftsclient.h"
+#include "testfiles.h"
+#include "sitewindow.h"
 #include "standinsite.h"
 #include "ui/userdialogs.h"
 #include "webtesting.h"
@@ -16,6 +20,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,74 +32,37 @@
 namespace {
 
 const QString Visits = QStringLiteral(WENDRIX_SOURCE_DIR "/tests/app/fixtures/geocache_visits.txt");
-const QString SignedInText = QStringLiteral("Du bist eingeloggt !");
-const QString NotSignedInText = QStringLiteral("Du bist nicht eingeloggt !");
-constexpr int Patience = 30000;
 
-// The window over the stand-in site, with the real browser.
-struct SiteWindow
+void import(SiteWindow &w)
 {
-    // prepare sets the stand-in site up before the window asks it for anything.
-    explicit SiteWindow(const QString &password = QString(),
-                        const std::function<void(SiteWindow &)> &prepare = {})
-    {
-        WebArea::SetBrowserFactory({});
-        SetKeyringMaker({});
-        siteUrl = site.Url();
-        if (prepare)
-            prepare(*this);
-        settings.Load();
-        settings.SetText(Setting::SiteURL, siteUrl);
-        settings.SetText(Setting::ShortLinkURL, site.Url() + QStringLiteral("k/"));
-        settings.SetText(Setting::Nickname, site.user);
-        settings.SaveAtClose(); // the password is written only into an existing group
-        if (passwordInFile)
-            settings.StorePassword(password.isNull() ? site.password : password, false);
-        window = std::make_unique<TfrmWDXMain>(settings);
-        window->LoadStartupFiles();
-        window->resize(1200, 900);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qFatal("the window did not show");
-    }
+    UserDialogs::Script script;
+    script.ChooseFile(Visits);
+    w.window->actImportGCvisitsExecute();
+}
 
-    template <typename T> T *get(const char *name) const
-    {
-        auto *found = window->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no %s", name);
-        return found;
-    }
-    QAction *act(const char *name) const { return get<QAction>(name); }
-    QLabel *label() const { return get<QLabel>("lblSignedIn"); }
-    WebArea &area() const { return *get<WebArea>("webArea"); }
-    QColor labelColour() const
-    {
-        label()->ensurePolished();
-        return label()->palette().color(QPalette::WindowText);
-    }
-
-    StandInSite site;
-    QString siteUrl; // where the settings say the site is
-    bool passwordInFile = true;
-    SettingsStore settings{QStringLiteral("/nirgends/Dokumente"), SettingsLocation{}};
-    std::unique_ptr<TfrmWDXMain> window;
-};
-
-// Signs in and waits until the upload page, where a sign-in ends, has been tested, so its
-// test does not arrive in the middle of the next command.
-bool signIn(SiteWindow &w)
+// The marked logs of the list as today's site holds drafts: code, type number, UTC moment.
+QStringList markedLogs(const FieldNotesList &list)
 {
-    if (!waitUntil([&] { return w.act("actLogin")->isEnabled(); }, Patience))
-        return false;
-    int tested = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(&w.area(), &WebArea::signedInTested, [&tested] { ++tested; });
-    w.act("actLogin")->trigger();
-    const bool done = waitUntil(
-        [&] { return w.site.Saw(QStringLiteral("/my/uploadfieldnotes.aspx")) && tested == 1; }, Patience);
-    QObject::disconnect(counting);
-    return done;
+    static const QHash<QString, int> ids = {{"FOUND IT", 2}, {"DIDN'T FIND IT", 3}, {"WRITE NOTE", 4},
+                                            {"NEEDS MAINTENANCE", 45}, {"WEBCAM PHOTO TAKEN", 11}};
+    QStringList logs;
+    for (int row = 0; row < list.Count(); ++row) {
+        const TCache &e = list.Entry(row);
+        if (list.IsTicked(row))
+            logs << QStringLiteral("%1 %2 %3T%4:00").arg(e.GetGCNummer()).arg(ids.value(e.GetTyp().toUpper())).arg(
+                        e.GetDatumUTC(), e.GetTime());
+    }
+    logs.sort();
+    return logs;
+}
+
+QStringList draftsOf(const StandInSite &site)
+{
+    QStringList logs;
+    for (const StandInSite::Draft &d : site.drafts)
+        logs << QStringLiteral("%1 %2 %3").arg(d.code).arg(d.logTypeId).arg(d.loggedUtc);
+    logs.sort();
+    return logs;
 }
 
 void importAndExport(SiteWindow &w, const QString &uploadFile)
@@ -420,6 +388,164 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
         const QUrl clicked(QStringLiteral("mailto:cacher@example.org"));
         QCOMPARE(handedOut.urls.count(clicked), handedOut.urls.size());
+    }
+
+    // Today's form: filled and sent, or left to the user where it wants a captcha; the
+    // session shows in the drafts list, since no page of today's site has the marker.
+    void todaysSignIn_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("captcha");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("right password") << QString() << false << true << QString();
+        QTest::newRow("wrong password") << QStringLiteral("falsch") << false << false
+                                        << "Die Website hat die Anmeldung abgelehnt: Name oder Passwort stimmen "
+                                           "nicht. Sie stehen unter Optionen, Einstellungen.";
+        QTest::newRow("captcha, confirmed by the user")
+            << QString() << true << true
+            << "Die Website will eine Bestätigung: Name und Passwort sind eingetragen, bitte auf der Seite "
+               "bestätigen und anmelden.";
+    }
+    void todaysSignIn()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, captcha);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, message);
+        SiteWindow w(password, [&](SiteWindow &w) {
+            w.site.todaysSite = true;
+            w.site.captcha = captcha;
+        });
+        UserDialogs::Script noMessages;
+        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        w.act("actLogin")->trigger();
+        if (!message.isEmpty())
+            WAIT_COMPARE(w.window->StatusBarPanels()->Message(), message, Patience);
+        if (captcha) {
+            QCOMPARE(evaluate(w.area(), QStringLiteral("document.getElementsByName('Password')[0].value")).toString(),
+                     w.site.password);
+            QVERIFY(!w.site.requests.contains(QStringLiteral("POST /account/signin")));
+            evaluate(w.area(), QStringLiteral("document.getElementById('SignIn').click()"));
+        }
+        WAIT_COMPARE(w.label()->text(), signedIn ? SignedInText : NotSignedInText, Patience);
+        QCOMPARE(w.area().SignedIn(), signedIn);
+        QVERIFY(w.site.requests.contains(QStringLiteral("POST /account/signin")));
+        if (signedIn && !captcha)
+            QCOMPARE(evaluate(w.area(), QStringLiteral("location.pathname")).toString(),
+                     QStringLiteral("/account/drafts"));
+        QVERIFY(noMessages.questions.isEmpty());
+    }
+
+    // "Entwürfe hochladen" over the stand-in of today's site: what reaches it, what the user
+    // is told, what stays on disk and what is recorded, row by row.
+    void uploadDrafts_data()
+    {
+        QTest::addColumn<QByteArray>("failingPath");
+        QTest::addColumn<QByteArray>("failure");
+        QTest::addColumn<int>("draftsBefore"); // of the marked logs, the first ones
+        QTest::addColumn<QString>("told");     // how the message begins
+        QTest::addColumn<bool>("uploaded");
+        const QByteArray list = "/api/proxy/web/v1/LogDrafts";
+        const QByteArray upload = "/api/proxy/web/v1/LogDrafts/upload";
+        const QString failed = QStringLiteral("Die Entwürfe wurden nicht hochgeladen: ");
+        QTest::newRow("the evening goes up") << QByteArray() << QByteArray() << 0
+                                             << "{new} Entwürfe auf geocaching.com angelegt.\r" << true;
+        QTest::newRow("two are drafts already")
+            << QByteArray() << QByteArray() << 2
+            << "{new} Entwürfe auf geocaching.com angelegt. 2 Logs ausgelassen: schon auf der Website.\r" << true;
+        QTest::newRow("the list answers 500") << list << QByteArray("500 Internal Server Error") << 0
+                                              << failed + "Die Website hat mit dem Fehler 500 geantwortet.\r"
+                                              << false;
+        QTest::newRow("the upload answers 500") << upload << QByteArray("500 Internal Server Error") << 0
+                                                << failed + "Die Website hat mit dem Fehler 500 geantwortet.\r"
+                                                << false;
+        QTest::newRow("the list sends to the sign-in page")
+            << list << QByteArray("redirect") << 0 << failed + "Du bist auf der Website nicht eingeloggt.\r" << false;
+        QTest::newRow("the upload never answers")
+            << upload << QByteArray("never") << 0
+            << failed + "Die Website hat nicht innerhalb von 2 Sekunden geantwortet.\r" << false;
+    }
+    void uploadDrafts()
+    {
+        QFETCH(QByteArray, failingPath);
+        QFETCH(QByteArray, failure);
+        QFETCH(int, draftsBefore);
+        QFETCH(QString, told);
+        QFETCH(bool, uploaded);
+        ForgetExports();
+        SiteWindow w(QString(), [](SiteWindow &w) { w.site.todaysSite = true; });
+        import(w);
+        QAction *command = w.act("uploadDraftsAction");
+        QVERIFY(!command->isEnabled()); // not signed in yet
+        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        w.act("actLogin")->trigger();
+        WAIT_VERIFY(command->isEnabled(), Patience);
+
+        const QStringList marked = markedLogs(*w.window->List());
+        QVERIFY(marked.size() > draftsBefore + 1);
+        for (int i = 0; i < draftsBefore; ++i) {
+            const QStringList log = marked[i].split(u' ');
+            w.site.AddDraft(log[0], log[1].toInt(), log[2]);
+        }
+        if (!failingPath.isEmpty())
+            w.site.failures.insert(failingPath, failure);
+        w.area().Drafts()->SetTimeout(2000);
+        const QString file = w.exportFolder.filePath(QStringLiteral("GCUpload_2016_09_25.txt"));
+        WriteTestFile(file, "ein Export von gestern"); // kept: the new file gets a number
+        const QString written = w.exportFolder.filePath(QStringLiteral("GCUpload_2016_09_25_2.txt"));
+
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Ok);
+        command->trigger();
+        QVERIFY(!command->isEnabled()); // no second upload while one is under way
+        WAIT_COMPARE(script.questions.size(), 1, Patience);
+        const int made = int(marked.size()) - draftsBefore;
+        told.replace(QStringLiteral("{new}"), QString::number(made));
+        const QString text = script.questions[0].text;
+        QVERIFY2(text.startsWith(told), qPrintable(text));
+        QCOMPARE(script.questions[0].kind, uploaded ? UserDialogs::Kind::Information : UserDialogs::Kind::Error);
+        QVERIFY2(text.contains(QStringLiteral("Die Upload-Datei liegt unter \"%1\".").arg(written)), qPrintable(text));
+        QCOMPARE(ContentOf(file), QByteArray("ein Export von gestern"));
+        // A line per log; UTF-16 where the fixture's Polish letters are among them.
+        const QByteArray bytes = ContentOf(written);
+        const QString lines =
+            bytes.startsWith("\xff\xfe")
+                ? QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                : QString::fromLatin1(bytes);
+        QCOMPARE(lines.count(QRegularExpression(QStringLiteral("(^|\r\n)GC[0-9A-Z]+,2016-09-25T"))), made);
+
+        QCOMPARE(draftsOf(w.site), uploaded ? marked : marked.mid(0, draftsBefore));
+        // Recorded as uploaded: what went up now, not what was a draft before.
+        const ExportedVisits record = UploadRecord().Read(nullptr);
+        const FieldNotesList &list = *w.window->List();
+        int recorded = 0;
+        for (int row = 0; row < list.Count(); ++row) {
+            const ExportedVisit visit = record.value(VisitKeyOf(list.Entry(row)));
+            if (!visit.uploaded.isValid())
+                continue;
+            ++recorded;
+            QVERIFY(list.IsTicked(row));
+            QCOMPARE(list.index(row, FieldNotesList::ColExportiert).data().toString(),
+                     QStringLiteral("hochgeladen ") + TodayOfExports());
+        }
+        QCOMPARE(recorded, uploaded ? made : 0);
+        QVERIFY(command->isEnabled());
+    }
+
+    // The upload page is gone from today's site: the button says where the drafts go now.
+    void uploadPageGoneSaysWhereDraftsGo()
+    {
+        SiteWindow w(QString(), [](SiteWindow &w) { w.site.todaysSite = true; });
+        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        w.act("actLogin")->trigger();
+        WAIT_VERIFY(w.get<QToolButton>("sbtnUpFN")->isEnabled(), Patience);
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Ok);
+        w.get<QToolButton>("sbtnUpFN")->click();
+        WAIT_COMPARE(script.questions.size(), 1, Patience);
+        QCOMPARE(script.questions[0].text, UploadPageGoneMessage());
+        QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Information);
     }
 
     void signInPageWithoutTheForm()
