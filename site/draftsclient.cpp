@@ -18,16 +18,6 @@ constexpr qsizetype MaxAnswerBytes = 16 * 1024 * 1024;
 // 10,000 drafts; the site keeps far fewer.
 constexpr int MaxPages = 200;
 
-QUrl uploadUrl(const QString &site)
-{
-    QUrl url(site);
-    QString path = url.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    url.setPath(path + QStringLiteral("api/proxy/web/v1/LogDrafts/upload"));
-    return url;
-}
-
 QString notSignedInMessage()
 {
     return QStringLiteral("Du bist auf der Website nicht eingeloggt.");
@@ -207,7 +197,7 @@ void DraftsClient::Upload(const QByteArray &file, const QString &fileName, std::
     part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain"));
     part.setBody(file);
     form->append(part);
-    Send(uploadUrl(m_site), form, [done](const Answer &answer) {
+    Send(DraftsUploadUrl(m_site), form, [done](const Answer &answer) {
         QString error = Refusal(answer, nullptr);
         if (error.isEmpty() && answer.body.trimmed().isEmpty())
             error = QStringLiteral("Die Website hat das Hochladen nicht bestätigt (ihre Antwort war leer).");

@@ -32,15 +32,27 @@ QDateTime readUtc(const QString &text)
     return utc;
 }
 
-} // namespace
-
-QUrl DraftsListUrl(const QString &site, int skip)
+// The drafts interface below the site's address, whatever path that has.
+QUrl draftsApi(const QString &site, const QString &rest)
 {
     QUrl url(site);
     QString path = url.path();
     if (!path.endsWith(u'/'))
         path += u'/';
-    url.setPath(path + QStringLiteral("api/proxy/web/v1/LogDrafts"));
+    url.setPath(path + QStringLiteral("api/proxy/web/v1/LogDrafts") + rest);
+    return url;
+}
+
+} // namespace
+
+QUrl DraftsUploadUrl(const QString &site)
+{
+    return draftsApi(site, QStringLiteral("/upload"));
+}
+
+QUrl DraftsListUrl(const QString &site, int skip)
+{
+    QUrl url = draftsApi(site, QString());
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("skip"), QString::number(skip));
     query.addQueryItem(QStringLiteral("take"), QString::number(DraftsPerPage));

@@ -36,6 +36,8 @@ struct DraftsPage
 inline constexpr int DraftsPerPage = 50;
 
 QUrl DraftsListUrl(const QString &site, int skip);
+// Where a drafts file is sent: POST, multipart/form-data, one part "file-0".
+QUrl DraftsUploadUrl(const QString &site);
 DraftsPage ParseDraftsPage(QByteArrayView answer);
 
 // The log type of the site's number; a number of no known type gives "Typ <n>".

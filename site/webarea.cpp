@@ -207,6 +207,7 @@ void WebArea::actLogoutExecute()
 {
     if (!Start())
         return;
+    ++m_signOuts;
     SetSignedIn(false);
     m_steps->actLogoutExecute();
 }
@@ -222,11 +223,13 @@ void WebArea::PageTested(bool signedIn, const QUrl &page)
         return;
     }
     // Today's pages carry no marker: the session shows in whether the drafts list answers.
-    m_drafts->TestSession([this, test](bool answered) {
-        if (test != m_pageTests)
-            return;
-        emit signedInTested(answered);
-        SetSignedIn(answered);
+    // A late answer still tells of the session, unless the user signed out since; the label
+    // is about the page shown, and a page left since has no say there.
+    m_drafts->TestSession([this, test, signOuts = m_signOuts](bool answered) {
+        if (signOuts == m_signOuts)
+            SetSignedIn(answered);
+        if (test == m_pageTests)
+            emit signedInTested(answered);
     });
 }
 

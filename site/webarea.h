@@ -96,6 +96,7 @@ private:
     QString m_site;
     bool m_signedIn = false;
     int m_pageTests = 0; // a late answer of the drafts list is for a page left since
+    int m_signOuts = 0;  // and one from before the last sign-out is of a session ended
     bool m_stepsStarted = false;
     QLabel *m_refusal = nullptr;
     std::function<QString()> m_lastUploadFile;

@@ -17,15 +17,6 @@
 
 namespace {
 
-// The drafts the stand-in holds, as "code type moment", sorted.
-QStringList draftsOf(const StandInSite &site)
-{
-    QStringList logs;
-    for (const StandInSite::Draft &d : site.drafts)
-        logs << QStringLiteral("%1 %2 %3").arg(d.code).arg(d.logTypeId).arg(d.loggedUtc);
-    logs.sort();
-    return logs;
-}
 
 // What the user is told after Ctrl+U: the one message box.
 QString pressCtrlU(SiteWindow &w)
@@ -76,7 +67,7 @@ private slots:
         const QString firstFile = w.exportFolder.filePath(QStringLiteral("GCUpload_2016_09_25.txt"));
         QCOMPARE(told, QStringLiteral("4 Entwürfe auf geocaching.com angelegt.\rDie Upload-Datei liegt unter \"%1\".")
                            .arg(firstFile));
-        QCOMPARE(draftsOf(w.site), evening);
+        QCOMPARE(w.site.DraftLogs(), evening);
         QCOMPARE(uploadFiles(w), QStringList{"GCUpload_2016_09_25.txt"});
         QCOMPARE(w.site.uploads, QList<QByteArray>{ContentOf(firstFile)});
 
@@ -86,7 +77,7 @@ private slots:
                                                 "Website. Es wurde nichts geschrieben und nichts gesendet.\r")),
                  qPrintable(told));
         QVERIFY(told.contains(QStringLiteral("GC1A2B3: schon als Entwurf auf der Website")));
-        QCOMPARE(draftsOf(w.site), evening);
+        QCOMPARE(w.site.DraftLogs(), evening);
         QCOMPARE(w.site.uploads.size(), 1);
 
         // A visit added by hand goes up alone.
@@ -110,7 +101,7 @@ private slots:
                                                 "auf der Website.\rDie Upload-Datei liegt unter \"%1\".")
                                      .arg(w.exportFolder.filePath(QStringLiteral("GCUpload_2016_09_25_2.txt")))),
                  qPrintable(told));
-        QCOMPARE(draftsOf(w.site).size(), 5);
+        QCOMPARE(w.site.DraftLogs().size(), 5);
         QCOMPARE(w.site.drafts.last().code, QStringLiteral("GC9NEW"));
         QCOMPARE(w.site.drafts.last().loggedUtc, w.window->List()->Entry(w.window->List()->Count() - 1).GetDatumUTC() +
                                                      u'T' +

@@ -92,6 +92,16 @@ public:
         drafts << Draft{QStringLiteral("LD%1").arg(++m_nextDraft), code, logTypeId, loggedUtc, QString()};
     }
 
+    // The drafts as "code type moment", sorted: "GC1A2B3 2 2016-09-25T10:15:00".
+    QStringList DraftLogs() const
+    {
+        QStringList logs;
+        for (const Draft &d : drafts)
+            logs << QStringLiteral("%1 %2 %3").arg(d.code).arg(d.logTypeId).arg(d.loggedUtc);
+        logs.sort();
+        return logs;
+    }
+
     bool Saw(const QString &target) const { return requests.contains(QStringLiteral("GET ") + target); }
     // Whether text reached this server in any address or form it was sent.
     bool Heard(const QString &text) const

@@ -152,8 +152,9 @@ private slots:
         QTest::newRow("another host's") << "tracker.example" << "/" << false << site << QByteArray();
         QTest::newRow("a host that only ends like it")
             << "evilgeocaching.com" << "/" << false << site << QByteArray();
-        QTest::newRow("a domain that only ends like it")
-            << ".ilgeocaching.com" << "/" << false << site << QByteArray();
+        QTest::newRow("a domain that only ends like it") << ".ocaching.com" << "/" << false << site << QByteArray();
+        QTest::newRow("the domain's own, host-only")
+            << "geocaching.com" << "/" << false << site << QByteArray();
         QTest::newRow("asked for by another host") << "www.geocaching.com" << "/" << false
                                                    << "https://tracker.example/" << QByteArray();
         QTest::newRow("another path") << "www.geocaching.com" << "/play" << false << site << QByteArray();

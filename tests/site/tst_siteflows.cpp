@@ -56,14 +56,6 @@ QStringList markedLogs(const FieldNotesList &list)
     return logs;
 }
 
-QStringList draftsOf(const StandInSite &site)
-{
-    QStringList logs;
-    for (const StandInSite::Draft &d : site.drafts)
-        logs << QStringLiteral("%1 %2 %3").arg(d.code).arg(d.logTypeId).arg(d.loggedUtc);
-    logs.sort();
-    return logs;
-}
 
 void importAndExport(SiteWindow &w, const QString &uploadFile)
 {
@@ -435,6 +427,14 @@ private slots:
             QCOMPARE(evaluate(w.area(), QStringLiteral("location.pathname")).toString(),
                      QStringLiteral("/account/drafts"));
         QVERIFY(noMessages.questions.isEmpty());
+        if (signedIn) {
+            // Signing out ends the session the drafts command goes by, at once.
+            w.act("actLogout")->trigger();
+            QVERIFY(!w.area().SignedIn());
+            WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+            runFor(300);
+            QVERIFY(!w.area().SignedIn());
+        }
     }
 
     // "Entwürfe hochladen" over the stand-in of today's site: what reaches it, what the user
@@ -515,7 +515,7 @@ private slots:
                 : QString::fromLatin1(bytes);
         QCOMPARE(lines.count(QRegularExpression(QStringLiteral("(^|\r\n)GC[0-9A-Z]+,2016-09-25T"))), made);
 
-        QCOMPARE(draftsOf(w.site), uploaded ? marked : marked.mid(0, draftsBefore));
+        QCOMPARE(w.site.DraftLogs(), uploaded ? marked : marked.mid(0, draftsBefore));
         // Recorded as uploaded: what went up now, not what was a draft before.
         const ExportedVisits record = UploadRecord().Read(nullptr);
         const FieldNotesList &list = *w.window->List();
@@ -531,6 +531,26 @@ private slots:
         }
         QCOMPARE(recorded, uploaded ? made : 0);
         QVERIFY(command->isEnabled());
+    }
+
+    // The drafts list answers late, after a preview has been shown: its answer is for a page
+    // left since, and the label keeps what the preview's test said; the session it shows
+    // opens the drafts command all the same.
+    void aLateSessionAnswerIsNotTaken()
+    {
+        SiteWindow w(QString(), [](SiteWindow &w) {
+            w.site.todaysSite = true;
+            w.site.delays.insert("/api/proxy/web/v1/LogDrafts", 1500);
+        });
+        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        w.act("actLogin")->trigger();
+        WAIT_VERIFY(w.site.requests.contains(QStringLiteral("GET /api/proxy/web/v1/LogDrafts?skip=0&take=50")), Patience);
+        import(w); // selects the first entry: its preview
+        WAIT_COMPARE(w.label()->text(), NotSignedInText, Patience);
+        WAIT_VERIFY(w.area().SignedIn(), Patience);
+        runFor(300);
+        QCOMPARE(w.label()->text(), NotSignedInText);
+        QVERIFY(w.act("uploadDraftsAction")->isEnabled());
     }
 
     // The upload page is gone from today's site: the button says where the drafts go now.
