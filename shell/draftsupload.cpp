@@ -98,12 +98,16 @@ void DraftsUpload::DraftsRead(const DraftsClient::DraftsList &before)
             return Fail(before.error);
         End();
         const int marked = int(upload.leftOut.size());
+        const int there = m_sent.leftOutAsThere;
         QString text;
-        if (marked > 0 && m_sent.leftOutAsThere == marked)
+        if (there == 1)
             text = marked == 1 ? QStringLiteral("Kein neuer Entwurf: der markierte Log ist schon auf der Website.")
-                               : QStringLiteral("Kein neuer Entwurf: alle %1 markierten Logs sind schon auf der "
-                                                "Website.")
-                                     .arg(marked);
+                               : QStringLiteral("Kein neuer Entwurf: 1 markierter Log ist schon auf der Website.");
+        else if (there > 1)
+            text = (there == marked ? QStringLiteral("Kein neuer Entwurf: alle %1 markierten Logs sind schon auf der "
+                                                     "Website.")
+                                    : QStringLiteral("Kein neuer Entwurf: %1 markierte Logs sind schon auf der Website."))
+                       .arg(there);
         else
             text = QStringLiteral("Kein markierter Log geht als Entwurf an die Website.");
         text += QStringLiteral(" Es wurde nichts geschrieben und nichts gesendet.");
