@@ -303,10 +303,9 @@ void TfrmWDXMain::CreateMenus()
     bar->addMenu(QStringLiteral("&Optionen"))->addAction(actEinstellungen);
     QMenu *extras = bar->addMenu(QStringLiteral("&Extras"));
     extras->addActions({actLogin, actLogout, m_uploadDraftsAction, actZahlenGen});
-    // A disabled item cannot be highlighted, so only a tooltip can say why it is off.
-    extras->setToolTipsVisible(true);
     QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
     // A disabled item cannot be highlighted, so only a tooltip can say why it is off.
+    extras->setToolTipsVisible(true);
     hilfe->setToolTipsVisible(true);
     hilfe->addAction(actUpdate);
     hilfe->addSeparator();
