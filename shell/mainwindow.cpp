@@ -44,6 +44,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -676,8 +677,40 @@ void TfrmWDXMain::WireWebArea()
     }
 }
 
+namespace {
+
+// On X11 a line edit takes Ctrl+U for itself (it clears the line): the command's key would
+// then empty the field being typed in, and nothing would go up. The window's commands come
+// first.
+class CommandKeysFirst final : public QObject
+{
+public:
+    CommandKeysFirst(QList<QAction *> actions, QObject *parent) : QObject(parent), m_actions(std::move(actions)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const QKeyCombination pressed = static_cast<QKeyEvent *>(event)->keyCombination();
+            for (const QAction *action : m_actions) {
+                if (action->shortcut() == QKeySequence(pressed))
+                    return true; // not taken by the field: the shortcut runs
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<QAction *> m_actions;
+};
+
+} // namespace
+
 void TfrmWDXMain::WireDraftsUpload()
 {
+    auto *keysFirst = new CommandKeysFirst({m_uploadDraftsAction}, this);
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        field->installEventFilter(keysFirst);
     m_draftsUpload = new DraftsUpload(*m_list, this,
                                       {[this] { CommitEdits(); }, [this] { return Templates(); },
                                        [this] { return m_files->ExportFolder(); }},

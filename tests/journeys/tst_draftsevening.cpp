@@ -18,14 +18,17 @@
 namespace {
 
 
-// What the user is told after Ctrl+U: the one message box.
-QString pressCtrlU(SiteWindow &w)
+// What the user is told after Ctrl+U, pressed in widget (the list when none): the one
+// message box.
+QString pressCtrlU(SiteWindow &w, QWidget *widget = nullptr)
 {
     UserDialogs::Script script;
     script.Answer(QMessageBox::Ok);
     QApplication::setActiveWindow(w.window.get());
-    w.window->ListView()->setFocus();
-    QTest::keyClick(w.window->ListView(), Qt::Key_U, Qt::ControlModifier);
+    if (!widget)
+        widget = w.window->ListView();
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_U, Qt::ControlModifier);
     if (!waitUntil([&] { return script.questions.size() == 1; }, Patience))
         return QStringLiteral("(no message)");
     return script.questions[0].text;
@@ -71,8 +74,12 @@ private slots:
         QCOMPARE(uploadFiles(w), QStringList{"GCUpload_2016_09_25.txt"});
         QCOMPARE(w.site.uploads, QList<QByteArray>{ContentOf(firstFile)});
 
-        // Again: nothing new, nothing written, nothing sent.
-        told = pressCtrlU(w);
+        // Again, the key pressed in the code field (where X11's line edits take Ctrl+U for
+        // clearing the line): nothing new, nothing written, nothing sent, the field as it was.
+        auto *codeField = w.get<QLineEdit>("edtGCNummer");
+        const QString code = codeField->text();
+        told = pressCtrlU(w, codeField);
+        QCOMPARE(codeField->text(), code);
         QVERIFY2(told.startsWith(QStringLiteral("Kein neuer Entwurf: alle 4 markierten Logs sind schon auf der "
                                                 "Website. Es wurde nichts geschrieben und nichts gesendet.\r")),
                  qPrintable(told));
