@@ -222,11 +222,11 @@ int run(const Arguments &args)
     if (args.command == QLatin1String("list")) {
         const ExportedVisits exported = readRecord(record);
         for (int i = 0; i < list.Count(); ++i) {
-            const TCache &e = list.Entry(i);
+            const FieldNote &e = list.Entry(i);
             const ExportedVisit visit = exported.value(VisitKeyOf(e));
-            out() << e.GetGCNummer() << '\t' << e.GetDatum() << '\t' << e.GetKorrTime() << '\t'
-                  << e.GetDatumUTC() << '\t' << e.GetTime() << '\t' << e.GetTyp() << '\t'
-                  << (e.GetAngewaehlt() ? '1' : '0') << '\t' << escaped(e.GetNotes()) << '\t'
+            out() << e.cacheCode() << '\t' << e.localDate() << '\t' << e.localTime() << '\t'
+                  << e.utcDate() << '\t' << e.utcTime() << '\t' << e.logType() << '\t'
+                  << (e.isMarked() ? '1' : '0') << '\t' << escaped(e.notes()) << '\t'
                   << ExportedDay(visit.geocaching) << '\t' << ExportedDay(visit.opencaching) << '\n';
         }
         out().flush();
@@ -245,7 +245,7 @@ int run(const Arguments &args)
         // Read once: a log is looked up in memory, not in the database.
         const ExportedVisits exported =
             args.options.contains(QStringLiteral("--all")) ? ExportedVisits() : readRecord(record);
-        const auto exportedBefore = [&exported, uploadSite](const TCache &e) {
+        const auto exportedBefore = [&exported, uploadSite](const FieldNote &e) {
             const ExportedVisit visit = exported.value(VisitKeyOf(e));
             const QDateTime when = uploadSite == UploadSite::Geocaching ? visit.geocaching : visit.opencaching;
             return when.isValid() ? QStringLiteral("schon exportiert am %1")

@@ -30,20 +30,20 @@ void fill(FieldNotesList &list)
                                QStringLiteral("Didn't find it"), QStringLiteral("Write Note"),
                                QStringLiteral("Attended")};
     QDateTime moment(QDate(2012, 3, 1), QTime(9, 0), Qt::UTC);
-    std::vector<TCache> entries;
+    std::vector<FieldNote> entries;
     for (int k = 0; k < Entries; ++k) {
-        TCache e;
-        e.SetGCNummer(QStringLiteral("GC") + QString::number(0x10000 + k * 7, 36).toUpper());
-        e.SetDatumUTC(moment.date().toString(Qt::ISODate));
-        e.SetTime(moment.time().toString(u"hh:mm"));
-        e.SetTyp(types[k % types.size()]);
-        e.SetAngewaehlt(true);
-        e.SetKopf(QStringLiteral("Heute mit der Familie unterwegs."));
-        e.SetNotes(
+        FieldNote e;
+        e.setCacheCode(QStringLiteral("GC") + QString::number(0x10000 + k * 7, 36).toUpper());
+        e.setUtcDate(moment.date().toString(Qt::ISODate));
+        e.setUtcTime(moment.time().toString(u"hh:mm"));
+        e.setLogType(types[k % types.size()]);
+        e.setMarked(true);
+        e.setHeader(QStringLiteral("Heute mit der Familie unterwegs."));
+        e.setNotes(
             k % 3 == 0
                 ? QString()
                 : QStringLiteral("Dose gut versteckt, Logbuch fast voll.\r\nDanke [:)] für #%1").arg(k));
-        e.SetFuss(QStringLiteral("[green]Danke fürs Legen und Pflegen![/green]"));
+        e.setFooter(QStringLiteral("[green]Danke fürs Legen und Pflegen![/green]"));
         entries.push_back(e);
         moment = moment.addSecs(60 * 97);
     }

@@ -112,7 +112,7 @@ int benchOne(int visits, const QString &order)
         timer.restart();
         VisitsFileContent content = ReadVisitsFile(path, steps.GetTypeFilter());
         parse.push_back(timer.nsecsElapsed() / 1e6);
-        for (TCache &entry : content.entries)
+        for (FieldNote &entry : content.entries)
             steps.Append(std::move(entry));
         timer.restart();
         steps.Sort();

@@ -23,14 +23,14 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     FieldNotesList list;
     for (int i = 0; i < 300; ++i) {
-        TCache entry;
-        entry.SetGCNummer(QStringLiteral("GC%1").arg(10000 + i, 0, 36).toUpper());
-        entry.SetDatumUTC(QStringLiteral("2026-12-12"));
-        entry.SetTime(QStringLiteral("12:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
-        entry.SetTyp(QStringLiteral("Found it"));
-        entry.SetKopf(QStringLiteral("Heute mit der Familie unterwegs."));
-        entry.SetNotes(QString(QStringLiteral("Schöne Dose, schnell gefunden, danke! ")).repeated(8));
-        entry.SetFuss(QStringLiteral("TFTC [:)]"));
+        FieldNote entry;
+        entry.setCacheCode(QStringLiteral("GC%1").arg(10000 + i, 0, 36).toUpper());
+        entry.setUtcDate(QStringLiteral("2026-12-12"));
+        entry.setUtcTime(QStringLiteral("12:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
+        entry.setLogType(QStringLiteral("Found it"));
+        entry.setHeader(QStringLiteral("Heute mit der Familie unterwegs."));
+        entry.setNotes(QString(QStringLiteral("Schöne Dose, schnell gefunden, danke! ")).repeated(8));
+        entry.setFooter(QStringLiteral("TFTC [:)]"));
         list.Append(entry);
     }
     QTemporaryDir dir;

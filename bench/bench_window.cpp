@@ -207,7 +207,7 @@ int main(int argc, char *argv[])
         slowestKey = std::max(slowestKey, step.nsecsElapsed() / 1e6);
     }
     const double typing = timer.nsecsElapsed() / 1e6;
-    if (!window.List()->Entry(middle).GetNotes().endsWith(QLatin1String("aaaa")))
+    if (!window.List()->Entry(middle).notes().endsWith(QLatin1String("aaaa")))
         return 1;
 
     // Selecting the next row until header, notes and footer show its entry.
@@ -222,7 +222,7 @@ int main(int argc, char *argv[])
     }
     const double selecting = timer.nsecsElapsed() / 1e6;
     if (window.findChild<QLineEdit *>(QStringLiteral("edtGCNummer"))->text() !=
-        window.List()->Entry(middle + selections).GetGCNummer())
+        window.List()->Entry(middle + selections).cacheCode())
         return 1;
 
     std::printf("start-up until the window is drawn: %.0f ms from the process's start\n", startup);

@@ -131,8 +131,8 @@ PreviewPage BuildPreviewPage(const FieldNotesList &list, int index, const Templa
                              const PreviewContext &context)
 {
     PreviewPage page;
-    const TCache &entry = list.Entry(index);
-    const QString datum = entry.GetDatum();
+    const FieldNote &entry = list.Entry(index);
+    const QString datum = entry.localDate();
     const auto date = LocalTime::readDate(datum);
     if (!date) {
         page.error = QStringLiteral("'%1.%2.%3' ist keine gültige Datums- und Uhrzeitangabe")
@@ -140,7 +140,7 @@ PreviewPage BuildPreviewPage(const FieldNotesList &list, int index, const Templa
         return page;
     }
 
-    const int type = LogTypeIndex(entry.GetTyp());
+    const int type = LogTypeIndex(entry.logType());
     const QString app = context.applicationFolder;
     QString heading = imageTag(app, type == NoLogType ? QString() : LogTypeImageFile(type)) +
                       QLatin1String(" <span><a class=\"linkowner\" href=\"") + context.siteUrl +
@@ -152,7 +152,7 @@ PreviewPage BuildPreviewPage(const FieldNotesList &list, int index, const Templa
         if (row.extra)
             heading += imageTag(app, QString::fromLatin1(row.extra)) + u' ';
         heading += QLatin1String("</span><a class=\"linkgc\" href=\"") + context.shortLinkUrl +
-                   entry.GetGCNummer() + QLatin1String("\">") + entry.GetGCNummer() + QLatin1String("</a>");
+                   entry.cacheCode() + QLatin1String("\">") + entry.cacheCode() + QLatin1String("</a>");
         if (row.afterLink)
             heading += OwnerSpan + QLatin1String(row.afterLink) + QLatin1String("</span>");
     }

@@ -13,7 +13,7 @@ namespace {
 
 // Each replacement runs over the text built so far, in this order: a placeholder inside a
 // header is still filled, one inside a footer stays as written.
-QString composeText(const TCache &e, const TemplateTexts &templates, int counter)
+QString composeText(const FieldNote &e, const TemplateTexts &templates, int counter)
 {
     static const QString Kopf = QStringLiteral("{Kopf}");
     static const QString Individuell = QStringLiteral("{Individuell}");
@@ -23,17 +23,17 @@ QString composeText(const TCache &e, const TemplateTexts &templates, int counter
     static const QString Datum = QStringLiteral("{Datum}");
     static const QString Fuss = QStringLiteral("{Fuss}");
 
-    const bool found = IsFoundType(e.GetTyp());
+    const bool found = IsFoundType(e.logType());
     QString text = found ? templates.found : templates.notFound;
-    text.replace(Kopf, e.GetKopf());
-    if (!e.GetNotes().isEmpty())
-        text.replace(Individuell, e.GetNotes());
+    text.replace(Kopf, e.header());
+    if (!e.notes().isEmpty())
+        text.replace(Individuell, e.notes());
     else
         text.replace(IndividuellAndEmptyLine, QString());
-    text.replace(Zaehler, e.GetAngewaehlt() ? QString::number(counter) : QStringLiteral("0"));
-    text.replace(Zeit, e.GetKorrTime());
-    text.replace(Datum, e.GetDatum());
-    text.replace(Fuss, e.GetFuss());
+    text.replace(Zaehler, e.isMarked() ? QString::number(counter) : QStringLiteral("0"));
+    text.replace(Zeit, e.localTime());
+    text.replace(Datum, e.localDate());
+    text.replace(Fuss, e.footer());
     // The site ends the log text at a double quote. Typing one gives an apostrophe; one
     // pasted, or brought by a text block, a template or the device, becomes one here.
     text.replace(u'"', u'\'');
@@ -41,21 +41,21 @@ QString composeText(const TCache &e, const TemplateTexts &templates, int counter
 }
 
 // The device's own date with its own (UTC) time, as the sites read them.
-QString utcMoment(const TCache &e)
+QString utcMoment(const FieldNote &e)
 {
-    return e.GetDatumUTC() + u'T' + e.GetTime() + u'Z';
+    return e.utcDate() + u'T' + e.utcTime() + u'Z';
 }
 
-QString composeLine(const TCache &e, const TemplateTexts &templates, int counter)
+QString composeLine(const FieldNote &e, const TemplateTexts &templates, int counter)
 {
-    return e.GetGCNummer() + u',' + utcMoment(e) + u',' + e.GetTyp() + QLatin1String(",\"") +
+    return e.cacheCode() + u',' + utcMoment(e) + u',' + e.logType() + QLatin1String(",\"") +
            composeText(e, templates, counter) + u'"';
 }
 
 // A marked entry that is no find shows the next find's number without using it up.
-bool usesANumber(const TCache &e)
+bool usesANumber(const FieldNote &e)
 {
-    return e.GetAngewaehlt() && IsFoundType(e.GetTyp());
+    return e.isMarked() && IsFoundType(e.logType());
 }
 
 // Calls take(entry, its running number, its row) for every entry, or the marked ones.
@@ -63,8 +63,8 @@ template <typename Take> void forEachEntry(const FieldNotesList &list, bool all,
 {
     int counter = list.RunningNumber();
     for (int i = 0; i < list.Count(); ++i) {
-        const TCache &e = list.Entry(i);
-        if (all || e.GetAngewaehlt())
+        const FieldNote &e = list.Entry(i);
+        if (all || e.isMarked())
             take(e, counter, i);
         if (usesANumber(e))
             ++counter;
@@ -77,7 +77,7 @@ QStringList ComposeUploadLines(const FieldNotesList &list, const TemplateTexts &
 {
     QStringList lines;
     forEachEntry(list, all,
-                 [&](const TCache &e, int counter, int) { lines << composeLine(e, templates, counter); });
+                 [&](const FieldNote &e, int counter, int) { lines << composeLine(e, templates, counter); });
     return lines;
 }
 
@@ -114,12 +114,12 @@ QString opencachingType(const QString &typ)
     return QString();
 }
 
-QString opencachingLine(const TCache &e, const QString &typ, const TemplateTexts &templates, int counter)
+QString opencachingLine(const FieldNote &e, const QString &typ, const TemplateTexts &templates, int counter)
 {
     // The importer reads a line per log and trims only its ends: the paragraphs are joined
     // by one blank, and an empty header or footer leaves none behind.
     const QString text = composeText(e, templates, counter).simplified();
-    return e.GetGCNummer() + u',' + utcMoment(e) + u',' + typ + QLatin1String(",\"") + text + u'"';
+    return e.cacheCode() + u',' + utcMoment(e) + u',' + typ + QLatin1String(",\"") + text + u'"';
 }
 
 } // namespace
@@ -129,15 +129,15 @@ SiteUpload ComposeSiteUpload(const FieldNotesList &list, const TemplateTexts &te
 {
     SiteUpload upload;
     // Left out or not, a find keeps its number: the same log has it in both files.
-    forEachEntry(list, false, [&](const TCache &e, int counter, int row) {
-        QString reason = CodeRefusal(site, e.GetGCNummer());
-        const QString typ = site == UploadSite::Opencaching ? opencachingType(e.GetTyp()) : e.GetTyp();
+    forEachEntry(list, false, [&](const FieldNote &e, int counter, int row) {
+        QString reason = CodeRefusal(site, e.cacheCode());
+        const QString typ = site == UploadSite::Opencaching ? opencachingType(e.logType()) : e.logType();
         if (reason.isEmpty() && typ.isEmpty())
-            reason = QStringLiteral("Typ \"%1\", den Opencaching nicht nimmt").arg(e.GetTyp());
+            reason = QStringLiteral("Typ \"%1\", den Opencaching nicht nimmt").arg(e.logType());
         if (reason.isEmpty() && alreadyUploaded)
             reason = alreadyUploaded(e);
         if (!reason.isEmpty()) {
-            upload.leftOut.append({e.GetGCNummer(), reason});
+            upload.leftOut.append({e.cacheCode(), reason});
             return;
         }
         upload.lines << (site == UploadSite::Geocaching ? composeLine(e, templates, counter)

@@ -10,7 +10,7 @@
 #include <functional>
 
 class FieldNotesList;
-class TCache;
+class FieldNote;
 
 // The two templates' current texts, line breaks CR LF: one for the found types, one for the rest.
 struct TemplateTexts
@@ -56,7 +56,7 @@ struct SiteUpload
 };
 // alreadyUploaded: the German reason when the upload record holds an entry's log for the
 // site, which then stays out too; none given, nothing is left out for it.
-using UploadedBefore = std::function<QString(const TCache &entry)>;
+using UploadedBefore = std::function<QString(const FieldNote &entry)>;
 SiteUpload ComposeSiteUpload(const FieldNotesList &list, const TemplateTexts &templates, UploadSite site,
                              const UploadedBefore &alreadyUploaded = {});
 // Geocaching as EncodeUploadFile; Opencaching always UTF-16LE with byte-order mark, CR LF

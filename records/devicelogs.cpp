@@ -1,6 +1,6 @@
 #include "records/devicelogs.h"
 
-#include "records/cache.h"
+#include "records/fieldnote.h"
 #include "records/logtypes.h"
 #include "records/userfile.h"
 

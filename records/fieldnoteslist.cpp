@@ -48,7 +48,7 @@ void FieldNotesList::EntryChanged(int index)
     emit dataChanged(this->index(index, 0), this->index(index, ColumnCount - 1));
 }
 
-void FieldNotesList::Append(TCache entry)
+void FieldNotesList::Append(FieldNote entry)
 {
     const int row = Count();
     beginInsertRows({}, row, row);
@@ -56,7 +56,7 @@ void FieldNotesList::Append(TCache entry)
     endInsertRows();
 }
 
-void FieldNotesList::ReplaceEntries(std::vector<TCache> entries)
+void FieldNotesList::ReplaceEntries(std::vector<FieldNote> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
@@ -90,8 +90,8 @@ void FieldNotesList::Sort()
     std::vector<QString> dates(n);
     std::vector<QString> times(n);
     for (size_t k = 0; k < n; ++k) {
-        dates[k] = m_entries[k].GetDatumUTC();
-        times[k] = m_entries[k].GetTime();
+        dates[k] = m_entries[k].utcDate();
+        times[k] = m_entries[k].utcTime();
     }
     const std::vector<quint32> dateKeys = ordinalRanks(dates);
     const std::vector<quint32> timeKeys = ordinalRanks(times);
@@ -116,7 +116,7 @@ void FieldNotesList::Sort()
     }
 
     beginResetModel();
-    std::vector<TCache> sorted;
+    std::vector<FieldNote> sorted;
     sorted.reserve(n);
     for (size_t k = 0; k < n; ++k)
         sorted.push_back(std::move(m_entries[order[k]]));
@@ -126,8 +126,8 @@ void FieldNotesList::Sort()
 
 void FieldNotesList::CorrectAllTimes()
 {
-    for (TCache &entry : m_entries)
-        entry.CorrectTime();
+    for (FieldNote &entry : m_entries)
+        entry.deriveLocalTime();
     if (!m_entries.empty())
         emit dataChanged(index(0, 0), index(Count() - 1, ColumnCount - 1));
 }
@@ -137,11 +137,11 @@ void FieldNotesList::Fill()
     beginResetModel();
     m_loggableCount = 0;
     m_countedFinds = 0;
-    for (const TCache &entry : m_entries) {
-        if (!IsFoundType(entry.GetTyp()))
+    for (const FieldNote &entry : m_entries) {
+        if (!IsFoundType(entry.logType()))
             continue;
         ++m_loggableCount;
-        if (entry.GetAngewaehlt())
+        if (entry.isMarked())
             ++m_countedFinds;
     }
     // The first counted find takes the running number itself.
@@ -160,13 +160,13 @@ void FieldNotesList::SortCorrectAndFill()
 
 bool FieldNotesList::isFoundRow(int row) const
 {
-    return IsFoundTypeIndex(LogTypeIndex(m_entries[row].GetTyp()));
+    return IsFoundTypeIndex(LogTypeIndex(m_entries[row].logType()));
 }
 
 void FieldNotesList::ItemChecked(int row, bool ticked)
 {
-    m_entries[row].SetAngewaehlt(ticked);
-    m_entries[row].SetTickedByHandAt(ticked ? QDateTime::currentDateTimeUtc() : QDateTime());
+    m_entries[row].setMarked(ticked);
+    m_entries[row].setTickedByHandAt(ticked ? QDateTime::currentDateTimeUtc() : QDateTime());
     if (isFoundRow(row) && Count() > 1)
         m_countedFinds += ticked ? 1 : -1;
     const QModelIndex cell = index(row, ColGCNummer);
@@ -180,7 +180,7 @@ void FieldNotesList::ChangeType(int row, const QString &newTyp)
 {
     // An old type that matches no name counts as no find, as the fill counted it.
     const bool wasFound = isFoundRow(row);
-    m_entries[row].SetTyp(newTyp);
+    m_entries[row].setLogType(newTyp);
     const bool isFound = isFoundRow(row);
     if (wasFound && !isFound) {
         --m_loggableCount;
@@ -213,7 +213,7 @@ void FieldNotesList::RemoveEntry(int row)
 int FieldNotesList::MarkedCount() const
 {
     return int(std::count_if(m_entries.begin(), m_entries.end(),
-                             [](const TCache &entry) { return entry.GetAngewaehlt(); }));
+                             [](const FieldNote &entry) { return entry.isMarked(); }));
 }
 
 void FieldNotesList::SetExported(ExportedVisits exported)
@@ -276,43 +276,43 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const TCache &entry = m_entries[index.row()];
+    const FieldNote &entry = m_entries[index.row()];
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
         case ColGCNummer:
-            return entry.GetGCNummer();
+            return entry.cacheCode();
         case ColDatum:
-            return entry.GetDatum();
+            return entry.localDate();
         case ColZeit:
-            return entry.GetKorrTime();
+            return entry.localTime();
         case ColTyp:
-            return entry.GetTyp();
+            return entry.logType();
         case ColExportiert:
             return ExportedColumnText(ExportedOf(index.row()));
         case ColNotes: {
             // One line per row: the line breaks of the notes show as blanks.
-            QString notes = entry.GetNotes();
+            QString notes = entry.notes();
             notes.replace(QLatin1String("\r\n"), QLatin1String(" "));
             return notes;
         }
         }
         break;
     case Qt::ToolTipRole:
-        if (index.column() == ColNotes && !entry.GetNotes().isEmpty())
-            return entry.GetNotes();
+        if (index.column() == ColNotes && !entry.notes().isEmpty())
+            return entry.notes();
         if (index.column() == ColExportiert)
             return ExportedTooltip(ExportedOf(index.row()));
-        if ((index.column() == ColDatum || index.column() == ColZeit) && entry.GetDeviceOffset())
-            return QStringLiteral("Ortszeit des Geräts, %1").arg(OffsetText(*entry.GetDeviceOffset()));
+        if ((index.column() == ColDatum || index.column() == ColZeit) && entry.deviceOffset())
+            return QStringLiteral("Ortszeit des Geräts, %1").arg(OffsetText(*entry.deviceOffset()));
         break;
     case Qt::CheckStateRole:
         if (index.column() == ColGCNummer)
-            return entry.GetAngewaehlt() ? Qt::Checked : Qt::Unchecked;
+            return entry.isMarked() ? Qt::Checked : Qt::Unchecked;
         break;
     case TypeIndexRole:
         if (index.column() == ColGCNummer)
-            return LogTypeIndex(entry.GetTyp());
+            return LogTypeIndex(entry.logType());
         break;
     }
     return {};

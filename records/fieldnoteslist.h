@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/cache.h"
+#include "records/fieldnote.h"
 #include "records/logtypes.h"
 #include "records/uploadrecord.h"
 
@@ -48,15 +48,15 @@ public:
     explicit FieldNotesList(QObject *parent = nullptr);
 
     int Count() const { return static_cast<int>(m_entries.size()); }
-    const TCache &Entry(int index) const { return m_entries[index]; }
+    const FieldNote &Entry(int index) const { return m_entries[index]; }
     // For writing into one entry; call EntryChanged afterwards so the row shows it.
-    TCache &Entry(int index) { return m_entries[index]; }
+    FieldNote &Entry(int index) { return m_entries[index]; }
     void EntryChanged(int index);
 
     // Appends without sorting or filling.
-    void Append(TCache entry);
+    void Append(FieldNote entry);
     // Replaces all entries: the import. Sorts, corrects the times and fills.
-    void ReplaceEntries(std::vector<TCache> entries);
+    void ReplaceEntries(std::vector<FieldNote> entries);
     void Clear();
     // Back to the state after start-up; the running number stays.
     void Close();
@@ -73,7 +73,7 @@ public:
     TypeFilter GetTypeFilter() const { return m_filter; }
     void SetTypeFilter(const TypeFilter &filter) { m_filter = filter; }
 
-    bool IsTicked(int row) const { return m_entries[row].GetAngewaehlt(); }
+    bool IsTicked(int row) const { return m_entries[row].isMarked(); }
     // The user ticked or cleared row's box: the entry's mark and the counted finds follow.
     void ItemChecked(int row, bool ticked);
     // The editor's type box: sets the type and keeps the counters in step.
@@ -125,7 +125,7 @@ signals:
 private:
     bool isFoundRow(int row) const;
 
-    std::vector<TCache> m_entries;
+    std::vector<FieldNote> m_entries;
     ExportedVisits m_exported;
     TypeFilter m_filter;
     int m_runningNumber = 0;

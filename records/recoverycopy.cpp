@@ -100,7 +100,7 @@ void RestoreRecoveryCopy(FieldNotesList &list, const RecoveryCopy &copy)
     list.Clear();
     if (copy.content.runningNumber)
         list.SetRunningNumber(*copy.content.runningNumber);
-    for (const TCache &entry : copy.content.entries)
+    for (const FieldNote &entry : copy.content.entries)
         list.Append(entry);
     // Not sorted again: the list had its order, and the exchange sort's two passes need
     // not leave an order as it found it.

@@ -1,6 +1,6 @@
 #include "records/uploadrecord.h"
 
-#include "records/cache.h"
+#include "records/fieldnote.h"
 #include "records/fieldnoteslist.h"
 #include "support/fileerrors.h"
 #include "support/privatefolder.h"
@@ -84,9 +84,9 @@ QString makePrivateFile(const QString &path)
 }
 
 // The visit's UTC moment, as the upload line carries it.
-QString visitMoment(const TCache &entry)
+QString visitMoment(const FieldNote &entry)
 {
-    return entry.GetDatumUTC() + u'T' + entry.GetTime() + u'Z';
+    return entry.utcDate() + u'T' + entry.utcTime() + u'Z';
 }
 
 // FNV-1a over UTF-16 code units, fed piece by piece: the entry's fields and the record's
@@ -120,14 +120,14 @@ VisitKey VisitKeyOf(QStringView code, QStringView utcMoment)
     return hash.Value();
 }
 
-VisitKey VisitKeyOf(const TCache &entry)
+VisitKey VisitKeyOf(const FieldNote &entry)
 {
     KeyHash hash;
-    hash.Add(entry.GetGCNummer(), true);
+    hash.Add(entry.cacheCode(), true);
     hash.Add(u',');
-    hash.Add(entry.GetDatumUTC());
+    hash.Add(entry.utcDate());
     hash.Add(u'T');
-    hash.Add(entry.GetTime());
+    hash.Add(entry.utcTime());
     hash.Add(u'Z');
     return hash.Value();
 }
@@ -175,9 +175,9 @@ QString ExportedColumnText(const ExportedVisit &visit)
     return ExportedDay(visit.Latest());
 }
 
-RecordedLog RecordedLogOf(const TCache &entry)
+RecordedLog RecordedLogOf(const FieldNote &entry)
 {
-    return {entry.GetGCNummer().toUpper(), visitMoment(entry), entry.GetTyp()};
+    return {entry.cacheCode().toUpper(), visitMoment(entry), entry.logType()};
 }
 
 QString UploadRecord::DefaultPath()

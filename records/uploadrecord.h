@@ -13,14 +13,14 @@
 class FieldNotesList;
 class QSqlDatabase;
 class QSqlError;
-class TCache;
+class FieldNote;
 
 // A visit's key in the record: a 64-bit fingerprint of its code, in capitals, and its UTC
 // moment as the upload line carries it ("GC1A2B3", "2016-09-25T10:15Z"). A number, not the
 // text, so that an import looks up a year of visits in a few milliseconds; two visits of a
 // user share one by chance about once in 10^11 lifetimes of geocaching.
 using VisitKey = quint64;
-VisitKey VisitKeyOf(const TCache &entry);
+VisitKey VisitKeyOf(const FieldNote &entry);
 VisitKey VisitKeyOf(QStringView code, QStringView utcMoment);
 
 // When a visit's log was exported, for each site, and when it went up to geocaching.com as
@@ -51,7 +51,7 @@ struct RecordedLog
     QString moment;
     QString type;
 };
-RecordedLog RecordedLogOf(const TCache &entry);
+RecordedLog RecordedLogOf(const FieldNote &entry);
 
 // Which log went to which site, kept across the evenings: an SQLite database in the user's
 // data folder with, for each log an export wrote, the site, the cache code, the visit's UTC

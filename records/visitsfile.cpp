@@ -105,7 +105,7 @@ private:
     {
         // The record keeps only so much of the time; a time of day is ASCII either way.
         return !line.isEmpty() &&
-               LocalTime::readTimeOfDay(SplitDeviceLine(line).time.left(TCache::TimeWidth)).has_value();
+               LocalTime::readTimeOfDay(SplitDeviceLine(line).time.left(FieldNote::TimeWidth)).has_value();
     }
 
     void finishRecord()
@@ -115,15 +115,15 @@ private:
         // A note the file never closed keeps all of its text.
         if (m_noteOpen)
             m_record += u'"';
-        TCache entry;
-        entry.SetCache(m_record, m_filter);
+        FieldNote entry;
+        entry.fillFromDeviceLine(m_record, m_filter);
         m_entries.push_back(std::move(entry));
         m_record.clear();
         m_noteOpen = false;
     }
 
     const TypeFilter &m_filter;
-    std::vector<TCache> m_entries;
+    std::vector<FieldNote> m_entries;
     QString m_record;
     bool m_noteOpen = false;
     int m_skipped = 0;
@@ -198,7 +198,7 @@ std::optional<VisitKey> minuteKey(const QString &code, QStringView date, QString
 
 } // namespace
 
-int TakeDeviceOffsets(std::vector<TCache> &entries, const std::vector<DeviceLog> &logs)
+int TakeDeviceOffsets(std::vector<FieldNote> &entries, const std::vector<DeviceLog> &logs)
 {
     QHash<VisitKey, int> offsets;
     offsets.reserve(qsizetype(logs.size()));
@@ -209,12 +209,12 @@ int TakeDeviceOffsets(std::vector<TCache> &entries, const std::vector<DeviceLog>
             offsets.insert(*key, log.offsetSeconds);
     }
     int taken = 0;
-    for (TCache &entry : entries) {
-        const auto key = minuteKey(entry.GetGCNummer(), entry.GetDatumUTC(), entry.GetTime());
+    for (FieldNote &entry : entries) {
+        const auto key = minuteKey(entry.cacheCode(), entry.utcDate(), entry.utcTime());
         const auto found = key ? offsets.constFind(*key) : offsets.constEnd();
         if (found == offsets.constEnd())
             continue;
-        entry.SetDeviceOffset(*found);
+        entry.setDeviceOffset(*found);
         ++taken;
     }
     return taken;
@@ -226,12 +226,12 @@ int UnmarkExported(FieldNotesList &list, const ExportedVisits &exportedBefore)
         return 0;
     int cleared = 0;
     for (int row = 0; row < list.Count(); ++row) {
-        TCache &entry = list.Entry(row);
-        if (!entry.GetAngewaehlt())
+        FieldNote &entry = list.Entry(row);
+        if (!entry.isMarked())
             continue;
         const auto found = exportedBefore.constFind(VisitKeyOf(entry));
         if (found != exportedBefore.constEnd() && found->geocaching.isValid()) {
-            entry.SetAngewaehlt(false);
+            entry.setMarked(false);
             ++cleared;
         }
     }
@@ -245,14 +245,14 @@ VisitsFileContent VisitsOfDeviceLogs(const std::vector<DeviceLog> &logs, const T
     VisitsFileContent content;
     content.entries.reserve(logs.size());
     for (const DeviceLog &log : logs) {
-        TCache entry;
-        entry.SetGCNummer(log.code);
-        entry.SetDatumUTC(log.utc.date().toString(u"yyyy-MM-dd"));
-        entry.SetTime(log.utc.time().toString(u"HH:mm"));
-        entry.SetTyp(LogTypeOfResult(log.result));
-        entry.ApplyTypeFilter(entry.GetTyp(), filter);
-        entry.SetNotes(log.comment);
-        entry.SetDeviceOffset(log.offsetSeconds);
+        FieldNote entry;
+        entry.setCacheCode(log.code);
+        entry.setUtcDate(log.utc.date().toString(u"yyyy-MM-dd"));
+        entry.setUtcTime(log.utc.time().toString(u"HH:mm"));
+        entry.setLogType(LogTypeOfResult(log.result));
+        entry.applyTypeFilter(entry.logType(), filter);
+        entry.setNotes(log.comment);
+        entry.setDeviceOffset(log.offsetSeconds);
         content.entries.push_back(std::move(entry));
     }
     return content;

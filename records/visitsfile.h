@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/cache.h"
+#include "records/fieldnote.h"
 #include "records/devicelogs.h"
 #include "records/logtypes.h"
 #include "records/uploadrecord.h"
@@ -19,7 +19,7 @@ class FieldNotesList;
 // 8-bit code page.
 struct VisitsFileContent
 {
-    std::vector<TCache> entries;
+    std::vector<FieldNote> entries;
     // Non-empty lines that neither begin a visit nor continue an open note.
     int skippedLines = 0;
     // The German message when the file is rejected; then nothing else is valid.
@@ -50,7 +50,7 @@ bool IsDeviceLogsContent(QByteArrayView bytes);
 
 // Gives each entry that has a log in logs with the same code (any letter case) and the same
 // UTC minute that log's offset; the number of entries that took one.
-int TakeDeviceOffsets(std::vector<TCache> &entries, const std::vector<DeviceLog> &logs);
+int TakeDeviceOffsets(std::vector<FieldNote> &entries, const std::vector<DeviceLog> &logs);
 
 // exportedBefore: where given, the visits it holds as exported to geocaching.com come
 // unmarked, whatever the type filter says. It is asked once the file is read and sorted, so

@@ -31,11 +31,11 @@ QStringList BuildWorkingFile(const FieldNotesList &list)
     return lines;
 }
 
-QString WorkingFileRecord(const TCache &e)
+QString WorkingFileRecord(const FieldNote &e)
 {
-    return Stx + e.GetGCNummer() + u',' + e.WorkingFileDate() + u',' + e.GetTime() + u',' + e.GetTyp() + u',' +
-           Stx + e.GetKopf() + Etx + Stx + e.GetNotes() + Etx + Stx + e.GetFuss() + Etx +
-           (e.GetAngewaehlt() ? u'1' : u'0');
+    return Stx + e.cacheCode() + u',' + e.workingFileDate() + u',' + e.utcTime() + u',' + e.logType() + u',' +
+           Stx + e.header() + Etx + Stx + e.notes() + Etx + Stx + e.footer() + Etx +
+           (e.isMarked() ? u'1' : u'0');
 }
 
 QByteArray EncodeWorkingFile(const QStringList &lines)
@@ -66,8 +66,8 @@ WorkingFileContent ParseWorkingFile(QByteArrayView bytes)
     for (int ix = first; ix < lines.size(); ++ix) {
         if (lines[ix].isEmpty())
             continue;
-        TCache entry;
-        if (!entry.ImportCache(lines[ix], lines, ix) || !LocalTime::readTimeOfDay(entry.GetTime())) {
+        FieldNote entry;
+        if (!entry.readWorkingFileRecord(lines[ix], lines, ix) || !LocalTime::readTimeOfDay(entry.utcTime())) {
             WorkingFileContent rejected;
             rejected.error = WrongFormatMessage();
             return rejected;
@@ -108,7 +108,7 @@ QString LoadWorkingFile(FieldNotesList &list, const QString &path)
     const bool unsaved = list.IsModified() || list.Count() > 0;
     if (content.runningNumber)
         list.SetRunningNumber(*content.runningNumber);
-    for (TCache &entry : content.entries)
+    for (FieldNote &entry : content.entries)
         list.Append(std::move(entry));
     list.SortCorrectAndFill();
     list.SetCurrentFile(path, CurrentFileKind::WorkingFile);
@@ -152,6 +152,6 @@ QString FreeFileName(const QString &folder, const QString &name, const QString &
 
 QString ProposedFileName(const QString &prefix, const FieldNotesList &list)
 {
-    const QString d = list.Count() > 0 ? list.Entry(0).GetDatum() : QString();
+    const QString d = list.Count() > 0 ? list.Entry(0).localDate() : QString();
     return prefix + d.mid(0, 4) + u'_' + d.mid(5, 2) + u'_' + d.mid(8, 2);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/cache.h"
+#include "records/fieldnote.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,14 +22,14 @@ class FieldNotesList;
 
 QStringList BuildWorkingFile(const FieldNotesList &list);
 // One entry's record: a line of BuildWorkingFile's after the first.
-QString WorkingFileRecord(const TCache &entry);
+QString WorkingFileRecord(const FieldNote &entry);
 QByteArray EncodeWorkingFile(const QStringList &lines);
 
 struct WorkingFileContent
 {
     // Empty when the header holds no whole number: the running number then stays.
     std::optional<int> runningNumber;
-    std::vector<TCache> entries;
+    std::vector<FieldNote> entries;
     QString error; // the German message when the file is rejected
 };
 

@@ -48,7 +48,7 @@ DraftsUpload::~DraftsUpload()
 bool DraftsUpload::HasMarkedLogs(const FieldNotesList &list)
 {
     for (int row = 0; row < list.Count(); ++row) {
-        if (list.IsTicked(row) && CodeRefusal(UploadSite::Geocaching, list.Entry(row).GetGCNummer()).isEmpty())
+        if (list.IsTicked(row) && CodeRefusal(UploadSite::Geocaching, list.Entry(row).cacheCode()).isEmpty())
             return true;
     }
     return false;
@@ -75,12 +75,12 @@ void DraftsUpload::DraftsRead(const DraftsClient::DraftsList &before)
 {
     QString recordProblem;
     const ExportedVisits recorded = m_record.Read(&recordProblem);
-    const auto alreadyThere = [&](const TCache &entry) -> QString {
+    const auto alreadyThere = [&](const FieldNote &entry) -> QString {
         if (before.error.isEmpty() && IsAlreadyDraft(entry, before.drafts))
             return AlreadyDraft;
         const QDateTime uploaded = recorded.value(VisitKeyOf(entry)).uploaded;
         // Ticked again by hand since it went up: the user wants it up once more.
-        if (uploaded.isValid() && !(entry.TickedByHandAt().isValid() && entry.TickedByHandAt() > uploaded))
+        if (uploaded.isValid() && !(entry.tickedByHandAt().isValid() && entry.tickedByHandAt() > uploaded))
             return QStringLiteral("schon hochgeladen am %1")
                 .arg(uploaded.toTimeZone(LocalTime::userZone()).toString(QStringLiteral("dd.MM.yyyy")));
         return QString();
@@ -158,9 +158,9 @@ void DraftsUpload::DraftsReadAgain(const DraftsClient::DraftsList &after)
     // site's word for the upload stands.
     QList<RecordedLog> arrived;
     QStringList missing;
-    for (const TCache &log : m_sent.logs) {
+    for (const FieldNote &log : m_sent.logs) {
         if (after.error.isEmpty() && !IsAlreadyDraft(log, after.drafts))
-            missing << log.GetGCNummer();
+            missing << log.cacheCode();
         else
             arrived << RecordedLogOf(log);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/cache.h"
+#include "records/fieldnote.h"
 #include "records/composition.h"
 #include "records/uploadrecord.h"
 #include "site/draftsclient.h"
@@ -53,7 +53,7 @@ private:
     struct Sent
     {
         QString file;
-        std::vector<TCache> logs;
+        std::vector<FieldNote> logs;
         int draftsBefore = 0;
         int leftOutAsThere = 0;
         QList<LeftOutLog> leftOut;

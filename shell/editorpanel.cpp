@@ -164,15 +164,15 @@ void EditorPanel::ShowEntry(int row)
         return;
     }
     m_row = row;
-    const TCache &entry = m_list.Entry(row);
-    edtGCNummer->setText(entry.GetGCNummer());
-    edtDatum->setText(entry.GetDatum());
-    edtZeit->setText(entry.GetKorrTime());
+    const FieldNote &entry = m_list.Entry(row);
+    edtGCNummer->setText(entry.cacheCode());
+    edtDatum->setText(entry.localDate());
+    edtZeit->setText(entry.localTime());
     // Where the device's log file gave the time, it says so, as the list does.
     const QString timeSource = m_list.index(row, FieldNotesList::ColZeit).data(Qt::ToolTipRole).toString();
     for (QWidget *widget : std::initializer_list<QWidget *>{edtDatum, edtZeit, lblLocalTime})
         widget->setToolTip(timeSource);
-    cboxTyp->ShowType(entry.GetTyp());
+    cboxTyp->ShowType(entry.logType());
     Enable();
     // A field that has the focus compares with what it shows now, not with the last entry.
     if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
@@ -280,10 +280,10 @@ void EditorPanel::leaveCode()
     m_remembered = m_remembered.toUpper();
     if (edtGCNummer->text() == m_remembered || m_row < 0)
         return;
-    TCache &entry = m_list.Entry(m_row);
-    entry.SetGCNummer(edtGCNummer->text());
+    FieldNote &entry = m_list.Entry(m_row);
+    entry.setCacheCode(edtGCNummer->text());
     // What the entry holds: the commas a field cannot keep are gone.
-    edtGCNummer->setText(entry.GetGCNummer());
+    edtGCNummer->setText(entry.cacheCode());
     m_list.EntryChanged(m_row);
     setModified();
 }
@@ -291,7 +291,7 @@ void EditorPanel::leaveCode()
 bool EditorPanel::leaveDate()
 {
     // Compared with what the entry holds: a refused text left again is checked again.
-    if (m_row < 0 || edtDatum->text() == m_list.Entry(m_row).GetDatum())
+    if (m_row < 0 || edtDatum->text() == m_list.Entry(m_row).localDate())
         return true;
     // Only a day of the calendar: any other text would go into the upload as it stands
     // and read as another time once the file is reopened.
@@ -301,9 +301,9 @@ bool EditorPanel::leaveDate()
                edtDatum);
         return false;
     }
-    TCache &entry = m_list.Entry(m_row);
-    entry.SetDatum(*date);
-    edtDatum->setText(entry.GetDatum());
+    FieldNote &entry = m_list.Entry(m_row);
+    entry.setLocalDate(*date);
+    edtDatum->setText(entry.localDate());
     m_list.EntryChanged(m_row);
     setModified();
     return true;
@@ -311,15 +311,15 @@ bool EditorPanel::leaveDate()
 
 bool EditorPanel::leaveTime()
 {
-    if (m_row < 0 || edtZeit->text() == m_list.Entry(m_row).GetKorrTime())
+    if (m_row < 0 || edtZeit->text() == m_list.Entry(m_row).localTime())
         return true;
     const QString time = CompleteTime(edtZeit->text());
-    TCache &entry = m_list.Entry(m_row);
-    if (!entry.SetKorrTime(time)) {
+    FieldNote &entry = m_list.Entry(m_row);
+    if (!entry.setLocalTime(time)) {
         refuse(UserDialogs::Kind::Error, QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(time), edtZeit);
         return false;
     }
-    edtZeit->setText(entry.GetKorrTime());
+    edtZeit->setText(entry.localTime());
     m_list.EntryChanged(m_row);
     setModified();
     return true;
@@ -372,7 +372,7 @@ void EditorPanel::applyTypeChoice()
     // The box shows "Write Note" for a device's "Write note": opening and closing it, or
     // picking the type it already has, leaves the entry's own text alone.
     const QString chosen = cboxTyp->ChosenType();
-    const QString typ = m_list.Entry(m_row).GetTyp();
+    const QString typ = m_list.Entry(m_row).logType();
     if (chosen == typ || (LogTypeIndex(chosen) != NoLogType && LogTypeIndex(chosen) == LogTypeIndex(typ)))
         return;
     m_list.ChangeType(m_row, chosen);

@@ -397,7 +397,7 @@ void FileCommands::bbtnUpdateClick()
     actCloseExecute();
 }
 
-void FileCommands::WriteIntoEveryEntry(QString (TCache::*get)() const, void (TCache::*set)(const QString &),
+void FileCommands::WriteIntoEveryEntry(QString (FieldNote::*get)() const, void (FieldNote::*set)(const QString &),
                                        const QString &text, const QString &what)
 {
     CommitEdits();
@@ -434,14 +434,14 @@ void FileCommands::WriteIntoEveryEntry(QString (TCache::*get)() const, void (TCa
 
 void FileCommands::bbtnWriteHeaderClick()
 {
-    WriteIntoEveryEntry(&TCache::GetKopf, &TCache::SetKopf,
+    WriteIntoEveryEntry(&FieldNote::header, &FieldNote::setHeader,
                         m_surroundings.currentHeader ? m_surroundings.currentHeader() : QString(),
                         QStringLiteral("Kopf"));
 }
 
 void FileCommands::bbtnWriteFooterClick()
 {
-    WriteIntoEveryEntry(&TCache::GetFuss, &TCache::SetFuss,
+    WriteIntoEveryEntry(&FieldNote::footer, &FieldNote::setFooter,
                         m_surroundings.currentFooter ? m_surroundings.currentFooter() : QString(),
                         QStringLiteral("Fuß"));
 }
@@ -452,7 +452,7 @@ void FileCommands::bbtnGCminusClick()
     const int row = m_surroundings.firstSelectedRow ? m_surroundings.firstSelectedRow() : -1;
     if (row < 0)
         return;
-    const QString code = m_list.Entry(row).GetGCNummer();
+    const QString code = m_list.Entry(row).cacheCode();
     if (UserDialogs::Ask(m_parent, Kind::Confirmation, code + QStringLiteral(" löschen ?"),
                          QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Yes)
         return;

@@ -13,7 +13,7 @@ class FieldNotesList;
 class QMenu;
 class QWidget;
 class SettingsStore;
-class TCache;
+class FieldNote;
 
 // The commands on files and on the list as a whole: import, open, save, save as, close,
 // export, the save question, recent files, "GC+", "GC-", re-sort and the write commands.
@@ -116,7 +116,7 @@ private:
     bool IsOpenAlready(const QString &path);
     // Writes a text block into every entry; what names it ("Kopf", "Fuß") in the question
     // asked before an entry's own text is replaced.
-    void WriteIntoEveryEntry(QString (TCache::*get)() const, void (TCache::*set)(const QString &),
+    void WriteIntoEveryEntry(QString (FieldNote::*get)() const, void (FieldNote::*set)(const QString &),
                              const QString &text, const QString &what);
     void BuildRecentFileMenus();
     void AddRecentFile(const QString &path);

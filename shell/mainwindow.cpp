@@ -632,7 +632,7 @@ void TfrmWDXMain::RebuildPreview()
     const int row = ListView1->FirstSelectedRow();
     if (row < 0)
         return;
-    gboxWebVorschau->setTitle(PreviewCaption(m_list->Entry(row).GetGCNummer()));
+    gboxWebVorschau->setTitle(PreviewCaption(m_list->Entry(row).cacheCode()));
     m_webArea->ShowPreview(*m_list, row, Templates());
 }
 

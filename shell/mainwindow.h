@@ -23,7 +23,7 @@ class NotesEditors;
 class SettingsWriter;
 class WindowGeometry;
 class SettingsStore;
-class TCache;
+class FieldNote;
 class TfrmEinstellungen;
 class TfrmInfo;
 class TfrmNeuGC;

@@ -166,8 +166,8 @@ void TfrmNeuGC::bbtnOKClick()
                edtDatum);
         return;
     }
-    TCache entry;
-    if (!entry.AddCache(edtGCNummer->text(), edtDatum->text(), edtZeit->text(), cboxTyp->ChosenType(),
+    FieldNote entry;
+    if (!entry.fillByHand(edtGCNummer->text(), edtDatum->text(), edtZeit->text(), cboxTyp->ChosenType(),
                         m_filter)) {
         Refuse(UserDialogs::Kind::Error,
                QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(edtZeit->text()), edtZeit);

@@ -82,7 +82,7 @@ NotesEditors::NotesEditors(FieldNotesList &list, QWidget *parent) : QGroupBox(pa
     connect(rtfNotes, &LogTextEditor::changedByUser, this, [this] {
         if (m_row < 0 || !rtfNotes->isEnabled())
             return;
-        m_list.Entry(m_row).SetNotes(rtfNotes->Text());
+        m_list.Entry(m_row).setNotes(rtfNotes->Text());
         m_list.EntryChanged(m_row);
     });
     rtfNotes->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -170,9 +170,9 @@ void NotesEditors::ShowEntry(int row)
 {
     m_row = row < m_list.Count() ? row : -1;
     const bool shown = m_row >= 0;
-    rtfKopf->SetText(shown ? m_list.Entry(m_row).GetKopf() : QString());
-    rtfNotes->SetText(shown ? m_list.Entry(m_row).GetNotes() : QString());
-    rtfFuss->SetText(shown ? m_list.Entry(m_row).GetFuss() : QString());
+    rtfKopf->SetText(shown ? m_list.Entry(m_row).header() : QString());
+    rtfNotes->SetText(shown ? m_list.Entry(m_row).notes() : QString());
+    rtfFuss->SetText(shown ? m_list.Entry(m_row).footer() : QString());
     for (LogTextEditor *edit : {rtfKopf, rtfNotes, rtfFuss})
         edit->setEnabled(shown);
 }
@@ -192,9 +192,9 @@ void NotesEditors::writeBack(LogTextEditor *editor)
     if (m_row < 0 || m_row >= m_list.Count())
         return;
     if (editor == rtfKopf)
-        m_list.Entry(m_row).SetKopf(rtfKopf->Text());
+        m_list.Entry(m_row).setHeader(rtfKopf->Text());
     else if (editor == rtfFuss)
-        m_list.Entry(m_row).SetFuss(rtfFuss->Text());
+        m_list.Entry(m_row).setFooter(rtfFuss->Text());
     else
         emit previewRequested();
 }

@@ -59,10 +59,10 @@ bool RecoveryKeeper::WriteNow()
     // leaving a field is the user's, and the entry stays as the editing rules keep it.
     const int row = m_editors.ShownRow();
     if (row >= 0 && row < m_list.Count()) {
-        TCache entry = m_list.Entry(row);
-        entry.SetKopf(m_editors.Header()->Text());
-        entry.SetNotes(m_editors.Notes()->Text());
-        entry.SetFuss(m_editors.Footer()->Text());
+        FieldNote entry = m_list.Entry(row);
+        entry.setHeader(m_editors.Header()->Text());
+        entry.setNotes(m_editors.Notes()->Text());
+        entry.setFooter(m_editors.Footer()->Text());
         lines[row + 1] = WorkingFileRecord(entry);
     }
     RecoveryState state;

@@ -13,7 +13,7 @@
 class PasswordKeeper;
 class SettingsStore;
 class TFilenameLabel;
-class TVxRegistryTimeZones;
+class ZoneTable;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -81,7 +81,7 @@ private:
     SettingsStore &m_settings;
     PasswordKeeper &m_password;
     std::function<QDateTime()> m_clock;
-    std::shared_ptr<const TVxRegistryTimeZones> RegTZ;
+    std::shared_ptr<const ZoneTable> RegTZ;
     QTimeZone m_homeZone;
     int m_siteOffset = 0;
     QString m_sitePassword;

@@ -1,6 +1,6 @@
 #include "site/logdrafts.h"
 
-#include "records/cache.h"
+#include "records/fieldnote.h"
 #include "records/logtypes.h"
 #include "timezones/localtime.h"
 
@@ -122,16 +122,16 @@ QString LogTypeOfDraft(int logTypeId)
     return QStringLiteral("Typ %1").arg(logTypeId);
 }
 
-bool IsAlreadyDraft(const TCache &entry, const std::vector<SiteDraft> &drafts)
+bool IsAlreadyDraft(const FieldNote &entry, const std::vector<SiteDraft> &drafts)
 {
-    const auto day = LocalTime::readDate(entry.GetDatumUTC());
-    const auto clock = LocalTime::readTimeOfDay(entry.GetTime());
+    const auto day = LocalTime::readDate(entry.utcDate());
+    const auto clock = LocalTime::readTimeOfDay(entry.utcTime());
     if (!day || !clock)
         return false;
-    const int type = LogTypeIndex(entry.GetTyp());
+    const int type = LogTypeIndex(entry.logType());
     for (const SiteDraft &draft : drafts) {
         const QDateTime logged = draft.loggedUtc;
-        if (draft.cacheCode.compare(entry.GetGCNummer(), Qt::CaseInsensitive) == 0 && logged.date() == *day &&
+        if (draft.cacheCode.compare(entry.cacheCode(), Qt::CaseInsensitive) == 0 && logged.date() == *day &&
             logged.time().hour() == clock->hour() && logged.time().minute() == clock->minute() &&
             LogTypeIndex(draft.logType) == type && type != NoLogType)
             return true;

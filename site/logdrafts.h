@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class TCache;
+class FieldNote;
 
 // The site's drafts: what a signed-in web client reads of the logs the site holds as drafts.
 // Read from other clients, not from a published interface; what the site changes, changes
@@ -45,4 +45,4 @@ QString LogTypeOfDraft(int logTypeId);
 
 // Whether entry's log is one of drafts already: the same code (any letter case), the same
 // UTC minute and the same log type.
-bool IsAlreadyDraft(const TCache &entry, const std::vector<SiteDraft> &drafts);
+bool IsAlreadyDraft(const FieldNote &entry, const std::vector<SiteDraft> &drafts);

@@ -2,7 +2,7 @@
 
 // Helpers the tests share.
 
-#include "records/cache.h"
+#include "records/fieldnote.h"
 #include "records/uploadrecord.h"
 #include "timezones/localtime.h"
 
@@ -43,15 +43,15 @@ inline QByteArray ContentOf(const QString &path)
 }
 
 // An entry as the device gave it: its own date and time, not yet corrected.
-inline TCache DeviceEntry(const QString &code, const QString &date, const QString &time, const QString &type,
+inline FieldNote DeviceEntry(const QString &code, const QString &date, const QString &time, const QString &type,
                           bool marked)
 {
-    TCache e;
-    e.SetGCNummer(code);
-    e.SetDatumUTC(date);
-    e.SetTime(time);
-    e.SetTyp(type);
-    e.SetAngewaehlt(marked);
+    FieldNote e;
+    e.setCacheCode(code);
+    e.setUtcDate(date);
+    e.setUtcTime(time);
+    e.setLogType(type);
+    e.setMarked(marked);
     return e;
 }
 

@@ -6,14 +6,14 @@
 #include <future>
 #include <mutex>
 
-std::shared_ptr<const TVxRegistryTimeZones> SystemZoneTable(const QDateTime &now)
+std::shared_ptr<const ZoneTable> SystemZoneTable(const QDateTime &now)
 {
     static std::mutex reading;
     static QDate readOn;
-    static std::shared_ptr<const TVxRegistryTimeZones> table;
+    static std::shared_ptr<const ZoneTable> table;
     const std::lock_guard<std::mutex> lock(reading);
     if (!table || readOn != now.date()) {
-        table = std::make_shared<const TVxRegistryTimeZones>(now);
+        table = std::make_shared<const ZoneTable>(now);
         readOn = now.date();
     }
     return table;
@@ -41,7 +41,7 @@ template <typename IdAt> int BestNameMatch(int count, IdAt idAt, const QByteArra
 
 } // namespace
 
-HomeZone WorkOutHomeZone(const TVxRegistryTimeZones &table, const QTimeZone &system, const QDateTime &now)
+HomeZone WorkOutHomeZone(const ZoneTable &table, const QTimeZone &system, const QDateTime &now)
 {
     const int byName = BestNameMatch(
         table.Count(), [&table](int i) { return table[i].EnglishName().toUtf8(); }, system.id());

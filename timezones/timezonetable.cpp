@@ -128,23 +128,23 @@ QString ZoneDisplayName(const QByteArray &id, int standardOffsetSeconds)
         .arg(name);
 }
 
-TVxRegistryTimeZone::TVxRegistryTimeZone(const QString &englishName, const QString &displayName,
+ZoneRow::ZoneRow(const QString &englishName, const QString &displayName,
                                          const ZoneDescription &zone)
     : rtzDisplayName(displayName), rtzEnglishName(englishName), rtzRegistryKey(englishName), rtzTimeZone(zone)
 {}
 
-bool TVxRegistryTimeZone::WriteAccess() const
+bool ZoneRow::WriteAccess() const
 {
     return rtzOwner ? rtzOwner->WriteAccess() : true;
 }
 
-void TVxRegistryTimeZone::WriteBack()
+void ZoneRow::WriteBack()
 {
     if (rtzOwner && !rtzOwner->Update(*this))
         rtzModified = false;
 }
 
-void TVxRegistryTimeZone::SetDisplayName(const QString &name)
+void ZoneRow::SetDisplayName(const QString &name)
 {
     rtzModified = true;
     if (name == rtzDisplayName)
@@ -153,7 +153,7 @@ void TVxRegistryTimeZone::SetDisplayName(const QString &name)
     WriteBack();
 }
 
-void TVxRegistryTimeZone::SetEnglishName(const QString &name)
+void ZoneRow::SetEnglishName(const QString &name)
 {
     rtzModified = true;
     if (name == rtzEnglishName)
@@ -162,7 +162,7 @@ void TVxRegistryTimeZone::SetEnglishName(const QString &name)
     WriteBack();
 }
 
-void TVxRegistryTimeZone::SetTimeZone(const ZoneDescription &zone)
+void ZoneRow::SetTimeZone(const ZoneDescription &zone)
 {
     rtzModified = true;
     if (SameTimeZone(zone, rtzTimeZone))
@@ -171,23 +171,23 @@ void TVxRegistryTimeZone::SetTimeZone(const ZoneDescription &zone)
     WriteBack();
 }
 
-TVxRegistryTimeZones::TVxRegistryTimeZones(const QDateTime &now)
+ZoneTable::ZoneTable(const QDateTime &now)
 {
     Reload(now);
 }
 
-TVxRegistryTimeZones::TVxRegistryTimeZones(const QList<QByteArray> &ids, const QDateTime &now) : m_ids(ids)
+ZoneTable::ZoneTable(const QList<QByteArray> &ids, const QDateTime &now) : m_ids(ids)
 {
     Reload(now);
 }
 
-void TVxRegistryTimeZones::Reload(const QDateTime &now)
+void ZoneTable::Reload(const QDateTime &now)
 {
     rtzList.clear();
     Load(m_ids.isEmpty() ? QTimeZone::availableTimeZoneIds() : m_ids, now);
 }
 
-void TVxRegistryTimeZones::Load(const QList<QByteArray> &ids, const QDateTime &now)
+void ZoneTable::Load(const QList<QByteArray> &ids, const QDateTime &now)
 {
     for (const QByteArray &id : ids) {
         const QTimeZone zone(id);
@@ -195,37 +195,37 @@ void TVxRegistryTimeZones::Load(const QList<QByteArray> &ids, const QDateTime &n
             continue;
         // The description has walked the year's changes already: its bias is the standard offset.
         const ZoneDescription description = DescribeZone(zone, now);
-        auto entry = std::make_unique<TVxRegistryTimeZone>(
+        auto entry = std::make_unique<ZoneRow>(
             QString::fromUtf8(id), ZoneDisplayName(id, -description.Bias * 60), description);
         Append(std::move(entry));
     }
 }
 
-void TVxRegistryTimeZones::Append(std::unique_ptr<TVxRegistryTimeZone> zone)
+void ZoneTable::Append(std::unique_ptr<ZoneRow> zone)
 {
     // The owner only after filling, so that filling writes nothing back.
     zone->rtzOwner = this;
     rtzList.push_back(std::move(zone));
 }
 
-bool TVxRegistryTimeZones::RefuseWrite(QString *error) const
+bool ZoneTable::RefuseWrite(QString *error) const
 {
     if (error)
         *error = rtzFullAccess ? ReadOnlyDatabaseMessage : WriteAccessNotSetMessage;
     return false;
 }
 
-bool TVxRegistryTimeZones::Add(TVxRegistryTimeZone &, QString *error)
+bool ZoneTable::Add(ZoneRow &, QString *error)
 {
     return RefuseWrite(error);
 }
 
-bool TVxRegistryTimeZones::Delete(TVxRegistryTimeZone &, QString *error)
+bool ZoneTable::Delete(ZoneRow &, QString *error)
 {
     return RefuseWrite(error);
 }
 
-bool TVxRegistryTimeZones::Update(TVxRegistryTimeZone &, QString *error)
+bool ZoneTable::Update(ZoneRow &, QString *error)
 {
     return RefuseWrite(error);
 }
@@ -249,7 +249,7 @@ QStringList ZoneNamesForDisplay(const QStringList &displayNames)
     return west + middle + east;
 }
 
-QStringList ZoneNamesForDisplay(const TVxRegistryTimeZones &table)
+QStringList ZoneNamesForDisplay(const ZoneTable &table)
 {
     QStringList names;
     for (int i = 0; i < table.Count(); ++i)
@@ -262,13 +262,13 @@ bool DaylightTimeNow(const QTimeZone &zone, const QDateTime &now)
     return zone.isValid() && zone.offsetFromUtc(now) > OffsetsOfTheYear(zone, now).standard;
 }
 
-SiteOffsetResult WorkOutSiteOffset(const TVxRegistryTimeZones &table, const ZoneDescription &home,
+SiteOffsetResult WorkOutSiteOffset(const ZoneTable &table, const ZoneDescription &home,
                                    const QByteArray &homeId, bool daylightNow)
 {
     SiteOffsetResult result;
     bool ownIdFound = false;
     for (int i = 0; i < table.Count(); ++i) {
-        const TVxRegistryTimeZone &zone = table[i];
+        const ZoneRow &zone = table[i];
         if (!SameTimeZone(zone.TimeZone(), home))
             continue;
         // Zones that agree today may have differed in the past; the home zone itself

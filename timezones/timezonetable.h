@@ -56,12 +56,12 @@ struct YearOffsets
 };
 YearOffsets OffsetsOfTheYear(const QTimeZone &zone, const QDateTime &now);
 
-class TVxRegistryTimeZones;
+class ZoneTable;
 
-class TVxRegistryTimeZone final
+class ZoneRow final
 {
 public:
-    TVxRegistryTimeZone(const QString &englishName, const QString &displayName, const ZoneDescription &zone);
+    ZoneRow(const QString &englishName, const QString &displayName, const ZoneDescription &zone);
 
     QString DisplayName() const { return rtzDisplayName; }
     QString EnglishName() const { return rtzEnglishName; }
@@ -79,63 +79,63 @@ public:
     QTimeZone Zone() const { return QTimeZone(rtzEnglishName.toUtf8()); }
 
 private:
-    friend class TVxRegistryTimeZones;
+    friend class ZoneTable;
     void WriteBack();
 
     QString rtzDisplayName;
     QString rtzEnglishName;
     bool rtzModified = false;
-    TVxRegistryTimeZones *rtzOwner = nullptr;
+    ZoneTable *rtzOwner = nullptr;
     QString rtzRegistryKey;
     ZoneDescription rtzTimeZone;
 };
 
 // Every zone of the system's time zone database, one per identifier, in the order the
 // system lists them. The database is the system's: nothing here ever changes it.
-class TVxRegistryTimeZones final
+class ZoneTable final
 {
 public:
     // Loaded at once with the rules in force at the moment now.
-    explicit TVxRegistryTimeZones(const QDateTime &now = QDateTime::currentDateTimeUtc());
+    explicit ZoneTable(const QDateTime &now = QDateTime::currentDateTimeUtc());
     // Only the zones of ids, for tests.
-    TVxRegistryTimeZones(const QList<QByteArray> &ids, const QDateTime &now);
-    TVxRegistryTimeZones(const TVxRegistryTimeZones &) = delete;
-    TVxRegistryTimeZones &operator=(const TVxRegistryTimeZones &) = delete;
+    ZoneTable(const QList<QByteArray> &ids, const QDateTime &now);
+    ZoneTable(const ZoneTable &) = delete;
+    ZoneTable &operator=(const ZoneTable &) = delete;
 
     void Reload(const QDateTime &now = QDateTime::currentDateTimeUtc());
     int Count() const { return static_cast<int>(rtzList.size()); }
-    TVxRegistryTimeZone &operator[](int i) { return *rtzList[static_cast<size_t>(i)]; }
-    const TVxRegistryTimeZone &operator[](int i) const { return *rtzList[static_cast<size_t>(i)]; }
+    ZoneRow &operator[](int i) { return *rtzList[static_cast<size_t>(i)]; }
+    const ZoneRow &operator[](int i) const { return *rtzList[static_cast<size_t>(i)]; }
 
     // A zone that is not read from the system, for tests of the display order.
-    void Append(std::unique_ptr<TVxRegistryTimeZone> zone);
+    void Append(std::unique_ptr<ZoneRow> zone);
 
     bool WriteAccess() const { return rtzFullAccess; }
     void SetWriteAccess(bool access) { rtzFullAccess = access; }
 
     // The writes of the table: without write access each refuses with
     // WriteAccessNotSetMessage; with it, the system's database is still read-only.
-    bool Add(TVxRegistryTimeZone &zone, QString *error = nullptr);
-    bool Delete(TVxRegistryTimeZone &zone, QString *error = nullptr);
-    bool Update(TVxRegistryTimeZone &zone, QString *error = nullptr);
+    bool Add(ZoneRow &zone, QString *error = nullptr);
+    bool Delete(ZoneRow &zone, QString *error = nullptr);
+    bool Update(ZoneRow &zone, QString *error = nullptr);
 
 private:
     void Load(const QList<QByteArray> &ids, const QDateTime &now);
     bool RefuseWrite(QString *error) const;
 
-    std::vector<std::unique_ptr<TVxRegistryTimeZone>> rtzList;
+    std::vector<std::unique_ptr<ZoneRow>> rtzList;
     QList<QByteArray> m_ids; // empty: all of the system's
     bool rtzFullAccess = false;
 };
 
-inline const QString WriteAccessNotSetMessage = QStringLiteral("TVxRegistryTimeZones: WriteAccess not set.");
+inline const QString WriteAccessNotSetMessage = QStringLiteral("ZoneTable: WriteAccess not set.");
 inline const QString ReadOnlyDatabaseMessage =
-    QStringLiteral("TVxRegistryTimeZones: the system's time zone database is read-only.");
+    QStringLiteral("ZoneTable: the system's time zone database is read-only.");
 
 // The display names that begin with "(", furthest west first: the west group in reverse
 // case-insensitive order, then the names without offset, then the east group.
 QStringList ZoneNamesForDisplay(const QStringList &displayNames);
-QStringList ZoneNamesForDisplay(const TVxRegistryTimeZones &table);
+QStringList ZoneNamesForDisplay(const ZoneTable &table);
 
 // Whether the zone's clocks show summer time at the moment now: an offset greater than the
 // smaller one of the year, whatever the database calls it.
@@ -150,5 +150,5 @@ struct SiteOffsetResult
 // The zone of table that is the same time zone as home; of several, the one whose
 // identifier is home's, else the last. Its offset now: its standard offset plus the
 // daylight bias while daylightNow.
-SiteOffsetResult WorkOutSiteOffset(const TVxRegistryTimeZones &table, const ZoneDescription &home,
+SiteOffsetResult WorkOutSiteOffset(const ZoneTable &table, const ZoneDescription &home,
                                    const QByteArray &homeId, bool daylightNow);

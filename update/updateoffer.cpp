@@ -41,8 +41,8 @@ void UpdateOffer::Update_TimerTimer()
 {
     Update_Timer->stop();
     m_thread =
-        new TUpdateThread(m_server, QStringLiteral(WENDRIX_VERSION), UpdateDownloadFolder(), 15000, this);
-    connect(m_thread, &TUpdateThread::checked, this, &UpdateOffer::ShowVersionCheck);
+        new VersionCheckThread(m_server, QStringLiteral(WENDRIX_VERSION), UpdateDownloadFolder(), 15000, this);
+    connect(m_thread, &VersionCheckThread::checked, this, &UpdateOffer::ShowVersionCheck);
     m_thread->start();
 }
 

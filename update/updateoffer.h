@@ -46,7 +46,7 @@ private:
     std::function<void()> m_beforeShowing;
     QTimer *Update_Timer;
     QTimer *tmrUpdDL;
-    TUpdateThread *m_thread = nullptr;
+    VersionCheckThread *m_thread = nullptr;
     TfrmUpdDL *m_dialog;
     ServerVersion m_version;
 };

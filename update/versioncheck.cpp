@@ -71,14 +71,14 @@ ServerVersion CheckServerVersion(const QString &server, const QString &own, cons
     return version;
 }
 
-TUpdateThread::TUpdateThread(const QString &server, const QString &own, const QString &folder, int timeoutMs,
+VersionCheckThread::VersionCheckThread(const QString &server, const QString &own, const QString &folder, int timeoutMs,
                              QObject *parent)
     : QThread(parent), m_server(server), m_own(own), m_folder(folder), m_timeoutMs(timeoutMs)
 {
     qRegisterMetaType<ServerVersion>();
 }
 
-void TUpdateThread::run()
+void VersionCheckThread::run()
 {
     emit checked(CheckServerVersion(m_server, m_own, m_folder, m_timeoutMs));
 }

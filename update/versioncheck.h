@@ -28,12 +28,12 @@ inline constexpr qint64 VersionFileSizeLimit = 8 * 1024;
 
 // The only background work of the program: one version check. The result reaches the
 // user-interface thread in one piece through checked().
-class TUpdateThread final : public QThread
+class VersionCheckThread final : public QThread
 {
     Q_OBJECT
 
 public:
-    TUpdateThread(const QString &server, const QString &own, const QString &folder, int timeoutMs = 15000,
+    VersionCheckThread(const QString &server, const QString &own, const QString &folder, int timeoutMs = 15000,
                   QObject *parent = nullptr);
 
 signals:

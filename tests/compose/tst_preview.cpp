@@ -25,10 +25,10 @@ PreviewContext context()
     return c;
 }
 
-TCache entry(const QString &type, const QString &date = "2016-12-05")
+FieldNote entry(const QString &type, const QString &date = "2016-12-05")
 {
-    TCache e = DeviceEntry("GC1A2B3", date, "10:15", type, true);
-    e.SetNotes("Schöne Dose [:)]");
+    FieldNote e = DeviceEntry("GC1A2B3", date, "10:15", type, true);
+    e.setNotes("Schöne Dose [:)]");
     return e;
 }
 
@@ -180,7 +180,7 @@ private slots:
     void refusesADateThatIsNoDay()
     {
         FieldNotesList list;
-        TCache e = entry("Found it", "2016-02-30");
+        FieldNote e = entry("Found it", "2016-02-30");
         list.Append(e);
         const PreviewPage page = BuildPreviewPage(list, 0, {}, context());
         QCOMPARE(page.error, QStringLiteral("'30.02.2016' ist keine gültige Datums- und Uhrzeitangabe"));

@@ -110,9 +110,9 @@ private slots:
                  qPrintable(told));
         QCOMPARE(w.site.DraftLogs().size(), 5);
         QCOMPARE(w.site.drafts.last().code, QStringLiteral("GC9NEW"));
-        QCOMPARE(w.site.drafts.last().loggedUtc, w.window->List()->Entry(w.window->List()->Count() - 1).GetDatumUTC() +
+        QCOMPARE(w.site.drafts.last().loggedUtc, w.window->List()->Entry(w.window->List()->Count() - 1).utcDate() +
                                                      u'T' +
-                                                     w.window->List()->Entry(w.window->List()->Count() - 1).GetTime() +
+                                                     w.window->List()->Entry(w.window->List()->Count() - 1).utcTime() +
                                                      QStringLiteral(":00"));
 
         // The user posted two drafts as logs on the site, so they are drafts no more; one of
@@ -123,7 +123,7 @@ private slots:
         const FieldNotesList &list = *w.window->List();
         int again = -1;
         for (int row = 0; row < list.Count(); ++row) {
-            if (list.Entry(row).GetGCNummer() == QLatin1String("GC5XK2P"))
+            if (list.Entry(row).cacheCode() == QLatin1String("GC5XK2P"))
                 again = row;
         }
         clickBox(w.window->ListView(), again);

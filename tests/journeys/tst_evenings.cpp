@@ -294,8 +294,8 @@ private slots:
         e.ClickButton("bbtnWriteHeader");
         QCOMPARE(e->StatusBarPanels()->Message(),
                  QStringLiteral("Kein Kopf gewählt: zuerst unter \"Textbausteine\" einen wählen."));
-        QCOMPARE(e.List().Entry(1).GetKopf(), QStringLiteral("eigener Kopf"));
-        QCOMPARE(e.List().Entry(0).GetKopf(), QString());
+        QCOMPARE(e.List().Entry(1).header(), QStringLiteral("eigener Kopf"));
+        QCOMPARE(e.List().Entry(0).header(), QString());
     }
 
     // After an import, a working file opened: its entries join, or the import is closed
@@ -367,7 +367,7 @@ private slots:
                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         }
         QVERIFY(e->isVisible());
-        QCOMPARE(e.List().Entry(0).GetNotes(), QStringLiteral("Schoene Dose und ein Kaffee"));
+        QCOMPARE(e.List().Entry(0).notes(), QStringLiteral("Schoene Dose und ein Kaffee"));
         QVERIFY(QFile::exists(RecoveryCopyPath()));
         {
             UserDialogs::Script script;
@@ -439,7 +439,7 @@ private slots:
                      QStringLiteral("Kein Datum / Falsches Datumsformat !!!"));
             QCOMPARE(date->text(), typo);
             QTRY_VERIFY(date->hasFocus());
-            QCOMPARE(e.List().Entry(0).GetDatum(), QStringLiteral("2016-09-25"));
+            QCOMPARE(e.List().Entry(0).localDate(), QStringLiteral("2016-09-25"));
         }
         {
             // Corrected: the evening before, late (still the first entry by time).

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Whatever loads must save and load back equal.
     FieldNotesList list;
     list.SetRunningNumber(content.runningNumber.value_or(0));
-    for (TCache &entry : content.entries)
+    for (FieldNote &entry : content.entries)
         list.Append(std::move(entry));
     const QByteArray saved = EncodeWorkingFile(BuildWorkingFile(list));
     const WorkingFileContent again = ParseWorkingFile(saved);
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     FieldNotesList reloaded;
     reloaded.SetRunningNumber(again.runningNumber.value_or(0));
-    for (const TCache &entry : again.entries)
+    for (const FieldNote &entry : again.entries)
         reloaded.Append(entry);
     if (EncodeWorkingFile(BuildWorkingFile(reloaded)) != saved)
         __builtin_trap();

@@ -9,19 +9,19 @@
 
 namespace {
 
-TCache entry(const QString &code, const QString &type, bool marked, const QString &notes = QString())
+FieldNote entry(const QString &code, const QString &type, bool marked, const QString &notes = QString())
 {
-    TCache e = DeviceEntry(code, "2016-09-25", "10:15", type, marked);
-    e.SetNotes(notes);
+    FieldNote e = DeviceEntry(code, "2016-09-25", "10:15", type, marked);
+    e.setNotes(notes);
     return e;
 }
 
 // The entries as given, in this order, marks untouched by any fill.
-void fill(FieldNotesList &list, std::vector<TCache> entries, int runningNumber = 100)
+void fill(FieldNotesList &list, std::vector<FieldNote> entries, int runningNumber = 100)
 {
     list.SetRunningNumber(runningNumber);
-    for (TCache &e : entries) {
-        e.CorrectTime();
+    for (FieldNote &e : entries) {
+        e.deriveLocalTime();
         list.Append(std::move(e));
     }
 }
@@ -149,9 +149,9 @@ private slots:
         QFETCH(QString, fuss);
         QFETCH(QString, found);
         QFETCH(QString, text);
-        TCache e = entry("GC1A2B3", type, true, notes);
-        e.SetKopf(kopf);
-        e.SetFuss(fuss);
+        FieldNote e = entry("GC1A2B3", type, true, notes);
+        e.setHeader(kopf);
+        e.setFooter(fuss);
         FieldNotesList list;
         fill(list, {e});
         const QStringList lines = ComposeUploadLines(list, {found, "NF {Zähler}"}, false);
@@ -163,9 +163,9 @@ private slots:
     {
         // 22:30 UTC is 00:30 the next day at UTC+2: the line keeps the device's moment,
         // the placeholders show the local one.
-        TCache e = entry("GC1", "Found it", true);
-        e.SetDatumUTC("2016-12-31");
-        e.SetTime("22:30");
+        FieldNote e = entry("GC1", "Found it", true);
+        e.setUtcDate("2016-12-31");
+        e.setUtcTime("22:30");
         FieldNotesList list;
         fill(list, {e});
         QCOMPARE(ComposeUploadLines(list, {"{Datum} {Zeit}", ""}, false),
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(named, leftOut);
         QCOMPARE(upload.rows.size(), upload.lines.size());
         for (int i = 0; i < upload.rows.size(); ++i)
-            QVERIFY(upload.lines[i].startsWith(list.Entry(upload.rows[i]).GetGCNummer() + u','));
+            QVERIFY(upload.lines[i].startsWith(list.Entry(upload.rows[i]).cacheCode() + u','));
         QCOMPARE(LeftOutDetails(UploadSite(site), upload.leftOut),
                  QStringLiteral("Nicht in der Upload-Datei für %1:\r").arg(SiteLabel(UploadSite(site))) +
                      leftOut.join(u'\r'));

@@ -10,9 +10,9 @@
 namespace {
 
 // Entries written as "code type mark", for example "A Found it 1"; all on one day, in order.
-std::vector<TCache> entries(const QStringList &descriptions)
+std::vector<FieldNote> entries(const QStringList &descriptions)
 {
-    std::vector<TCache> list;
+    std::vector<FieldNote> list;
     int minute = 0;
     for (const QString &line : descriptions) {
         const qsizetype firstBlank = line.indexOf(QLatin1Char(' '));
@@ -30,7 +30,7 @@ QStringList codes(const FieldNotesList &list)
 {
     QStringList result;
     for (int i = 0; i < list.Count(); ++i)
-        result << list.Entry(i).GetGCNummer();
+        result << list.Entry(i).cacheCode();
     return result;
 }
 
@@ -46,21 +46,21 @@ QString marks(const FieldNotesList &list)
 {
     QString result;
     for (int i = 0; i < list.Count(); ++i)
-        result += list.Entry(i).GetAngewaehlt() ? QLatin1Char('1') : QLatin1Char('0');
+        result += list.Entry(i).isMarked() ? QLatin1Char('1') : QLatin1Char('0');
     return result;
 }
 
 // The two exchange passes, literally, on the texts.
-void referenceSort(std::vector<TCache> &e)
+void referenceSort(std::vector<FieldNote> &e)
 {
     const size_t n = e.size();
     for (size_t i = 0; i + 1 < n; ++i)
         for (size_t j = i + 1; j < n; ++j)
-            if (e[i].GetDatumUTC() > e[j].GetDatumUTC())
+            if (e[i].utcDate() > e[j].utcDate())
                 std::swap(e[i], e[j]);
     for (size_t i = 0; i + 1 < n; ++i)
         for (size_t j = i + 1; j < n; ++j)
-            if (e[i].GetDatumUTC() == e[j].GetDatumUTC() && e[i].GetTime() > e[j].GetTime())
+            if (e[i].utcDate() == e[j].utcDate() && e[i].utcTime() > e[j].utcTime())
                 std::swap(e[i], e[j]);
 }
 
@@ -121,7 +121,7 @@ private slots:
         QFETCH(int, days);
         QFETCH(int, times);
         QRandomGenerator random(4711 + count);
-        std::vector<TCache> input;
+        std::vector<FieldNote> input;
         for (int k = 0; k < count; ++k) {
             // Texts that are no dates or times sort by their characters as well.
             const QString date = random.bounded(20) == 0
@@ -130,16 +130,16 @@ private slots:
             const QString time = QStringLiteral("1%1:00").arg(random.bounded(times));
             input.push_back(DeviceEntry(QStringLiteral("GC%1").arg(k), date, time, "Found it", true));
         }
-        std::vector<TCache> expected = input;
+        std::vector<FieldNote> expected = input;
         referenceSort(expected);
 
         FieldNotesList list;
-        for (TCache &e : input)
+        for (FieldNote &e : input)
             list.Append(std::move(e));
         list.Sort();
         QStringList expectedCodes;
-        for (const TCache &e : expected)
-            expectedCodes << e.GetGCNummer();
+        for (const FieldNote &e : expected)
+            expectedCodes << e.cacheCode();
         QCOMPARE(codes(list), expectedCodes);
     }
 
@@ -150,12 +150,12 @@ private slots:
         list.ReplaceEntries({DeviceEntry("LATE", "2016-12-31", "22:30", "Found it", true),
                              DeviceEntry("EARLY", "2017-01-01", "00:10", "Found it", true)});
         QCOMPARE(codes(list), (QStringList{"LATE", "EARLY"}));
-        QCOMPARE(list.Entry(0).GetDatum(), QStringLiteral("2017-01-01"));
-        QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("00:30"));
+        QCOMPARE(list.Entry(0).localDate(), QStringLiteral("2017-01-01"));
+        QCOMPARE(list.Entry(0).localTime(), QStringLiteral("00:30"));
         list.Sort();
         list.CorrectAllTimes();
         QCOMPARE(codes(list), (QStringList{"LATE", "EARLY"}));
-        QCOMPARE(list.Entry(0).GetDatum(), QStringLiteral("2017-01-01"));
+        QCOMPARE(list.Entry(0).localDate(), QStringLiteral("2017-01-01"));
     }
 
     void fillTicksAndCounts_data()
@@ -223,7 +223,7 @@ private slots:
     {
         FieldNotesList list;
         list.ReplaceEntries({DeviceEntry("GC1", "2016-12-31", "22:30", "found it", true)});
-        list.Entry(0).SetNotes("Zeile 1\r\nZeile 2");
+        list.Entry(0).setNotes("Zeile 1\r\nZeile 2");
         list.EntryChanged(0);
         auto cell = [&list](int column, int role = Qt::DisplayRole) {
             return list.index(0, column).data(role);
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(cell(2), QString());
         QCOMPARE(cell(2, Qt::ToolTipRole), QString());
         // An entry whose time the user changed is another visit.
-        QVERIFY(list.Entry(0).SetKorrTime("12:16"));
+        QVERIFY(list.Entry(0).setLocalTime("12:16"));
         QCOMPARE(cell(0), QString());
         LocalTime::resetUserZone();
     }
@@ -283,7 +283,7 @@ private slots:
         QSignalSpy modified(&list, &FieldNotesList::modifiedChanged);
 
         QVERIFY(list.setData(list.index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
-        QVERIFY(!list.Entry(0).GetAngewaehlt());
+        QVERIFY(!list.Entry(0).isMarked());
         QCOMPARE(list.EndNumber(), 100);
         QCOMPARE(checked.count(), 1);
         QCOMPARE(checked.takeFirst().at(0).toInt(), 0);
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(list.EndNumber(), 99); // may fall below the running number
 
         list.setData(list.index(2, 0), Qt::Checked, Qt::CheckStateRole);
-        QVERIFY(list.Entry(2).GetAngewaehlt());
+        QVERIFY(list.Entry(2).isMarked());
         QCOMPARE(list.EndNumber(), 99); // no find
         QCOMPARE(list.LoggableCount(), 2);
     }
@@ -304,10 +304,10 @@ private slots:
         list.SetRunningNumber(100);
         list.ReplaceEntries(entries({"A Found it 1"}));
         list.setData(list.index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
-        QVERIFY(!list.Entry(0).GetAngewaehlt());
+        QVERIFY(!list.Entry(0).isMarked());
         QCOMPARE(list.EndNumber(), 100);
         list.setData(list.index(0, 0), Qt::Checked, Qt::CheckStateRole);
-        QVERIFY(list.Entry(0).GetAngewaehlt());
+        QVERIFY(list.Entry(0).isMarked());
         QCOMPARE(list.EndNumber(), 100);
     }
 
@@ -349,7 +349,7 @@ private slots:
             list.ItemChecked(row, true);
         list.SetModified(false);
         list.ChangeType(row, to);
-        QCOMPARE(list.Entry(row).GetTyp(), to);
+        QCOMPARE(list.Entry(row).logType(), to);
         QCOMPARE(list.LoggableCount(), loggable);
         QCOMPARE(list.CountedFinds(), counted);
         QCOMPARE(list.index(row, 0).data(FieldNotesList::TypeIndexRole).toInt(), LogTypeIndex(to));
@@ -382,7 +382,7 @@ private slots:
         FieldNotesList list;
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         list.ReplaceEntries(entries({"A Found it 1", "B Write Note 0", "C Attended 1"}));
-        TCache added = DeviceEntry("E", "2016-09-24", "09:00", "Found it", true);
+        FieldNote added = DeviceEntry("E", "2016-09-24", "09:00", "Found it", true);
         list.Append(added);
         list.SortCorrectAndFill();
         list.setData(list.index(1, 0), Qt::Unchecked, Qt::CheckStateRole);

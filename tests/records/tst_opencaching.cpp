@@ -74,11 +74,11 @@ std::optional<QList<OcLog>> readAsOpencaching(const QByteArray &bytes)
     return logs;
 }
 
-TCache entry(const QString &code, const QString &type, const QString &notes = QString())
+FieldNote entry(const QString &code, const QString &type, const QString &notes = QString())
 {
-    TCache e = DeviceEntry(code, "2016-09-25", "10:15", type, true);
-    e.SetNotes(notes);
-    e.CorrectTime();
+    FieldNote e = DeviceEntry(code, "2016-09-25", "10:15", type, true);
+    e.setNotes(notes);
+    e.deriveLocalTime();
     return e;
 }
 
@@ -150,8 +150,8 @@ private slots:
         const TemplateTexts templates{"{Kopf}\r\n\r\n{Individuell}\r\n\r\n{Fuss}",
                                       "{Kopf}\r\n\r\n{Individuell}\r\n\r\n{Fuss}"};
         const bool withBlocks = ocText.startsWith("Kopf");
-        list.Entry(0).SetKopf(withBlocks ? QStringLiteral("Kopf") : QString());
-        list.Entry(0).SetFuss(withBlocks ? QStringLiteral("Fuß") : QString());
+        list.Entry(0).setHeader(withBlocks ? QStringLiteral("Kopf") : QString());
+        list.Entry(0).setFooter(withBlocks ? QStringLiteral("Fuß") : QString());
         const SiteUpload upload = ComposeSiteUpload(list, templates, UploadSite::Opencaching);
         QCOMPARE(upload.leftOut.size(), 0);
         const std::optional<QList<OcLog>> logs = readAsOpencaching(EncodeSiteUpload(UploadSite::Opencaching, upload.lines));

@@ -26,7 +26,7 @@ const QDateTime NextEvening(QDate(2016, 9, 26), QTime(21, 0), Qt::UTC);
 // Three visits as the device gives them; the code of the second in small letters.
 void fill(FieldNotesList &list)
 {
-    std::vector<TCache> entries;
+    std::vector<FieldNote> entries;
     entries.push_back(DeviceEntry("GC1AAA", "2016-09-25", "10:15", "Found it", true));
     entries.push_back(DeviceEntry("oc2bbb", "2016-09-25", "11:40", "Didn't find it", true));
     entries.push_back(DeviceEntry("GC3CCC", "2016-09-25", "12:30", "Write note", true));

@@ -26,16 +26,16 @@ QByteArray encoded(const QString &text, const QString &encoding)
     return encoder.encode(text);
 }
 
-QStringList fields(const TCache &e)
+QStringList fields(const FieldNote &e)
 {
-    return {e.GetGCNummer(), e.GetDatumUTC(), e.GetTime(), e.GetTyp(), e.GetNotes()};
+    return {e.cacheCode(), e.utcDate(), e.utcTime(), e.logType(), e.notes()};
 }
 
 QList<QStringList> parsed(const QByteArray &bytes)
 {
     const VisitsFileContent content = ParseVisitsFile(bytes, TypeFilter{});
     QList<QStringList> result;
-    for (const TCache &e : content.entries)
+    for (const FieldNote &e : content.entries)
         result << fields(e);
     return result;
 }
@@ -119,8 +119,8 @@ private slots:
         const VisitsFileContent content = ParseVisitsFile(bytes, TypeFilter{});
         QVERIFY(content.error.isEmpty());
         QStringList actual;
-        for (const TCache &e : content.entries)
-            actual << e.GetGCNummer();
+        for (const FieldNote &e : content.entries)
+            actual << e.cacheCode();
         QCOMPARE(actual, codes);
         QCOMPARE(content.skippedLines, 0);
     }
@@ -176,8 +176,8 @@ private slots:
             const VisitsFileContent content =
                 ParseVisitsFile(encoded(text, QLatin1String(encoding)), TypeFilter{});
             QStringList actual;
-            for (const TCache &e : content.entries)
-                actual << e.GetNotes();
+            for (const FieldNote &e : content.entries)
+                actual << e.notes();
             QCOMPARE(actual, notes);
             QCOMPARE(content.skippedLines, 0);
         }
@@ -210,17 +210,17 @@ private slots:
                     "UTF-16LE"));
         FieldNotesList list;
         list.SetRunningNumber(100);
-        list.ReplaceEntries({TCache()});
+        list.ReplaceEntries({FieldNote()});
         list.SetModified(true);
         const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
         QVERIFY(outcome.error.isEmpty());
         QVERIFY(outcome.information.isEmpty());
         QCOMPARE(list.Count(), 3);
-        QCOMPARE(list.Entry(0).GetGCNummer(), QStringLiteral("GC3"));
-        QCOMPARE(list.Entry(0).GetDatum(), QStringLiteral("2016-12-31"));
-        QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("23:00"));
-        QCOMPARE(list.Entry(1).GetDatum(), QStringLiteral("2017-01-01"));
-        QCOMPARE(list.Entry(1).GetKorrTime(), QStringLiteral("00:30"));
+        QCOMPARE(list.Entry(0).cacheCode(), QStringLiteral("GC3"));
+        QCOMPARE(list.Entry(0).localDate(), QStringLiteral("2016-12-31"));
+        QCOMPARE(list.Entry(0).localTime(), QStringLiteral("23:00"));
+        QCOMPARE(list.Entry(1).localDate(), QStringLiteral("2017-01-01"));
+        QCOMPARE(list.Entry(1).localTime(), QStringLiteral("00:30"));
         QCOMPARE(list.LoggableCount(), 2);
         QCOMPARE(list.EndNumber(), 101);
         QCOMPARE(list.CurrentFile(), path);
@@ -329,10 +329,10 @@ private slots:
         QCOMPARE(outcome.deviceTimes, tooltip.isEmpty() ? 0 : 1);
         // The empty code is skipped and told; the other visit keeps the zone's time.
         QCOMPARE(outcome.information, SkippedDeviceLogsMessage(1));
-        QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("12:00"));
-        const TCache &entry = list.Entry(1);
-        QCOMPARE(entry.GetDatum(), day);
-        QCOMPARE(entry.GetKorrTime(), time);
+        QCOMPARE(list.Entry(0).localTime(), QStringLiteral("12:00"));
+        const FieldNote &entry = list.Entry(1);
+        QCOMPARE(entry.localDate(), day);
+        QCOMPARE(entry.localTime(), time);
         QCOMPARE(list.index(1, FieldNotesList::ColZeit).data(Qt::ToolTipRole).toString(), tooltip);
         QCOMPARE(list.index(1, FieldNotesList::ColDatum).data(Qt::ToolTipRole).toString(), tooltip);
         // The log text names the local day and time; the line itself stays in UTC.
@@ -364,9 +364,9 @@ private slots:
         QCOMPARE(outcome.deviceTimes, 3);
         QStringList rows;
         for (int i = 0; i < list.Count(); ++i) {
-            const TCache &e = list.Entry(i);
-            rows << QStringList{e.GetGCNummer(),  e.GetDatum(), e.GetKorrTime(), e.GetDatumUTC(), e.GetTime(),
-                                e.GetTyp(),       e.GetNotes(), e.GetAngewaehlt() ? "1" : "0"}
+            const FieldNote &e = list.Entry(i);
+            rows << QStringList{e.cacheCode(),  e.localDate(), e.localTime(), e.utcDate(), e.utcTime(),
+                                e.logType(),       e.notes(), e.isMarked() ? "1" : "0"}
                         .join(u' ');
         }
         QCOMPARE(rows, (QStringList{"GC1A 2024-06-14 10:00 2024-06-14 08:00 Needs Maintenance  0",
@@ -413,7 +413,7 @@ private slots:
                                                     .arg(QDir::toNativeSeparators(dir.filePath("geocache_logs.xml")))),
                  qPrintable(outcome.information));
         QVERIFY(outcome.information.endsWith(QStringLiteral("\rDie Ortszeiten kommen aus der eingestellten Zeitzone.")));
-        QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("05:40"));
+        QCOMPARE(list.Entry(0).localTime(), QStringLiteral("05:40"));
         LocalTime::resetUserZone();
     }
 
@@ -475,14 +475,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = bytes.isNull() ? dir.filePath(name) : WriteTestFile(dir.filePath(name), bytes);
         FieldNotesList list;
-        list.ReplaceEntries({TCache()});
-        list.Entry(0).SetGCNummer("GCHELD");
+        list.ReplaceEntries({FieldNote()});
+        list.Entry(0).setCacheCode("GCHELD");
         list.SetCurrentFile("/home/user/GCTemp_alt.txt", CurrentFileKind::WorkingFile);
         list.SetModified(true);
         const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
         QCOMPARE(outcome.error, message.contains(QLatin1String("%1")) ? message.arg(path) : message);
         QCOMPARE(list.Count(), 1);
-        QCOMPARE(list.Entry(0).GetGCNummer(), QStringLiteral("GCHELD"));
+        QCOMPARE(list.Entry(0).cacheCode(), QStringLiteral("GCHELD"));
         QCOMPARE(list.CurrentFile(), QStringLiteral("/home/user/GCTemp_alt.txt"));
         QCOMPARE(list.CurrentKind(), CurrentFileKind::WorkingFile);
         QVERIFY(list.IsModified());
@@ -532,8 +532,8 @@ private slots:
         const VisitsImportOutcome outcome = ImportVisitsFile(list, path);
         QVERIFY(outcome.error.isEmpty());
         QCOMPARE(list.Count(), 14000);
-        QCOMPARE(list.Entry(0).GetGCNummer(), QStringLiteral("GC00000"));
-        QCOMPARE(list.Entry(13999).GetNotes(), QStringLiteral("Notiz 13999"));
+        QCOMPARE(list.Entry(0).cacheCode(), QStringLiteral("GC00000"));
+        QCOMPARE(list.Entry(13999).notes(), QStringLiteral("Notiz 13999"));
         QCOMPARE(list.LoggableCount(), 12000);
         QCOMPARE(list.EndNumber(), 1 + 12000 - 1);
     }

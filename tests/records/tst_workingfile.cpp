@@ -14,10 +14,10 @@
 
 namespace {
 
-QString fieldsOf(const TCache &e)
+QString fieldsOf(const FieldNote &e)
 {
-    return QStringList{e.GetGCNummer(), e.GetDatumUTC(), e.GetTime(), e.GetTyp(),
-                       e.GetKopf(),     e.GetNotes(),    e.GetFuss(), e.GetAngewaehlt() ? "1" : "0"}
+    return QStringList{e.cacheCode(), e.utcDate(), e.utcTime(), e.logType(),
+                       e.header(),     e.notes(),    e.footer(), e.isMarked() ? "1" : "0"}
         .join(QLatin1Char('|'));
 }
 
@@ -43,11 +43,11 @@ private slots:
     {
         FieldNotesList list;
         list.SetRunningNumber(-3);
-        TCache a = DeviceEntry("GC1A2B3", "2016-09-25", "10:15", "Found it", true);
-        a.SetKopf("Hallo");
-        a.SetNotes("Zeile 1\r\n\r\nZeile 3");
-        TCache b = DeviceEntry("GC4D5E6", "2016-09-25", "11:00", "Didn't find it", false);
-        b.SetFuss("Grüße");
+        FieldNote a = DeviceEntry("GC1A2B3", "2016-09-25", "10:15", "Found it", true);
+        a.setHeader("Hallo");
+        a.setNotes("Zeile 1\r\n\r\nZeile 3");
+        FieldNote b = DeviceEntry("GC4D5E6", "2016-09-25", "11:00", "Didn't find it", false);
+        b.setFooter("Grüße");
         list.Append(a);
         list.Append(b);
         const QByteArray expected =
@@ -65,12 +65,12 @@ private slots:
     void keepsTheDevicesOffset()
     {
         FieldNotesList list;
-        TCache trip = DeviceEntry("GC2NY", "2024-06-16", "03:40", "Found it", true);
-        trip.SetDeviceOffset(-4 * 3600);
-        TCache home = DeviceEntry("GC3HOME", "2024-06-16", "12:00", "Found it", false);
+        FieldNote trip = DeviceEntry("GC2NY", "2024-06-16", "03:40", "Found it", true);
+        trip.setDeviceOffset(-4 * 3600);
+        FieldNote home = DeviceEntry("GC3HOME", "2024-06-16", "12:00", "Found it", false);
         list.ReplaceEntries({trip, home});
-        QCOMPARE(list.Entry(0).GetDatum(), QStringLiteral("2024-06-15"));
-        QCOMPARE(list.Entry(0).GetKorrTime(), QStringLiteral("23:40"));
+        QCOMPARE(list.Entry(0).localDate(), QStringLiteral("2024-06-15"));
+        QCOMPARE(list.Entry(0).localTime(), QStringLiteral("23:40"));
         const QStringList lines = BuildWorkingFile(list);
         QCOMPARE(lines[1], QStringLiteral("\x02GC2NY,2024-06-16-04:00,03:40,Found it,\x02\x03\x02\x03\x02\x03"
                                           "1"));
@@ -80,20 +80,20 @@ private slots:
         const WorkingFileContent read = ParseWorkingFile(EncodeWorkingFile(lines));
         QCOMPARE(read.error, QString());
         FieldNotesList loaded;
-        for (const TCache &entry : read.entries)
+        for (const FieldNote &entry : read.entries)
             loaded.Append(entry);
         loaded.SortCorrectAndFill();
-        QCOMPARE(loaded.Entry(0).GetDeviceOffset(), std::optional<int>(-4 * 3600));
-        QCOMPARE(loaded.Entry(0).GetDatum(), QStringLiteral("2024-06-15"));
-        QCOMPARE(loaded.Entry(0).GetKorrTime(), QStringLiteral("23:40"));
-        QCOMPARE(loaded.Entry(1).GetDeviceOffset(), std::nullopt);
+        QCOMPARE(loaded.Entry(0).deviceOffset(), std::optional<int>(-4 * 3600));
+        QCOMPARE(loaded.Entry(0).localDate(), QStringLiteral("2024-06-15"));
+        QCOMPARE(loaded.Entry(0).localTime(), QStringLiteral("23:40"));
+        QCOMPARE(loaded.Entry(1).deviceOffset(), std::nullopt);
         QCOMPARE(BuildWorkingFile(loaded), lines);
 
         // Today's reader, as it stood before: four comma fields, each cut to its width, then
         // the three texts and the mark. The date is the date, the mark the mark.
         const QString record = lines[1].mid(1);
         const QStringList fields = record.split(u',');
-        QCOMPARE(fields[1].left(TCache::DateWidth), QStringLiteral("2024-06-16"));
+        QCOMPARE(fields[1].left(FieldNote::DateWidth), QStringLiteral("2024-06-16"));
         QCOMPARE(fields[2], QStringLiteral("03:40"));
         QVERIFY(record.endsWith(QStringLiteral("\x03" "1")));
         // And the offset stays out of the upload line.
@@ -104,8 +104,8 @@ private slots:
     void writesUtf8WhenTheCodePageCannotHoldIt()
     {
         FieldNotesList list;
-        TCache a = DeviceEntry("GC1", "2016-09-25", "10:15", "Found it", true);
-        a.SetNotes("Dziękuję – ł");
+        FieldNote a = DeviceEntry("GC1", "2016-09-25", "10:15", "Found it", true);
+        a.setNotes("Dziękuję – ł");
         list.Append(a);
         const QByteArray bytes = EncodeWorkingFile(BuildWorkingFile(list));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF\x02"
@@ -133,10 +133,10 @@ private slots:
         QTemporaryDir dir;
         FieldNotesList list;
         list.SetRunningNumber(1234);
-        TCache a = DeviceEntry("GC1A2B3", "2016-12-31", "22:30", "Found it", true);
-        a.SetKopf("Kopf,\r\nzweite Zeile");
-        a.SetNotes(notes);
-        a.SetFuss("Fuß " + notes);
+        FieldNote a = DeviceEntry("GC1A2B3", "2016-12-31", "22:30", "Found it", true);
+        a.setHeader("Kopf,\r\nzweite Zeile");
+        a.setNotes(notes);
+        a.setFooter("Fuß " + notes);
         list.Append(a);
         list.Append(DeviceEntry("GCZZZZ", "2016-12-31", "23:59", "Owner Maintenance", true));
         list.Append(DeviceEntry("GC4D5E6", "2017-01-01", "08:00", "Write Note", false));
@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(fieldsOf(loaded), before);
         QCOMPARE(loaded.RunningNumber(), 1234);
         // The first visit is already the next local day: reopening never moves it again.
-        QCOMPARE(loaded.Entry(0).GetDatum(), QStringLiteral("2017-01-01"));
-        QCOMPARE(loaded.Entry(0).GetKorrTime(), QStringLiteral("00:30"));
+        QCOMPARE(loaded.Entry(0).localDate(), QStringLiteral("2017-01-01"));
+        QCOMPARE(loaded.Entry(0).localTime(), QStringLiteral("00:30"));
 
         QCOMPARE(SaveWorkingFile(loaded, dir.filePath("again.txt")), QString());
         QCOMPARE(ContentOf(dir.filePath("again.txt")), ContentOf(path));
@@ -166,7 +166,7 @@ private slots:
         const WorkingFileContent content = ParseWorkingFile(bytes);
         QCOMPARE(content.error, QString());
         QCOMPARE(content.entries.size(), size_t(1));
-        QCOMPARE(content.entries[0].GetNotes(), QStringLiteral("a\r\nb\r\nc"));
+        QCOMPARE(content.entries[0].notes(), QStringLiteral("a\r\nb\r\nc"));
     }
 
     void readsByByteOrderMark_data()
@@ -188,7 +188,7 @@ private slots:
         const WorkingFileContent content = ParseWorkingFile(bytes);
         QCOMPARE(content.error, QString());
         QCOMPARE(content.runningNumber, std::optional<int>(7));
-        QCOMPARE(content.entries.at(0).GetNotes(), QStringLiteral("Dzięki"));
+        QCOMPARE(content.entries.at(0).notes(), QStringLiteral("Dzięki"));
     }
 
     void readsHeaderAndRecords_data()
@@ -227,8 +227,8 @@ private slots:
         QCOMPARE(content.error, QString());
         QCOMPARE(content.runningNumber, std::optional<int>(runningNumber));
         QStringList actual;
-        for (const TCache &e : content.entries)
-            actual << e.GetGCNummer();
+        for (const FieldNote &e : content.entries)
+            actual << e.cacheCode();
         QCOMPARE(actual, codes);
     }
 

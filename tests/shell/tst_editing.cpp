@@ -145,7 +145,7 @@ private slots:
         QFETCH(QString, message);
         Window w;
         import(w);
-        QCOMPARE(w.list().Entry(0).GetGCNummer(), QStringLiteral("GC1A2B3"));
+        QCOMPARE(w.list().Entry(0).cacheCode(), QStringLiteral("GC1A2B3"));
         QVERIFY(!w.list().IsModified());
         UserDialogs::Script script;
         if (!message.isEmpty())
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(w.list().IsModified(), modified);
         QCOMPARE(script.questions.value(0).text, message);
         if (field == "edtZeit" && modified) // the device time follows the local time
-            QCOMPARE(w.list().Entry(0).GetTime(),
+            QCOMPARE(w.list().Entry(0).utcTime(),
                      QTime::fromString(shown, "hh:mm").addSecs(-7200).toString("hh:mm"));
         if (message.isEmpty())
             return;
@@ -177,7 +177,7 @@ private slots:
         script.ChooseFile(m_folder->filePath("GCTemp.txt"));
         w.window->actSaveExecute();
         QCOMPARE(script.questions.size(), 3);
-        QCOMPARE(w.list().Entry(0).GetDatum() + u' ' + w.list().Entry(0).GetKorrTime(),
+        QCOMPARE(w.list().Entry(0).localDate() + u' ' + w.list().Entry(0).localTime(),
                  QStringLiteral("2016-09-25 12:15"));
     }
 
@@ -208,7 +208,7 @@ private slots:
         time->selectAll();
         QTest::keyClicks(time, "22:10");
         QTest::keyClick(time, Qt::Key_Tab);
-        QCOMPARE(w.list().Entry(1).GetTime(), QStringLiteral("02:10"));
+        QCOMPARE(w.list().Entry(1).utcTime(), QStringLiteral("02:10"));
     }
 
     void typeChoiceCountsWhenTheListCloses()
@@ -222,7 +222,7 @@ private slots:
         types->setFocus(Qt::TabFocusReason);
         QTest::keyClick(types, Qt::Key_Down);
         QCOMPARE(types->currentText(), QStringLiteral("Didn't find it"));
-        QCOMPARE(w.list().Entry(0).GetTyp(), QStringLiteral("Found it"));
+        QCOMPARE(w.list().Entry(0).logType(), QStringLiteral("Found it"));
         QVERIFY(!w.list().IsModified());
         // Chosen from the list, the type reaches the entry, its row and the counters.
         types->showPopup();
@@ -231,7 +231,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualRect(types->model()->index(2, 0)).center());
         QTRY_VERIFY(!types->view()->isVisible());
-        QTRY_COMPARE(w.list().Entry(0).GetTyp(), QStringLiteral("Write Note"));
+        QTRY_COMPARE(w.list().Entry(0).logType(), QStringLiteral("Write Note"));
         QCOMPARE(w.list().index(0, FieldNotesList::ColTyp).data().toString(), QStringLiteral("Write Note"));
         QCOMPARE(text(*w, "lblAnzLogCaches"), QStringLiteral(" 2 "));
         QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("1"));
@@ -338,7 +338,7 @@ private slots:
         notes->setFocus(Qt::MouseFocusReason);
         notes->moveCursor(QTextCursor::End);
         QTest::keyClicks(notes, "!");
-        QCOMPARE(w.list().Entry(0).GetNotes(), QStringLiteral("Dziękuję! Było miło – ł ę ś!"));
+        QCOMPARE(w.list().Entry(0).notes(), QStringLiteral("Dziękuję! Było miło – ł ę ś!"));
         QCOMPARE(w.list().index(0, FieldNotesList::ColNotes).data().toString(), QStringLiteral("Dziękuję! Było miło – ł ę ś!"));
         QVERIFY(w.list().IsModified());
 
@@ -348,9 +348,9 @@ private slots:
         QTest::keyClick(header, Qt::Key_Return);
         QTest::keyClicks(header, "zwei");
         QCOMPARE(header->toPlainText(), QStringLiteral("Hallo 'Team'\nzwei"));
-        QCOMPARE(w.list().Entry(0).GetKopf(), QString());
+        QCOMPARE(w.list().Entry(0).header(), QString());
         editor(w, "rtfFuss")->setFocus(Qt::TabFocusReason);
-        QCOMPARE(w.list().Entry(0).GetKopf(), QStringLiteral("Hallo 'Team'\r\nzwei"));
+        QCOMPARE(w.list().Entry(0).header(), QStringLiteral("Hallo 'Team'\r\nzwei"));
 
         // Another entry fills the editors without counting as a change.
         w.list().SetModified(false);
@@ -441,10 +441,10 @@ private slots:
         QCOMPARE(w.list().Count(), 9);
         QStringList values;
         for (int i = 0; i < w.list().Count(); ++i) {
-            const TCache &entry = w.list().Entry(i);
-            values << (field == "edtGCNummer" ? entry.GetGCNummer()
-                       : field == "edtDatum"  ? entry.GetDatum()
-                                              : entry.GetKorrTime());
+            const FieldNote &entry = w.list().Entry(i);
+            values << (field == "edtGCNummer" ? entry.cacheCode()
+                       : field == "edtDatum"  ? entry.localDate()
+                                              : entry.localTime());
         }
         QVERIFY2(values.contains(kept), qPrintable(values.join(u' ')));
     }
@@ -466,14 +466,14 @@ private slots:
         w.window->ListView()->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(w.window->ListView(), Qt::Key_Space);
         QCOMPARE(w.list().EndNumber(), 201);
-        const QString code = w.list().Entry(1).GetGCNummer();
+        const QString code = w.list().Entry(1).cacheCode();
         w.list().SetModified(false);
         UserDialogs::Script script;
         // "HTML", like every command, takes over the field being typed in first: none is.
         QTest::mouseClick(child<QToolButton>(*w, "sbtnHTML"), Qt::LeftButton);
         QCOMPARE(w.list().EndNumber(), 201);
         QCOMPARE(w.list().RunningNumber(), 200);
-        QCOMPARE(w.list().Entry(1).GetGCNummer(), code);
+        QCOMPARE(w.list().Entry(1).cacheCode(), code);
         QVERIFY(!w.list().IsModified());
     }
 
@@ -522,7 +522,7 @@ private slots:
         QApplication::sendEvent(notes->viewport(), &move);
         QDropEvent drop(where, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(notes->viewport(), &drop);
-        QCOMPARE(w.list().Entry(0).GetNotes(), QStringLiteral("Dzi[;)]ękuję! Było miło – ł ę ś"));
+        QCOMPARE(w.list().Entry(0).notes(), QStringLiteral("Dzi[;)]ękuję! Było miło – ł ę ś"));
         QVERIFY(w.list().IsModified());
     }
 
@@ -578,7 +578,7 @@ private slots:
         QApplication::sendEvent(notes->viewport(), &event);
         QCOMPARE(captions, (QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", QString(),
                                         "Schwarz", "Rot", "Gelb", "Blau", "Purpur"}));
-        QCOMPARE(w.list().Entry(0).GetNotes(), after);
+        QCOMPARE(w.list().Entry(0).notes(), after);
         QVERIFY(w.list().IsModified());
     }
 
@@ -605,7 +605,7 @@ private slots:
                           view->visualRect(view->model()->index(3, 2)).center());
         QTest::mouseClick(child<QPushButton>(*w, qPrintable(button)), Qt::LeftButton);
         for (int i = 0; i < w.list().Count(); ++i)
-            QCOMPARE(header ? w.list().Entry(i).GetKopf() : w.list().Entry(i).GetFuss(),
+            QCOMPARE(header ? w.list().Entry(i).header() : w.list().Entry(i).footer(),
                      QStringLiteral("Danke fürs Verstecken!"));
         QVERIFY(view->selectionModel()->isRowSelected(0, {}));
         QCOMPARE(editor(w, header ? "rtfKopf" : "rtfFuss")->toPlainText(),

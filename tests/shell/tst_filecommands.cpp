@@ -334,7 +334,7 @@ private slots:
         script.ChooseFile(inFolder("GCUpload_2.txt"));
         d.files.actExportUploadGCExecute();
         QCOMPARE(script.questions.size(), 0);
-        QVERIFY(ContentOf(inFolder("GCUpload_2.txt")).startsWith(QByteArray(d.list.Entry(0).GetGCNummer().toLatin1() + ',')));
+        QVERIFY(ContentOf(inFolder("GCUpload_2.txt")).startsWith(QByteArray(d.list.Entry(0).cacheCode().toLatin1() + ',')));
         QCOMPARE(ContentOf(inFolder("GCUpload_2.txt")).count(",2016-09-25T"), 1);
     }
 

@@ -228,15 +228,15 @@ private slots:
         import(w);
         QTableView *view = w.window->ListView();
         // Row 3 is "Found it" GC5XK2P, marked and ticked.
-        QCOMPARE(w.list().Entry(3).GetGCNummer(), QStringLiteral("GC5XK2P"));
+        QCOMPARE(w.list().Entry(3).cacheCode(), QStringLiteral("GC5XK2P"));
         clickBox(view, 3);
-        QVERIFY(!w.list().Entry(3).GetAngewaehlt());
+        QVERIFY(!w.list().Entry(3).isMarked());
         QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("1"));
         QVERIFY(view->selectionModel()->isRowSelected(3, QModelIndex()));
         QVERIFY(w.list().IsModified());
         QVERIFY(action(*w, "actSave")->isEnabled());
         clickBox(view, 3);
-        QVERIFY(w.list().Entry(3).GetAngewaehlt());
+        QVERIFY(w.list().Entry(3).isMarked());
         QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("2"));
     }
 
@@ -450,7 +450,7 @@ private slots:
         QCOMPARE(script.questions.value(0).defaultButton, QMessageBox::Cancel);
         const bool removed = answer == QMessageBox::Yes;
         QCOMPARE(w.list().Count(), removed ? 4 : 5);
-        QCOMPARE(w.list().Entry(1).GetGCNummer(),
+        QCOMPARE(w.list().Entry(1).cacheCode(),
                  removed ? QStringLiteral("GC3MM41") : QStringLiteral("GC7QW9E"));
         QCOMPARE(w.list().IsModified(), removed);
     }

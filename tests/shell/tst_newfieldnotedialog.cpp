@@ -236,13 +236,13 @@ private slots:
             return;
         }
         list.SortCorrectAndFill(); // what the window does next
-        const TCache &entry = list.Entry(0);
-        QCOMPARE(entry.GetGCNummer(), QStringLiteral("GC4711"));
-        QCOMPARE(entry.GetDatum(), QStringLiteral("2016-09-25"));
-        QCOMPARE(entry.GetKorrTime(), CompleteNewNoteTime(time));
-        QCOMPARE(entry.GetTyp(), type < 0 ? QString() : QStringLiteral("Found it"));
+        const FieldNote &entry = list.Entry(0);
+        QCOMPARE(entry.cacheCode(), QStringLiteral("GC4711"));
+        QCOMPARE(entry.localDate(), QStringLiteral("2016-09-25"));
+        QCOMPARE(entry.localTime(), CompleteNewNoteTime(time));
+        QCOMPARE(entry.logType(), type < 0 ? QString() : QStringLiteral("Found it"));
         // The device time is UTC: two hours before the summer time of Berlin.
-        QCOMPARE(entry.GetTime(),
+        QCOMPARE(entry.utcTime(),
                  QTime::fromString(CompleteNewNoteTime(time), "hh:mm").addSecs(-7200).toString("hh:mm"));
     }
 

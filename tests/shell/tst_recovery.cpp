@@ -74,20 +74,20 @@ private slots:
         QFETCH(QString, editor);
         Window w;
         import(w);
-        const TCache before = w.list().Entry(0);
+        const FieldNote before = w.list().Entry(0);
         typeInto(w, qPrintable(editor), "Moin");
         QVERIFY(!QFile::exists(RecoveryCopyPath()));
         QVERIFY(w.window->Recovery()->WriteNow());
 
         const RecoveryCopy copy = ParseRecoveryCopy(ContentOf(RecoveryCopyPath()));
         QVERIFY(!copy.damaged);
-        const TCache &kept = copy.content.entries.at(0);
-        QCOMPARE(kept.GetKopf(), before.GetKopf() + (editor == "rtfKopf" ? "Moin" : ""));
-        QCOMPARE(kept.GetNotes(), before.GetNotes() + (editor == "rtfNotes" ? "Moin" : ""));
-        QCOMPARE(kept.GetFuss(), before.GetFuss() + (editor == "rtfFuss" ? "Moin" : ""));
+        const FieldNote &kept = copy.content.entries.at(0);
+        QCOMPARE(kept.header(), before.header() + (editor == "rtfKopf" ? "Moin" : ""));
+        QCOMPARE(kept.notes(), before.notes() + (editor == "rtfNotes" ? "Moin" : ""));
+        QCOMPARE(kept.footer(), before.footer() + (editor == "rtfFuss" ? "Moin" : ""));
         // Taken into the copy, not written into the entry before the editor is left.
-        QCOMPARE(w.list().Entry(0).GetKopf(), before.GetKopf());
-        QCOMPARE(w.list().Entry(0).GetFuss(), before.GetFuss());
+        QCOMPARE(w.list().Entry(0).header(), before.header());
+        QCOMPARE(w.list().Entry(0).footer(), before.footer());
     }
 
     // The user's unsent notes: for no one else to read, and never written where another
@@ -217,7 +217,7 @@ private slots:
             expected = saved(crashed.list());
             currentFile = crashed.list().CurrentFile();
             for (int i = 0; i < crashed.list().Count(); ++i)
-                shown << crashed.list().Entry(i).GetDatum() + u' ' + crashed.list().Entry(i).GetKorrTime();
+                shown << crashed.list().Entry(i).localDate() + u' ' + crashed.list().Entry(i).localTime();
         } // gone without closing, as in a crash
 
         Window w;
@@ -270,7 +270,7 @@ private slots:
         // The working file holds the device's times; the local ones are worked out again.
         QStringList shownAgain;
         for (int i = 0; i < w.list().Count(); ++i)
-            shownAgain << w.list().Entry(i).GetDatum() + u' ' + w.list().Entry(i).GetKorrTime();
+            shownAgain << w.list().Entry(i).localDate() + u' ' + w.list().Entry(i).localTime();
         QCOMPARE(shownAgain, shown);
         QVERIFY(!shown.value(0).endsWith(u' '));
         QVERIFY(w.list().IsOpen());

@@ -212,9 +212,9 @@ private slots:
         // Written back as typing would be, once the editor is left for another control.
         QApplication::setActiveWindow(w.window.get());
         w.window->ListView()->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(editor == "rtfKopf"   ? w.list().Entry(0).GetKopf()
-                 : editor == "rtfFuss" ? w.list().Entry(0).GetFuss()
-                                       : w.list().Entry(0).GetNotes(),
+        QCOMPARE(editor == "rtfKopf"   ? w.list().Entry(0).header()
+                 : editor == "rtfFuss" ? w.list().Entry(0).footer()
+                                       : w.list().Entry(0).notes(),
                  QStringLiteral("Ein schöner Tag"));
     }
 

@@ -279,7 +279,7 @@ private slots:
             const RecoveryCopy copy = ParseRecoveryCopy(ContentOf(RecoveryCopyPath()));
             QVERIFY(!copy.damaged);
             QCOMPARE(copy.content.entries.size(), size_t(w.list().Count()));
-            QCOMPARE(copy.content.entries[1].GetAngewaehlt(), w.list().Entry(1).GetAngewaehlt());
+            QCOMPARE(copy.content.entries[1].isMarked(), w.list().Entry(1).isMarked());
         }
     }
 

@@ -92,8 +92,8 @@ private slots:
         QVERIFY(QFile::copy(App + QStringLiteral("/Smilies/icon_attended.gif"), neighbour));
         const QString home = QDir::homePath() + QStringLiteral("/.bashrc");
 
-        TCache entry = DeviceEntry("GC1A2B3", "2016-12-05", "10:15", "Found it", true);
-        entry.SetNotes(QStringLiteral("<em>Schöne</em> Dose [:)]\r\n"
+        FieldNote entry = DeviceEntry("GC1A2B3", "2016-12-05", "10:15", "Found it", true);
+        entry.setNotes(QStringLiteral("<em>Schöne</em> Dose [:)]\r\n"
                                       "<script>document.body.setAttribute('data-ran', '1')</script>"
                                       "<img id=\"x\" src=\"nix\" onerror=\"document.title='lief'\">"
                                       "<img id=\"nachbar\" src=\"nachbar.gif\">"
@@ -145,8 +145,8 @@ private slots:
     void previewStaysWhereTheProgramSentIt()
     {
         m_area->Start();
-        TCache entry = DeviceEntry("GC1A2B3", "2016-12-05", "10:15", "Found it", true);
-        entry.SetNotes(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0\">Dose"));
+        FieldNote entry = DeviceEntry("GC1A2B3", "2016-12-05", "10:15", "Found it", true);
+        entry.setNotes(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0\">Dose"));
         FieldNotesList list;
         list.Append(entry);
         list.CorrectAllTimes();

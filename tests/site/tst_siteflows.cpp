@@ -47,10 +47,10 @@ QStringList markedLogs(const FieldNotesList &list)
                                             {"NEEDS MAINTENANCE", 45}, {"WEBCAM PHOTO TAKEN", 11}};
     QStringList logs;
     for (int row = 0; row < list.Count(); ++row) {
-        const TCache &e = list.Entry(row);
+        const FieldNote &e = list.Entry(row);
         if (list.IsTicked(row))
-            logs << QStringLiteral("%1 %2 %3T%4:00").arg(e.GetGCNummer()).arg(ids.value(e.GetTyp().toUpper())).arg(
-                        e.GetDatumUTC(), e.GetTime());
+            logs << QStringLiteral("%1 %2 %3T%4:00").arg(e.cacheCode()).arg(ids.value(e.logType().toUpper())).arg(
+                        e.utcDate(), e.utcTime());
     }
     logs.sort();
     return logs;

@@ -197,7 +197,7 @@ private slots:
 
     void readsOneZonePerIdentifier()
     {
-        const TVxRegistryTimeZones table(Winter);
+        const ZoneTable table(Winter);
         QVERIFY(table.Count() > 300);
         QStringList names;
         for (int i = 0; i < table.Count(); ++i)
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("(UTC-05:00) America/New_York")));
         QVERIFY(names.contains(QStringLiteral("(UTC+05:30) Asia/Kolkata")));
         // The standard offset names the zone, in summer too.
-        const TVxRegistryTimeZones summer(QList<QByteArray>{"Europe/Berlin"}, Summer);
+        const ZoneTable summer(QList<QByteArray>{"Europe/Berlin"}, Summer);
         QCOMPARE(summer.Count(), 1);
         QCOMPARE(summer[0].DisplayName(), QStringLiteral("(UTC+01:00) Europe/Berlin"));
         QCOMPARE(summer[0].EnglishName(), QStringLiteral("Europe/Berlin"));
@@ -215,19 +215,19 @@ private slots:
 
     void unknownIdentifiersAreLeftOut()
     {
-        const TVxRegistryTimeZones table(QList<QByteArray>{"Nowhere/Atlantis", "Asia/Tokyo"}, Winter);
+        const ZoneTable table(QList<QByteArray>{"Nowhere/Atlantis", "Asia/Tokyo"}, Winter);
         QCOMPARE(table.Count(), 1);
         QCOMPARE(table[0].DisplayName(), QStringLiteral("(UTC+09:00) Asia/Tokyo"));
     }
 
     void writesAreRefused()
     {
-        TVxRegistryTimeZones table(QList<QByteArray>{"Asia/Tokyo"}, Winter);
+        ZoneTable table(QList<QByteArray>{"Asia/Tokyo"}, Winter);
         QString error;
         QVERIFY(!table.Add(table[0], &error));
-        QCOMPARE(error, QStringLiteral("TVxRegistryTimeZones: WriteAccess not set."));
+        QCOMPARE(error, QStringLiteral("ZoneTable: WriteAccess not set."));
         QVERIFY(!table.Delete(table[0], &error));
-        QCOMPARE(error, QStringLiteral("TVxRegistryTimeZones: WriteAccess not set."));
+        QCOMPARE(error, QStringLiteral("ZoneTable: WriteAccess not set."));
         QVERIFY(!table[0].WriteAccess());
 
         // A zone of the table keeps a new value, but its write fails, so it is not modified.
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(table[0].DisplayName(), QStringLiteral("(UTC+09:00) Tokio"));
         QVERIFY(!table[0].Modified());
 
-        TVxRegistryTimeZone alone(QStringLiteral("X"), QStringLiteral("(UTC) X"), {});
+        ZoneRow alone(QStringLiteral("X"), QStringLiteral("(UTC) X"), {});
         QVERIFY(alone.WriteAccess());
         alone.SetEnglishName(QStringLiteral("Y"));
         QVERIFY(alone.Modified());
@@ -271,7 +271,7 @@ private slots:
         QFETCH(QDateTime, now);
         QFETCH(int, zoneIndex);
         QFETCH(int, offset);
-        const TVxRegistryTimeZones table(ids, now);
+        const ZoneTable table(ids, now);
         const QTimeZone zone(home);
         const SiteOffsetResult result =
             WorkOutSiteOffset(table, DescribeZone(zone, now), home, DaylightTimeNow(zone, now));

@@ -204,8 +204,8 @@ private slots:
         const QString folder = dir.filePath("updates");
         ServerVersion version;
         // The check blocks; it runs where the program runs it, on a thread of its own.
-        TUpdateThread thread(server.Address(), "0.1.7.15", folder, 2000);
-        QSignalSpy checked(&thread, &TUpdateThread::checked);
+        VersionCheckThread thread(server.Address(), "0.1.7.15", folder, 2000);
+        QSignalSpy checked(&thread, &VersionCheckThread::checked);
         thread.start();
         QVERIFY(checked.wait(10000));
         thread.wait();
@@ -236,8 +236,8 @@ private slots:
         const QByteArray padding(VersionFileSizeLimit, ' ');
         server.Set(VersionPath, {200, "0.1.10.0\r\n" + padding, {}, false, 0, endless});
         QTemporaryDir dir;
-        TUpdateThread thread(server.Address(), "0.1.7.15", dir.filePath("updates"), 60000);
-        QSignalSpy checked(&thread, &TUpdateThread::checked);
+        VersionCheckThread thread(server.Address(), "0.1.7.15", dir.filePath("updates"), 60000);
+        QSignalSpy checked(&thread, &VersionCheckThread::checked);
         thread.start();
         QVERIFY(checked.wait(20000));
         thread.wait();
@@ -291,8 +291,8 @@ private slots:
         HttpStub server;
         server.Set(VersionPath, {200, {}, {}, true});
         QTemporaryDir dir;
-        TUpdateThread thread(server.Address(), "0.1.7.15", dir.path(), 60000);
-        QSignalSpy checked(&thread, &TUpdateThread::checked);
+        VersionCheckThread thread(server.Address(), "0.1.7.15", dir.path(), 60000);
+        QSignalSpy checked(&thread, &VersionCheckThread::checked);
         thread.start();
         QTRY_COMPARE(server.Requests().size(), 1);
         thread.requestInterruption();

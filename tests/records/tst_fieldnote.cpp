@@ -1,4 +1,4 @@
-#include "records/cache.h"
+#include "records/fieldnote.h"
 #include "timezones/localtime.h"
 
 #include <QTest>
@@ -17,10 +17,10 @@ TypeFilter allOnBut(int type)
     return filter;
 }
 
-TCache fromDevice(const QString &line)
+FieldNote fromDevice(const QString &line)
 {
-    TCache entry;
-    entry.SetCache(line, allOn());
+    FieldNote entry;
+    entry.fillFromDeviceLine(line, allOn());
     return entry;
 }
 
@@ -36,16 +36,16 @@ private slots:
 
     void startsEmptyAndUnmarked()
     {
-        TCache entry = fromDevice("GC1,2016-09-25T10:15Z,Found it,\"x\"");
-        entry.CorrectTime();
-        entry.SetKopf("Kopf");
-        QVERIFY(entry.GetAngewaehlt());
-        for (const TCache &empty : {TCache(), (entry.Init(), entry)}) {
-            QVERIFY(empty.GetGCNummer().isEmpty() && empty.GetDatum().isEmpty() &&
-                    empty.GetDatumUTC().isEmpty());
-            QVERIFY(empty.GetTime().isEmpty() && empty.GetTyp().isEmpty() && empty.GetNotes().isEmpty());
-            QVERIFY(empty.GetKopf().isEmpty() && empty.GetFuss().isEmpty() && empty.GetKorrTime().isEmpty());
-            QVERIFY(!empty.GetAngewaehlt());
+        FieldNote entry = fromDevice("GC1,2016-09-25T10:15Z,Found it,\"x\"");
+        entry.deriveLocalTime();
+        entry.setHeader("Kopf");
+        QVERIFY(entry.isMarked());
+        for (const FieldNote &empty : {FieldNote(), (entry.clear(), entry)}) {
+            QVERIFY(empty.cacheCode().isEmpty() && empty.localDate().isEmpty() &&
+                    empty.utcDate().isEmpty());
+            QVERIFY(empty.utcTime().isEmpty() && empty.logType().isEmpty() && empty.notes().isEmpty());
+            QVERIFY(empty.header().isEmpty() && empty.footer().isEmpty() && empty.localTime().isEmpty());
+            QVERIFY(!empty.isMarked());
         }
     }
 
@@ -70,36 +70,36 @@ private slots:
     {
         QFETCH(QString, code);
         QFETCH(QString, stored);
-        TCache entry;
-        entry.SetGCNummer(code);
-        QCOMPARE(entry.GetGCNummer(), stored);
+        FieldNote entry;
+        entry.setCacheCode(code);
+        QCOMPARE(entry.cacheCode(), stored);
     }
 
     void textsLoseOnlyTheMarkers()
     {
-        TCache entry;
-        entry.SetNotes(QString::fromUtf8("a,\u0002b\u0003\r\nc"));
-        entry.SetKopf(QString::fromUtf8("\u0003Kopf, mit Komma"));
-        entry.SetFuss(QString::fromUtf8("Fuß\u0002"));
-        QCOMPARE(entry.GetNotes(), QStringLiteral("a,b\r\nc"));
-        QCOMPARE(entry.GetKopf(), QStringLiteral("Kopf, mit Komma"));
-        QCOMPARE(entry.GetFuss(), QStringLiteral("Fuß"));
+        FieldNote entry;
+        entry.setNotes(QString::fromUtf8("a,\u0002b\u0003\r\nc"));
+        entry.setHeader(QString::fromUtf8("\u0003Kopf, mit Komma"));
+        entry.setFooter(QString::fromUtf8("Fuß\u0002"));
+        QCOMPARE(entry.notes(), QStringLiteral("a,b\r\nc"));
+        QCOMPARE(entry.header(), QStringLiteral("Kopf, mit Komma"));
+        QCOMPARE(entry.footer(), QStringLiteral("Fuß"));
     }
 
     void typeKeepsThirtyCharacters()
     {
-        TCache entry;
-        entry.SetTyp(QString(40, QLatin1Char('x')));
-        QCOMPARE(entry.GetTyp().size(), 30);
+        FieldNote entry;
+        entry.setLogType(QString(40, QLatin1Char('x')));
+        QCOMPARE(entry.logType().size(), 30);
     }
 
     void longTextsAreKeptWhole()
     {
-        TCache entry;
+        FieldNote entry;
         const QString notes =
             QStringLiteral("Zeile 1\r\nZeile 2 mit ł und 😀\r\n") + QString(5000, QLatin1Char('x'));
-        entry.SetNotes(notes);
-        QCOMPARE(entry.GetNotes(), notes);
+        entry.setNotes(notes);
+        QCOMPARE(entry.notes(), notes);
     }
 
     void marksByTheTypeFilter_data()
@@ -126,25 +126,25 @@ private slots:
         QFETCH(int, switchedOff);
         QFETCH(bool, marked);
         const TypeFilter filter = switchedOff < 0 ? allOn() : allOnBut(switchedOff);
-        TCache added;
-        QVERIFY(added.AddCache(QStringLiteral("GC1"), QStringLiteral("2016-09-25"), QStringLiteral("12:00"),
+        FieldNote added;
+        QVERIFY(added.fillByHand(QStringLiteral("GC1"), QStringLiteral("2016-09-25"), QStringLiteral("12:00"),
                                type, filter));
-        QCOMPARE(added.GetAngewaehlt(), marked);
-        QCOMPARE(added.GetTyp(), type);
+        QCOMPARE(added.isMarked(), marked);
+        QCOMPARE(added.logType(), type);
 
-        TCache fromDevice;
-        fromDevice.SetCache(QStringLiteral("GC1,2016-09-25T10:00Z,%1,\"\"").arg(type), filter);
-        QCOMPARE(fromDevice.GetAngewaehlt(), marked);
+        FieldNote fromDevice;
+        fromDevice.fillFromDeviceLine(QStringLiteral("GC1,2016-09-25T10:00Z,%1,\"\"").arg(type), filter);
+        QCOMPARE(fromDevice.isMarked(), marked);
     }
 
     void unknownTypeLeavesTheMark()
     {
-        TCache entry;
-        entry.SetAngewaehlt(true);
-        entry.ApplyTypeFilter(QStringLiteral("Didn't find it"), allOn());
-        QVERIFY(entry.GetAngewaehlt());
-        entry.ApplyTypeFilter(QStringLiteral("Found it"), allOnBut(int(LogType::FoundIt)));
-        QVERIFY(!entry.GetAngewaehlt());
+        FieldNote entry;
+        entry.setMarked(true);
+        entry.applyTypeFilter(QStringLiteral("Didn't find it"), allOn());
+        QVERIFY(entry.isMarked());
+        entry.applyTypeFilter(QStringLiteral("Found it"), allOnBut(int(LogType::FoundIt)));
+        QVERIFY(!entry.isMarked());
     }
 
     void cutsADeviceLine_data()
@@ -175,14 +175,14 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QStringList, fields);
-        const TCache entry = fromDevice(line);
-        QCOMPARE(entry.GetGCNummer(), fields[0]);
-        QCOMPARE(entry.GetDatumUTC(), fields[1]);
-        QCOMPARE(entry.GetDatum(), fields[1]);
-        QCOMPARE(entry.GetTime(), fields[2]);
-        QCOMPARE(entry.GetTyp(), fields[3]);
-        QCOMPARE(entry.GetNotes(), fields[4]);
-        QVERIFY(entry.GetKopf().isEmpty() && entry.GetFuss().isEmpty() && entry.GetKorrTime().isEmpty());
+        const FieldNote entry = fromDevice(line);
+        QCOMPARE(entry.cacheCode(), fields[0]);
+        QCOMPARE(entry.utcDate(), fields[1]);
+        QCOMPARE(entry.localDate(), fields[1]);
+        QCOMPARE(entry.utcTime(), fields[2]);
+        QCOMPARE(entry.logType(), fields[3]);
+        QCOMPARE(entry.notes(), fields[4]);
+        QVERIFY(entry.header().isEmpty() && entry.footer().isEmpty() && entry.localTime().isEmpty());
     }
 
     void correctsDeviceTimeToLocal_data()
@@ -253,29 +253,29 @@ private slots:
         QFETCH(QString, localTime);
         QFETCH(QString, storedTime);
         LocalTime::setUserZone(zone);
-        TCache entry;
-        entry.SetDatumUTC(deviceDate);
-        entry.SetTime(deviceTime);
-        entry.CorrectTime();
-        QCOMPARE(entry.GetDatum(), localDate);
-        QCOMPARE(entry.GetKorrTime(), localTime);
-        QCOMPARE(entry.GetTime(), storedTime);
-        QCOMPARE(entry.GetDatumUTC(), deviceDate);
+        FieldNote entry;
+        entry.setUtcDate(deviceDate);
+        entry.setUtcTime(deviceTime);
+        entry.deriveLocalTime();
+        QCOMPARE(entry.localDate(), localDate);
+        QCOMPARE(entry.localTime(), localTime);
+        QCOMPARE(entry.utcTime(), storedTime);
+        QCOMPARE(entry.utcDate(), deviceDate);
 
         // Every load and every added entry corrects again: nothing may move a second time.
-        entry.CorrectTime();
-        entry.CorrectTime();
-        QCOMPARE(entry.GetDatum(), localDate);
-        QCOMPARE(entry.GetKorrTime(), localTime);
-        QCOMPARE(entry.GetDatumUTC(), deviceDate);
+        entry.deriveLocalTime();
+        entry.deriveLocalTime();
+        QCOMPARE(entry.localDate(), localDate);
+        QCOMPARE(entry.localTime(), localTime);
+        QCOMPARE(entry.utcDate(), deviceDate);
     }
 
     void correctionLeavesATimeThatIsNoTime()
     {
-        TCache entry = fromDevice(QStringLiteral("GC1,2016-09-25T25:70Z,Found it,\"\""));
-        entry.CorrectTime();
-        QCOMPARE(entry.GetTime(), QStringLiteral("25:70"));
-        QVERIFY(entry.GetKorrTime().isEmpty());
+        FieldNote entry = fromDevice(QStringLiteral("GC1,2016-09-25T25:70Z,Found it,\"\""));
+        entry.deriveLocalTime();
+        QCOMPARE(entry.utcTime(), QStringLiteral("25:70"));
+        QVERIFY(entry.localTime().isEmpty());
     }
 
     void localTimeDerivesDeviceTime_data()
@@ -309,14 +309,14 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QStringList, result);
         LocalTime::setUserZone(zone);
-        TCache entry;
-        entry.SetDatum(date);
-        QVERIFY(entry.SetKorrTime(input));
-        const QStringList actual{entry.GetDatum(), entry.GetKorrTime(), entry.GetDatumUTC(), entry.GetTime()};
+        FieldNote entry;
+        entry.setLocalDate(date);
+        QVERIFY(entry.setLocalTime(input));
+        const QStringList actual{entry.localDate(), entry.localTime(), entry.utcDate(), entry.utcTime()};
         QCOMPARE(actual, result);
         // What the file keeps comes back to the same local moment.
-        entry.CorrectTime();
-        QCOMPARE((QStringList{entry.GetDatum(), entry.GetKorrTime(), entry.GetDatumUTC(), entry.GetTime()}),
+        entry.deriveLocalTime();
+        QCOMPARE((QStringList{entry.localDate(), entry.localTime(), entry.utcDate(), entry.utcTime()}),
                  result);
     }
 
@@ -325,78 +325,78 @@ private slots:
     void editsGoThroughTheDevicesOffset()
     {
         LocalTime::setUserZone(QTimeZone("Europe/Berlin"));
-        TCache entry = fromDevice(QStringLiteral("GC2NY,2024-06-16T03:40Z,Found it,\"\""));
-        entry.SetDeviceOffset(-4 * 3600);
-        entry.CorrectTime();
-        QCOMPARE((QStringList{entry.GetDatum(), entry.GetKorrTime()}), (QStringList{"2024-06-15", "23:40"}));
-        QVERIFY(entry.SetKorrTime("22:10"));
-        QCOMPARE((QStringList{entry.GetDatumUTC(), entry.GetTime()}), (QStringList{"2024-06-16", "02:10"}));
-        entry.SetDatum("2024-06-14");
-        QCOMPARE((QStringList{entry.GetDatumUTC(), entry.GetTime(), entry.GetKorrTime()}),
+        FieldNote entry = fromDevice(QStringLiteral("GC2NY,2024-06-16T03:40Z,Found it,\"\""));
+        entry.setDeviceOffset(-4 * 3600);
+        entry.deriveLocalTime();
+        QCOMPARE((QStringList{entry.localDate(), entry.localTime()}), (QStringList{"2024-06-15", "23:40"}));
+        QVERIFY(entry.setLocalTime("22:10"));
+        QCOMPARE((QStringList{entry.utcDate(), entry.utcTime()}), (QStringList{"2024-06-16", "02:10"}));
+        entry.setLocalDate("2024-06-14");
+        QCOMPARE((QStringList{entry.utcDate(), entry.utcTime(), entry.localTime()}),
                  (QStringList{"2024-06-15", "02:10", "22:10"}));
-        QCOMPARE(entry.WorkingFileDate(), QStringLiteral("2024-06-15-04:00"));
+        QCOMPARE(entry.workingFileDate(), QStringLiteral("2024-06-15-04:00"));
         LocalTime::resetUserZone();
     }
 
     void refusesATimeThatIsNoTime()
     {
-        TCache entry = fromDevice(QStringLiteral("GC1,2016-09-25T10:15Z,Found it,\"\""));
-        entry.CorrectTime();
+        FieldNote entry = fromDevice(QStringLiteral("GC1,2016-09-25T10:15Z,Found it,\"\""));
+        entry.deriveLocalTime();
         for (const char *bad : {"25:70", "", "9::30", "abc"}) {
-            QVERIFY(!entry.SetKorrTime(QLatin1String(bad)));
-            QCOMPARE(entry.GetKorrTime(), QStringLiteral("11:15"));
-            QCOMPARE(entry.GetTime(), QStringLiteral("10:15"));
-            QCOMPARE(entry.GetDatum(), QStringLiteral("2016-09-25"));
+            QVERIFY(!entry.setLocalTime(QLatin1String(bad)));
+            QCOMPARE(entry.localTime(), QStringLiteral("11:15"));
+            QCOMPARE(entry.utcTime(), QStringLiteral("10:15"));
+            QCOMPARE(entry.localDate(), QStringLiteral("2016-09-25"));
         }
     }
 
     void changedLocalDateMovesTheDeviceDate()
     {
         LocalTime::setUserZone(QTimeZone(7200));
-        TCache entry = fromDevice(QStringLiteral("GC1,2016-12-31T22:30Z,Found it,\"\""));
-        entry.CorrectTime();
-        QCOMPARE(entry.GetDatum(), QStringLiteral("2017-01-01"));
-        entry.SetDatum(QStringLiteral("2017-01-05"));
-        QCOMPARE(entry.GetDatumUTC(), QStringLiteral("2017-01-04"));
-        QCOMPARE(entry.GetTime(), QStringLiteral("22:30"));
-        entry.CorrectTime();
-        QCOMPARE(entry.GetDatum(), QStringLiteral("2017-01-05"));
-        QCOMPARE(entry.GetKorrTime(), QStringLiteral("00:30"));
+        FieldNote entry = fromDevice(QStringLiteral("GC1,2016-12-31T22:30Z,Found it,\"\""));
+        entry.deriveLocalTime();
+        QCOMPARE(entry.localDate(), QStringLiteral("2017-01-01"));
+        entry.setLocalDate(QStringLiteral("2017-01-05"));
+        QCOMPARE(entry.utcDate(), QStringLiteral("2017-01-04"));
+        QCOMPARE(entry.utcTime(), QStringLiteral("22:30"));
+        entry.deriveLocalTime();
+        QCOMPARE(entry.localDate(), QStringLiteral("2017-01-05"));
+        QCOMPARE(entry.localTime(), QStringLiteral("00:30"));
     }
 
     void dateThatIsNoDayIsTakenAsTyped()
     {
-        TCache entry = fromDevice(QStringLiteral("GC1,2016-09-25T10:15Z,Found it,\"\""));
-        entry.CorrectTime();
-        entry.SetDatum(QStringLiteral("irgendwann im Herbst"));
-        QCOMPARE(entry.GetDatum(), QStringLiteral("irgendwann"));
-        QCOMPARE(entry.GetDatumUTC(), QStringLiteral("irgendwann"));
-        QCOMPARE(entry.GetTime(), QStringLiteral("10:15"));
+        FieldNote entry = fromDevice(QStringLiteral("GC1,2016-09-25T10:15Z,Found it,\"\""));
+        entry.deriveLocalTime();
+        entry.setLocalDate(QStringLiteral("irgendwann im Herbst"));
+        QCOMPARE(entry.localDate(), QStringLiteral("irgendwann"));
+        QCOMPARE(entry.utcDate(), QStringLiteral("irgendwann"));
+        QCOMPARE(entry.utcTime(), QStringLiteral("10:15"));
     }
 
     void addCacheTakesLocalTime()
     {
         LocalTime::setUserZone(QTimeZone(7200));
-        TCache entry;
-        QVERIFY(entry.AddCache(QStringLiteral("GC1ABCD"), QStringLiteral("2017-01-01"),
+        FieldNote entry;
+        QVERIFY(entry.fillByHand(QStringLiteral("GC1ABCD"), QStringLiteral("2017-01-01"),
                                QStringLiteral("00:30"), QStringLiteral("Found it"), allOn()));
-        QCOMPARE(entry.GetTime(), QStringLiteral("22:30"));
-        QCOMPARE(entry.GetDatumUTC(), QStringLiteral("2016-12-31"));
-        QVERIFY(entry.GetKorrTime().isEmpty());
-        entry.CorrectTime();
-        QCOMPARE(entry.GetDatum(), QStringLiteral("2017-01-01"));
-        QCOMPARE(entry.GetKorrTime(), QStringLiteral("00:30"));
+        QCOMPARE(entry.utcTime(), QStringLiteral("22:30"));
+        QCOMPARE(entry.utcDate(), QStringLiteral("2016-12-31"));
+        QVERIFY(entry.localTime().isEmpty());
+        entry.deriveLocalTime();
+        QCOMPARE(entry.localDate(), QStringLiteral("2017-01-01"));
+        QCOMPARE(entry.localTime(), QStringLiteral("00:30"));
     }
 
     void addCacheStopsAtABadTime()
     {
-        TCache entry;
-        QVERIFY(!entry.AddCache(QStringLiteral("GC1ABCD"), QStringLiteral("2016-09-25"),
+        FieldNote entry;
+        QVERIFY(!entry.fillByHand(QStringLiteral("GC1ABCD"), QStringLiteral("2016-09-25"),
                                 QStringLiteral("25:70"), QStringLiteral("Found it"), allOn()));
-        QCOMPARE(entry.GetGCNummer(), QStringLiteral("GC1ABCD"));
-        QCOMPARE(entry.GetDatum(), QStringLiteral("2016-09-25"));
-        QVERIFY(entry.GetTyp().isEmpty());
-        QVERIFY(!entry.GetAngewaehlt());
+        QCOMPARE(entry.cacheCode(), QStringLiteral("GC1ABCD"));
+        QCOMPARE(entry.localDate(), QStringLiteral("2016-09-25"));
+        QVERIFY(entry.logType().isEmpty());
+        QVERIFY(!entry.isMarked());
     }
 
     void nextDay_data()
@@ -420,10 +420,10 @@ private slots:
     {
         QFETCH(QString, date);
         QFETCH(QString, next);
-        TCache entry;
-        QCOMPARE(entry.GetKorrDate(date), next);
+        FieldNote entry;
+        QCOMPARE(entry.nextLocalDay(date), next);
     }
 };
 
 QTEST_APPLESS_MAIN(TestCache)
-#include "tst_cache.moc"
+#include "tst_fieldnote.moc"

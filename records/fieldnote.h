@@ -13,9 +13,9 @@
 // One field note: a visit as the device recorded it, turning into a finished log.
 //
 // The device stamps visits in UTC. The record keeps the device's date and time as they
-// are (DatumUTC, Zeit) beside the local date and time derived from them (Datum, Zeit_korr),
-// so the correction can run again after every load without moving a date twice.
-class TCache final
+// are (utcDate, utcTime) beside the local date and time derived from them (localDate,
+// localTime), so the correction can run again after every load without moving a date twice.
+class FieldNote final
 {
 public:
     static constexpr int CodeWidth = 10;
@@ -23,97 +23,97 @@ public:
     static constexpr int TimeWidth = 10;
     static constexpr int TypeWidth = 30;
 
-    TCache() = default;
+    FieldNote() = default;
 
     // Every text empty, not marked.
-    void Init();
+    void clear();
 
     // From the new field note dialog: GCDatum and GCZeit are local. False, with the record
     // changed only in code and date, when GCZeit is no time of day.
-    bool AddCache(const QString &GC, const QString &GCDatum, const QString &GCZeit, const QString &GCTyp,
+    bool fillByHand(const QString &GC, const QString &GCDatum, const QString &GCZeit, const QString &GCTyp,
                   const TypeFilter &filter);
 
     // From one line of the device visits file, already cleaned by the reader.
-    void SetCache(QStringView s, const TypeFilter &filter);
+    void fillFromDeviceLine(QStringView s, const TypeFilter &filter);
 
     // From the working file: s is line ix of strL and must begin a record; a text that
     // spans lines moves ix on to the record's last line. False when s begins no record
     // or a text is not closed before the end of the file.
-    bool ImportCache(const QString &s, const QStringList &strL, int &ix);
+    bool readWorkingFileRecord(const QString &s, const QStringList &strL, int &ix);
 
-    void SetGCNummer(const QString &text);
-    QString GetGCNummer() const { return m_GCNummer; }
+    void setCacheCode(const QString &text);
+    QString cacheCode() const { return m_cacheCode; }
 
     // The local date. With a local time known, the device date and time follow it.
-    void SetDatum(const QString &text);
-    QString GetDatum() const { return m_Datum; }
+    void setLocalDate(const QString &text);
+    QString localDate() const { return m_localDate; }
 
     // The device's own (UTC) date; the local date follows at the next correction.
-    void SetDatumUTC(const QString &text);
-    QString GetDatumUTC() const { return m_DatumUTC; }
+    void setUtcDate(const QString &text);
+    QString utcDate() const { return m_utcDate; }
 
     // The device time (UTC).
-    void SetTime(const QString &text);
-    QString GetTime() const { return m_Zeit; }
+    void setUtcTime(const QString &text);
+    QString utcTime() const { return m_utcTime; }
 
-    void SetTyp(const QString &text);
-    QString GetTyp() const { return m_Typ; }
+    void setLogType(const QString &text);
+    QString logType() const { return m_logType; }
 
     // The three texts are kept as they are, line breaks included, but for the working
     // file's two marker characters U+0002 and U+0003, which are dropped.
-    void SetNotes(const QString &text);
-    QString GetNotes() const { return m_Notes; }
-    void SetKopf(const QString &text);
-    QString GetKopf() const { return m_Kopf; }
-    void SetFuss(const QString &text);
-    QString GetFuss() const { return m_Fuss; }
+    void setNotes(const QString &text);
+    QString notes() const { return m_notes; }
+    void setHeader(const QString &text);
+    QString header() const { return m_header; }
+    void setFooter(const QString &text);
+    QString footer() const { return m_footer; }
 
     // Sets the local time and derives the device date and time from it. False, with
     // nothing changed, when the text is no time of day.
-    bool SetKorrTime(const QString &localTime);
-    QString GetKorrTime() const { return m_Zeit_korr; }
+    bool setLocalTime(const QString &localTime);
+    QString localTime() const { return m_localTime; }
 
-    void SetAngewaehlt(bool marked) { m_Angewaehlt = marked; }
-    bool GetAngewaehlt() const { return m_Angewaehlt; }
+    void setMarked(bool marked) { m_marked = marked; }
+    bool isMarked() const { return m_marked; }
     // When the user ticked the entry by hand in this run; invalid when the mark came from an
     // import, a file or the type filter. Not stored.
-    void SetTickedByHandAt(const QDateTime &when) { m_tickedByHandAt = when; }
-    QDateTime TickedByHandAt() const { return m_tickedByHandAt; }
+    void setTickedByHandAt(const QDateTime &when) { m_tickedByHandAt = when; }
+    QDateTime tickedByHandAt() const { return m_tickedByHandAt; }
 
     // Sets the local date to the day after s and returns it; s unchanged when it is no date.
-    QString GetKorrDate(const QString &s);
+    QString nextLocalDay(const QString &s);
 
     // Derives the local date and time from the device's date and time: by the device's own
     // offset where its log file gave one, else in the user's zone. Repeatable: running it
     // twice gives the same result. Does nothing when the device time is no time of day.
-    void CorrectTime();
+    void deriveLocalTime();
 
     // The device's clock minus UTC at the visit, in seconds, from its log file; none when the
     // visit has no log there (the user's zone then decides).
-    void SetDeviceOffset(std::optional<int> offsetSeconds) { m_deviceOffset = offsetSeconds; }
-    std::optional<int> GetDeviceOffset() const { return m_deviceOffset; }
+    void setDeviceOffset(std::optional<int> offsetSeconds) { m_deviceOffset = offsetSeconds; }
+    std::optional<int> deviceOffset() const { return m_deviceOffset; }
     // The working file's date field: the device's date, followed by the device's offset where
     // it is known ("2016-09-25+02:00"). A reader that knows no offset cuts the field to its
     // width, the date.
-    QString WorkingFileDate() const;
+    QString workingFileDate() const;
 
     // The marking rule for a new entry: its type's switch decides; "Didn't find it" and
     // unknown types leave the mark.
-    void ApplyTypeFilter(const QString &s, const TypeFilter &filter);
+    void applyTypeFilter(const QString &s, const TypeFilter &filter);
 
 private:
     void setLocalMoment(QDate date, QTime time);
 
-    QString m_GCNummer;
-    QString m_Datum;
-    QString m_DatumUTC;
-    QString m_Zeit;
-    QString m_Typ;
-    QString m_Notes;
-    QString m_Kopf;
-    QString m_Fuss;
-    QString m_Zeit_korr;
-    bool m_Angewaehlt = false;
+    QString m_cacheCode;
+    QString m_localDate;
+    QString m_utcDate;
+    QString m_utcTime;
+    QString m_logType;
+    QString m_notes;
+    QString m_header;
+    QString m_footer;
+    QString m_localTime;
+    bool m_marked = false;
     std::optional<int> m_deviceOffset;
     QDateTime m_tickedByHandAt;
 };

@@ -1,4 +1,4 @@
-#include "records/cache.h"
+#include "records/fieldnote.h"
 
 #include "records/deviceline.h"
 #include "support/windows1252.h"
@@ -58,12 +58,12 @@ QString ShortField(QStringView text, int width)
     return field;
 }
 
-QString TCache::WorkingFileDate() const
+QString FieldNote::workingFileDate() const
 {
     // Only after a whole date: the offset must begin where an older reader cuts.
-    if (!m_deviceOffset || m_DatumUTC.size() != DateWidth)
-        return m_DatumUTC;
-    return m_DatumUTC + OffsetSuffix(*m_deviceOffset);
+    if (!m_deviceOffset || m_utcDate.size() != DateWidth)
+        return m_utcDate;
+    return m_utcDate + OffsetSuffix(*m_deviceOffset);
 }
 
 QString OffsetSuffix(int offsetSeconds)
@@ -75,44 +75,44 @@ QString OffsetSuffix(int offsetSeconds)
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-void TCache::Init()
+void FieldNote::clear()
 {
-    *this = TCache();
+    *this = FieldNote();
 }
 
-bool TCache::AddCache(const QString &GC, const QString &GCDatum, const QString &GCZeit, const QString &GCTyp,
+bool FieldNote::fillByHand(const QString &GC, const QString &GCDatum, const QString &GCZeit, const QString &GCTyp,
                       const TypeFilter &filter)
 {
-    SetGCNummer(GC);
-    m_Datum = ShortField(GCDatum, DateWidth);
-    m_DatumUTC = m_Datum;
-    if (!SetKorrTime(GCZeit))
+    setCacheCode(GC);
+    m_localDate = ShortField(GCDatum, DateWidth);
+    m_utcDate = m_localDate;
+    if (!setLocalTime(GCZeit))
         return false;
-    SetTyp(GCTyp);
-    ApplyTypeFilter(m_Typ, filter);
-    m_Notes.clear();
-    m_Kopf.clear();
-    m_Fuss.clear();
-    m_Zeit_korr.clear();
+    setLogType(GCTyp);
+    applyTypeFilter(m_logType, filter);
+    m_notes.clear();
+    m_header.clear();
+    m_footer.clear();
+    m_localTime.clear();
     return true;
 }
 
-void TCache::SetCache(QStringView s, const TypeFilter &filter)
+void FieldNote::fillFromDeviceLine(QStringView s, const TypeFilter &filter)
 {
     const DeviceLine fields = SplitDeviceLine(s);
-    SetGCNummer(fields.code.toString());
-    SetDatumUTC(fields.date.toString());
-    SetTime(fields.time.toString());
-    SetTyp(fields.type.toString());
-    ApplyTypeFilter(m_Typ, filter);
+    setCacheCode(fields.code.toString());
+    setUtcDate(fields.date.toString());
+    setUtcTime(fields.time.toString());
+    setLogType(fields.type.toString());
+    applyTypeFilter(m_logType, filter);
     // Without the enclosing quotes.
-    SetNotes(fields.notes.size() > 2 ? fields.notes.mid(1, fields.notes.size() - 2).toString() : QString());
-    m_Kopf.clear();
-    m_Fuss.clear();
-    m_Zeit_korr.clear();
+    setNotes(fields.notes.size() > 2 ? fields.notes.mid(1, fields.notes.size() - 2).toString() : QString());
+    m_header.clear();
+    m_footer.clear();
+    m_localTime.clear();
 }
 
-bool TCache::ImportCache(const QString &s, const QStringList &strL, int &ix)
+bool FieldNote::readWorkingFileRecord(const QString &s, const QStringList &strL, int &ix)
 {
     if (!s.startsWith(RecordStart))
         return false;
@@ -124,12 +124,12 @@ bool TCache::ImportCache(const QString &s, const QStringList &strL, int &ix)
         rest.remove(0, comma + 1);
         return field;
     };
-    SetGCNummer(takeField());
+    setCacheCode(takeField());
     const QString date = takeField();
-    SetDatumUTC(date);
+    setUtcDate(date);
     m_deviceOffset = readOffset(QStringView(date).mid(DateWidth));
-    SetTime(takeField());
-    SetTyp(takeField());
+    setUtcTime(takeField());
+    setLogType(takeField());
 
     // Header, notes, footer: each between its own markers, possibly over several lines.
     QString texts[3];
@@ -147,125 +147,125 @@ bool TCache::ImportCache(const QString &s, const QStringList &strL, int &ix)
         text = rest.left(end);
         rest.remove(0, end + 1);
     }
-    SetKopf(texts[0]);
-    SetNotes(texts[1]);
-    SetFuss(texts[2]);
-    m_Angewaehlt = rest == QLatin1String("1");
-    m_Zeit_korr.clear();
+    setHeader(texts[0]);
+    setNotes(texts[1]);
+    setFooter(texts[2]);
+    m_marked = rest == QLatin1String("1");
+    m_localTime.clear();
     return true;
 }
 
-void TCache::SetNotes(const QString &text)
+void FieldNote::setNotes(const QString &text)
 {
-    m_Notes = withoutMarkers(text);
+    m_notes = withoutMarkers(text);
 }
 
-void TCache::SetKopf(const QString &text)
+void FieldNote::setHeader(const QString &text)
 {
-    m_Kopf = withoutMarkers(text);
+    m_header = withoutMarkers(text);
 }
 
-void TCache::SetFuss(const QString &text)
+void FieldNote::setFooter(const QString &text)
 {
-    m_Fuss = withoutMarkers(text);
+    m_footer = withoutMarkers(text);
 }
 
-void TCache::SetGCNummer(const QString &text)
+void FieldNote::setCacheCode(const QString &text)
 {
-    m_GCNummer = ShortField(text, CodeWidth);
+    m_cacheCode = ShortField(text, CodeWidth);
 }
 
-void TCache::SetDatum(const QString &text)
+void FieldNote::setLocalDate(const QString &text)
 {
-    m_Datum = ShortField(text, DateWidth);
-    const auto date = LocalTime::readDate(m_Datum);
-    const auto localTime = LocalTime::readTimeOfDay(m_Zeit_korr);
+    m_localDate = ShortField(text, DateWidth);
+    const auto date = LocalTime::readDate(m_localDate);
+    const auto localTime = LocalTime::readTimeOfDay(m_localTime);
     if (date && localTime)
         setLocalMoment(*date, *localTime);
     else
-        m_DatumUTC = m_Datum;
+        m_utcDate = m_localDate;
 }
 
-void TCache::SetDatumUTC(const QString &text)
+void FieldNote::setUtcDate(const QString &text)
 {
-    m_DatumUTC = ShortField(text, DateWidth);
-    m_Datum = m_DatumUTC;
+    m_utcDate = ShortField(text, DateWidth);
+    m_localDate = m_utcDate;
 }
 
-void TCache::SetTime(const QString &text)
+void FieldNote::setUtcTime(const QString &text)
 {
-    m_Zeit = ShortField(text, TimeWidth);
+    m_utcTime = ShortField(text, TimeWidth);
 }
 
-void TCache::SetTyp(const QString &text)
+void FieldNote::setLogType(const QString &text)
 {
-    m_Typ = ShortField(text, TypeWidth);
+    m_logType = ShortField(text, TypeWidth);
 }
 
-bool TCache::SetKorrTime(const QString &localTime)
+bool FieldNote::setLocalTime(const QString &localTime)
 {
     const auto time = LocalTime::readTimeOfDay(localTime);
     if (!time)
         return false;
     const QTime minutes(time->hour(), time->minute());
-    const auto date = LocalTime::readDate(m_Datum);
+    const auto date = LocalTime::readDate(m_localDate);
     if (!date) {
         // Without a calendar day there is no moment: only the clock times move.
         const int offset =
             m_deviceOffset ? *m_deviceOffset : LocalTime::currentOffsetSeconds(LocalTime::userZone());
-        m_Zeit_korr = LocalTime::timeText(minutes);
-        m_Zeit = LocalTime::timeText(minutes.addSecs(-offset));
+        m_localTime = LocalTime::timeText(minutes);
+        m_utcTime = LocalTime::timeText(minutes.addSecs(-offset));
         return true;
     }
     setLocalMoment(*date, minutes);
     return true;
 }
 
-void TCache::setLocalMoment(QDate date, QTime time)
+void FieldNote::setLocalMoment(QDate date, QTime time)
 {
     // Where the device told its offset, that is the zone of the visit.
     const QTimeZone zone = m_deviceOffset ? QTimeZone(*m_deviceOffset) : LocalTime::userZone();
     const LocalTime::Moment utc = LocalTime::localToUtc({date, time}, zone);
     // Read back, so that a time the clock skipped shows as the time it really was.
     const LocalTime::Moment local = LocalTime::utcToLocal(utc, zone);
-    m_DatumUTC = LocalTime::dateText(utc.date);
-    m_Zeit = LocalTime::timeText(utc.time);
-    m_Datum = LocalTime::dateText(local.date);
-    m_Zeit_korr = LocalTime::timeText(local.time);
+    m_utcDate = LocalTime::dateText(utc.date);
+    m_utcTime = LocalTime::timeText(utc.time);
+    m_localDate = LocalTime::dateText(local.date);
+    m_localTime = LocalTime::timeText(local.time);
 }
 
-QString TCache::GetKorrDate(const QString &s)
+QString FieldNote::nextLocalDay(const QString &s)
 {
     const auto date = LocalTime::readDate(s);
     if (!date)
         return s;
-    m_Datum = LocalTime::dateText(date->addDays(1));
-    return m_Datum;
+    m_localDate = LocalTime::dateText(date->addDays(1));
+    return m_localDate;
 }
 
-void TCache::CorrectTime()
+void FieldNote::deriveLocalTime()
 {
-    const auto time = LocalTime::readTimeOfDay(m_Zeit);
+    const auto time = LocalTime::readTimeOfDay(m_utcTime);
     if (!time)
         return;
     const QTime minutes(time->hour(), time->minute());
     const QTimeZone zone = m_deviceOffset ? QTimeZone(*m_deviceOffset) : LocalTime::userZone();
-    m_Zeit = LocalTime::timeText(minutes);
-    const auto date = LocalTime::readDate(m_DatumUTC);
+    m_utcTime = LocalTime::timeText(minutes);
+    const auto date = LocalTime::readDate(m_utcDate);
     if (!date) {
-        m_Datum = m_DatumUTC;
-        m_Zeit_korr = LocalTime::timeText(minutes.addSecs(LocalTime::currentOffsetSeconds(zone)));
+        m_localDate = m_utcDate;
+        m_localTime = LocalTime::timeText(minutes.addSecs(LocalTime::currentOffsetSeconds(zone)));
         return;
     }
     const LocalTime::Moment local = LocalTime::utcToLocal({*date, minutes}, zone);
-    m_Datum = LocalTime::dateText(local.date);
-    m_Zeit_korr = LocalTime::timeText(local.time);
+    m_localDate = LocalTime::dateText(local.date);
+    m_localTime = LocalTime::timeText(local.time);
 }
 
-void TCache::ApplyTypeFilter(const QString &s, const TypeFilter &filter)
+void FieldNote::applyTypeFilter(const QString &s, const TypeFilter &filter)
 {
     const int index = LogTypeIndex(s);
     if (index == NoLogType || index == int(LogType::DidntFindIt))
         return;
-    m_Angewaehlt = filter.isOn(index);
+    m_marked = filter.isOn(index);
 }
