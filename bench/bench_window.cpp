@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
     settings.Load();
     // The browser engine starts after the first paint; it must never reach the real site.
     settings.SetText(Setting::SiteURL, QStringLiteral("http://127.0.0.1:9/"));
-    TfrmWDXMain window(settings);
+    MainWindow window(settings);
     window.LoadStartupFiles();
     PaintWatch shown(&window);
     window.show();

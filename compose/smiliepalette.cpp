@@ -81,7 +81,7 @@ QString imageFileOf(const QString &code)
 
 } // namespace
 
-TfrmSmilies::TfrmSmilies(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
+SmiliePalette::SmiliePalette(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_settings(settings)
 {
     setObjectName(QStringLiteral("frmSmilies"));
@@ -92,7 +92,7 @@ TfrmSmilies::TfrmSmilies(const SettingsStore &settings, const QString &applicati
     frame->setObjectName(QStringLiteral("gboxSmilies"));
     auto *grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(Scaled(6));
-    for (const PaletteSmilie &smilie : SmiliePalette()) {
+    for (const PaletteSmilie &smilie : PaletteSmilies()) {
         const QString place = QStringLiteral("%1%2")
                                   .arg(smilie.column == 0 ? QLatin1Char('L') : QLatin1Char('R'))
                                   .arg(smilie.row + 1);
@@ -125,7 +125,7 @@ TfrmSmilies::TfrmSmilies(const SettingsStore &settings, const QString &applicati
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfrmSmilies::InsertSmilie(const QString &code)
+void SmiliePalette::InsertSmilie(const QString &code)
 {
     // The palette itself takes the focus while it is clicked: the editor written in last.
     LogTextEditor *editor = LogTextEditor::LastFocused();
@@ -133,14 +133,14 @@ void TfrmSmilies::InsertSmilie(const QString &code)
         editor->InsertSmilie(code);
 }
 
-void TfrmSmilies::ShowPalette()
+void SmiliePalette::ShowPalette()
 {
     show();
     raise();
     activateWindow();
 }
 
-bool TfrmSmilies::event(QEvent *event)
+bool SmiliePalette::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
@@ -149,17 +149,17 @@ bool TfrmSmilies::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void TfrmSmilies::FormActivate()
+void SmiliePalette::FormActivate()
 {
     SetOpacity(m_settings.Integer(Setting::W_SmilieAlphaBlend_Active));
 }
 
-void TfrmSmilies::FormDeactivate()
+void SmiliePalette::FormDeactivate()
 {
     SetOpacity(m_settings.Integer(Setting::W_SmilieAlphaBlend_DeActive));
 }
 
-void TfrmSmilies::SetOpacity(int alpha)
+void SmiliePalette::SetOpacity(int alpha)
 {
     setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
 }

@@ -9,13 +9,13 @@ class SettingsStore;
 // It stays on top of every other window and is only hidden when closed. Its opacity
 // follows activation: "W_SmilieAlphaBlend_Active" while it is the active window,
 // "W_SmilieAlphaBlend_DeActive" otherwise.
-class TfrmSmilies final : public QWidget
+class SmiliePalette final : public QWidget
 {
     Q_OBJECT
 
 public:
     // The pictures come from the folder "Smilies" of applicationFolder.
-    TfrmSmilies(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent = nullptr);
+    SmiliePalette(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent = nullptr);
 
     // Shows the palette, or brings it forward when it is shown already.
     void ShowPalette();

@@ -34,7 +34,7 @@ const std::vector<Smilie> &SmiliesInConversionOrder()
     return smilies;
 }
 
-const std::vector<PaletteSmilie> &SmiliePalette()
+const std::vector<PaletteSmilie> &PaletteSmilies()
 {
     static const std::vector<PaletteSmilie> palette = {
         {0, 0, QStringLiteral("smilie"), QStringLiteral("[:)]")},

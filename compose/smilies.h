@@ -24,7 +24,7 @@ struct PaletteSmilie
     QString label;
     QString code;
 };
-const std::vector<PaletteSmilie> &SmiliePalette();
+const std::vector<PaletteSmilie> &PaletteSmilies();
 
 // The picture of a log type (index in log type order), as the list, the type box and the
 // preview show it: "Smilies\icon_smile_found.gif" for "Found it".

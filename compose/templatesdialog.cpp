@@ -185,7 +185,7 @@ QIcon SwatchIcon(quint32 rgb)
 
 } // namespace
 
-TfrmVorlagen::TfrmVorlagen(SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
+TemplatesDialog::TemplatesDialog(SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_applicationFolder(applicationFolder)
@@ -212,14 +212,14 @@ TfrmVorlagen::TfrmVorlagen(SettingsStore &settings, const QString &applicationFo
     PageControl1->addTab(rtfVorlagenFound, QStringLiteral("Found´s"));
     PageControl1->addTab(rtfVorlagenNotFound, QStringLiteral("Didn´t Find/Notes"));
     PageControl1->setMinimumSize(Scaled(560), Scaled(420));
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmVorlagen::PageControl1Change);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TemplatesDialog::PageControl1Change);
 
     auto *load = new QPushButton(QStringLiteral("Vorlage laden"));
     load->setObjectName(QStringLiteral("bbtnVorlageLaden"));
-    connect(load, &QPushButton::clicked, this, &TfrmVorlagen::bbtnVorlageLadenClick);
+    connect(load, &QPushButton::clicked, this, &TemplatesDialog::bbtnVorlageLadenClick);
     auto *save = new QPushButton(QStringLiteral("Vorlage speichern"));
     save->setObjectName(QStringLiteral("bbtnVorlagenSpeichern"));
-    connect(save, &QPushButton::clicked, this, &TfrmVorlagen::bbtnVorlagenSpeichernClick);
+    connect(save, &QPushButton::clicked, this, &TemplatesDialog::bbtnVorlagenSpeichernClick);
     for (QPushButton *button : {load, save})
         button->setAutoDefault(false);
 
@@ -246,9 +246,9 @@ TfrmVorlagen::TfrmVorlagen(SettingsStore &settings, const QString &applicationFo
         return button;
     };
     auto *bold = flatButton("sbtnFett", QStringLiteral("B"), false);
-    connect(bold, &QToolButton::clicked, this, &TfrmVorlagen::sbtnFettClick);
+    connect(bold, &QToolButton::clicked, this, &TemplatesDialog::sbtnFettClick);
     auto *emphasis = flatButton("sbtnKursiv", QStringLiteral("I"), true);
-    connect(emphasis, &QToolButton::clicked, this, &TfrmVorlagen::sbtnKursivClick);
+    connect(emphasis, &QToolButton::clicked, this, &TemplatesDialog::sbtnKursivClick);
 
     auto *colours = new ColourBox;
     cboxFarben = colours;
@@ -257,7 +257,7 @@ TfrmVorlagen::TfrmVorlagen(SettingsStore &settings, const QString &applicationFo
     cboxFarben->setMaxVisibleItems(12);
     for (const Markup::Colour &colour : Markup::Colours())
         cboxFarben->addItem(SwatchIcon(colour.swatch), colour.name);
-    connect(colours, &ColourBox::closedUp, this, &TfrmVorlagen::cboxFarbenCloseUp);
+    connect(colours, &ColourBox::closedUp, this, &TemplatesDialog::cboxFarbenCloseUp);
 
     auto *ok = new QPushButton(QStringLiteral("OK"));
     ok->setObjectName(QStringLiteral("bbtnOK"));
@@ -286,7 +286,7 @@ TfrmVorlagen::TfrmVorlagen(SettingsStore &settings, const QString &applicationFo
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfrmVorlagen::setVisible(bool visible)
+void TemplatesDialog::setVisible(bool visible)
 {
     if (visible && !m_placed)
         adjustSize();
@@ -294,7 +294,7 @@ void TfrmVorlagen::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-QStringList TfrmVorlagen::Load()
+QStringList TemplatesDialog::Load()
 {
     QStringList errors;
     QString foundLabel;
@@ -314,44 +314,44 @@ QStringList TfrmVorlagen::Load()
     return errors;
 }
 
-TemplateTexts TfrmVorlagen::Templates() const
+TemplateTexts TemplatesDialog::Templates() const
 {
     return {EditorText(*rtfVorlagenFound), EditorText(*rtfVorlagenNotFound)};
 }
 
-QString TfrmVorlagen::TemplatePath(TemplateKind kind) const
+QString TemplatesDialog::TemplatePath(TemplateKind kind) const
 {
     return m_settings.Text(PathSetting(kind));
 }
 
-TemplateKind TfrmVorlagen::ActiveKind() const
+TemplateKind TemplatesDialog::ActiveKind() const
 {
     return PageControl1->currentIndex() == 1 ? TemplateKind::NotFound : TemplateKind::Found;
 }
 
-QPlainTextEdit *TfrmVorlagen::EditorOf(TemplateKind kind) const
+QPlainTextEdit *TemplatesDialog::EditorOf(TemplateKind kind) const
 {
     return kind == TemplateKind::Found ? rtfVorlagenFound : rtfVorlagenNotFound;
 }
 
-QPlainTextEdit *TfrmVorlagen::ActiveEditor() const
+QPlainTextEdit *TemplatesDialog::ActiveEditor() const
 {
     return EditorOf(ActiveKind());
 }
 
-void TfrmVorlagen::SetTemplatePath(TemplateKind kind, const QString &path)
+void TemplatesDialog::SetTemplatePath(TemplateKind kind, const QString &path)
 {
     m_settings.SetText(PathSetting(kind), path);
     if (kind == ActiveKind())
         lblPfad->setText(path);
 }
 
-void TfrmVorlagen::PageControl1Change()
+void TemplatesDialog::PageControl1Change()
 {
     lblPfad->setText(TemplatePath(ActiveKind()));
 }
 
-void TfrmVorlagen::bbtnVorlageLadenClick()
+void TemplatesDialog::bbtnVorlageLadenClick()
 {
     // The dialog proposes the found template's file on either tab.
     const QString proposed = TemplatePath(TemplateKind::Found);
@@ -376,7 +376,7 @@ void TfrmVorlagen::bbtnVorlageLadenClick()
     SetTemplatePath(kind, path);
 }
 
-void TfrmVorlagen::bbtnVorlagenSpeichernClick()
+void TemplatesDialog::bbtnVorlagenSpeichernClick()
 {
     const TemplateKind kind = ActiveKind();
     const QFileInfo current(TemplatePath(kind));
@@ -403,28 +403,28 @@ void TfrmVorlagen::bbtnVorlagenSpeichernClick()
     SetTemplatePath(kind, path);
 }
 
-void TfrmVorlagen::cboxFarbenCloseUp()
+void TemplatesDialog::cboxFarbenCloseUp()
 {
     const int index = cboxFarben->currentIndex();
     ActiveEditor()->setFocus(Qt::OtherFocusReason);
     ApplyToSelection([index](const QString &text) { return Markup::ApplyTemplateColour(text, index); });
 }
 
-void TfrmVorlagen::sbtnFettClick()
+void TemplatesDialog::sbtnFettClick()
 {
     if (!ActiveEditor()->textCursor().hasSelection())
         return;
     ApplyToSelection(&Markup::ToggleBold);
 }
 
-void TfrmVorlagen::sbtnKursivClick()
+void TemplatesDialog::sbtnKursivClick()
 {
     if (!ActiveEditor()->textCursor().hasSelection())
         return;
     ApplyToSelection(&Markup::ToggleEmphasis);
 }
 
-void TfrmVorlagen::ApplyToSelection(const std::function<QString(const QString &)> &operation)
+void TemplatesDialog::ApplyToSelection(const std::function<QString(const QString &)> &operation)
 {
     QPlainTextEdit *editor = ActiveEditor();
     QTextCursor cursor = editor->textCursor();

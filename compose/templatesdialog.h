@@ -18,12 +18,12 @@ class SettingsStore;
 // and is only hidden between uses: its two editors hold the template texts that every
 // preview and export reads. The template paths are kept in the settings store
 // ("Template", "TemplateDNF"), which writes them at shutdown.
-class TfrmVorlagen final : public QDialog
+class TemplatesDialog final : public QDialog
 {
     Q_OBJECT
 
 public:
-    TfrmVorlagen(SettingsStore &settings, const QString &applicationFolder, QWidget *parent = nullptr);
+    TemplatesDialog(SettingsStore &settings, const QString &applicationFolder, QWidget *parent = nullptr);
 
     // Start-up: reads both templates from the stored paths, or from the default files of
     // the application folder. Returns the German messages of files that could not be read.

@@ -42,7 +42,7 @@ QStringList TextBlockFoldersFor(const SettingsStore &settings, const QString &ap
     return TextBlockFolders(file.isAbsolute() ? file.absolutePath() : QString(), applicationFolder);
 }
 
-TfrmTextbausteine::TfrmTextbausteine(SettingsStore &settings, const QStringList &textBlockFolders,
+TextBlocksDialog::TextBlocksDialog(SettingsStore &settings, const QStringList &textBlockFolders,
                                      const QString &applicationFolder, QWidget *parent)
     : QDialog(parent), m_settings(settings), m_folders(textBlockFolders)
 {
@@ -96,7 +96,7 @@ TfrmTextbausteine::TfrmTextbausteine(SettingsStore &settings, const QStringList 
         });
         choice->lineEdit()->installEventFilter(this);
     }
-    connect(m_sides[0].editor, &LogTextEditor::left, this, &TfrmTextbausteine::rtfKopfExit);
+    connect(m_sides[0].editor, &LogTextEditor::left, this, &TextBlocksDialog::rtfKopfExit);
 
     auto *smilies = new QToolButton;
     smilies->setObjectName(QStringLiteral("bbtnSmilies"));
@@ -104,14 +104,14 @@ TfrmTextbausteine::TfrmTextbausteine(SettingsStore &settings, const QStringList 
     smilies->setIconSize(QSize(Scaled(20), Scaled(20)));
     smilies->setToolTip(QStringLiteral("Smilies"));
     smilies->setAutoRaise(true);
-    connect(smilies, &QToolButton::clicked, this, &TfrmTextbausteine::smiliesRequested);
+    connect(smilies, &QToolButton::clicked, this, &TextBlocksDialog::smiliesRequested);
 
     auto *ok = new QPushButton(QStringLiteral("OK"));
     ok->setObjectName(QStringLiteral("bbtnOK"));
-    connect(ok, &QPushButton::clicked, this, &TfrmTextbausteine::bbtnOKClick);
+    connect(ok, &QPushButton::clicked, this, &TextBlocksDialog::bbtnOKClick);
     auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
     cancel->setObjectName(QStringLiteral("bbtnCancel"));
-    connect(cancel, &QPushButton::clicked, this, &TfrmTextbausteine::bbtnCancelClick);
+    connect(cancel, &QPushButton::clicked, this, &TextBlocksDialog::bbtnCancelClick);
     // Enter in an editor breaks the line; it never closes the dialog.
     for (QPushButton *button : {ok, cancel})
         button->setAutoDefault(false);
@@ -135,7 +135,7 @@ TfrmTextbausteine::TfrmTextbausteine(SettingsStore &settings, const QStringList 
     resize(Scaled(560), Scaled(420));
 }
 
-QStringList TfrmTextbausteine::Load()
+QStringList TextBlocksDialog::Load()
 {
     QStringList messages;
     for (Side &side : m_sides) {
@@ -155,24 +155,24 @@ QStringList TfrmTextbausteine::Load()
     return messages;
 }
 
-QString TfrmTextbausteine::CurrentHeader() const
+QString TextBlocksDialog::CurrentHeader() const
 {
     return m_sides[0].editor->Text();
 }
 
-QString TfrmTextbausteine::CurrentFooter() const
+QString TextBlocksDialog::CurrentFooter() const
 {
     return m_sides[1].editor->Text();
 }
 
-void TfrmTextbausteine::Choose(Side &side, int index)
+void TextBlocksDialog::Choose(Side &side, int index)
 {
     if (index < 0 || index >= side.texts.size())
         return;
     side.editor->SetText(side.texts[index]);
 }
 
-TfrmTextbausteine::~TfrmTextbausteine()
+TextBlocksDialog::~TextBlocksDialog()
 {
     // Its children go after this object: a focus moved among them must not reach it.
     for (Side &side : m_sides) {
@@ -183,7 +183,7 @@ TfrmTextbausteine::~TfrmTextbausteine()
     }
 }
 
-bool TfrmTextbausteine::eventFilter(QObject *watched, QEvent *event)
+bool TextBlocksDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter in a choice box would pick a block without regard to letter case; typing has
     // chosen what it names exactly already.
@@ -196,7 +196,7 @@ bool TfrmTextbausteine::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmTextbausteine::rtfKopfExit()
+void TextBlocksDialog::rtfKopfExit()
 {
     LogTextEditor *editor = m_sides[0].editor;
     QFont font = editor->font();
@@ -205,7 +205,7 @@ void TfrmTextbausteine::rtfKopfExit()
     editor->moveCursor(QTextCursor::Start);
 }
 
-void TfrmTextbausteine::bbtnOKClick()
+void TextBlocksDialog::bbtnOKClick()
 {
     hide();
     for (Side &side : m_sides) {
@@ -216,13 +216,13 @@ void TfrmTextbausteine::bbtnOKClick()
     }
 }
 
-void TfrmTextbausteine::bbtnCancelClick()
+void TextBlocksDialog::bbtnCancelClick()
 {
     // The edits stay in the editors, marked as changed, for a later "OK".
     hide();
 }
 
-void TfrmTextbausteine::setVisible(bool visible)
+void TextBlocksDialog::setVisible(bool visible)
 {
     PlaceInTheMiddleOnce(this, visible, m_placed);
     QDialog::setVisible(visible);

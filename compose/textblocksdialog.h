@@ -15,16 +15,16 @@ class SettingsStore;
 // "Fuß schreiben" write what stands in its editors, confirmed or not. "OK" keeps an
 // edited block in the settings store ("TextBausteinKopf", "TextBausteinFuss") for the
 // next run.
-class TfrmTextbausteine final : public QDialog
+class TextBlocksDialog final : public QDialog
 {
     Q_OBJECT
 
 public:
     // The text-block files are looked for in textBlockFolders, in turn; the smilie
     // button's picture comes from applicationFolder.
-    TfrmTextbausteine(SettingsStore &settings, const QStringList &textBlockFolders,
+    TextBlocksDialog(SettingsStore &settings, const QStringList &textBlockFolders,
                       const QString &applicationFolder, QWidget *parent = nullptr);
-    ~TfrmTextbausteine() override;
+    ~TextBlocksDialog() override;
 
     // Start-up: fills both choice lists from "kopf.txt" and "fuss.txt" and puts the
     // remembered blocks into the editors. Returns the German messages to show, header first.

@@ -5,34 +5,34 @@
 #include <QDir>
 #include <QEvent>
 
-TFilenameLabel::TFilenameLabel(QWidget *parent) : QLabel(parent)
+FileNameLabel::FileNameLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     // The label keeps its width; a long path must not widen the dialog.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-void TFilenameLabel::SetFilename(const QString &filename)
+void FileNameLabel::SetFilename(const QString &filename)
 {
     m_filename = filename;
     setToolTip(filename);
     UpdateCaption();
 }
 
-void TFilenameLabel::resizeEvent(QResizeEvent *event)
+void FileNameLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     UpdateCaption();
 }
 
-void TFilenameLabel::changeEvent(QEvent *event)
+void FileNameLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         UpdateCaption();
 }
 
-void TFilenameLabel::UpdateCaption()
+void FileNameLabel::UpdateCaption()
 {
     const QFontMetrics metrics = fontMetrics();
     const QString caption = ShortenPath(

@@ -4,12 +4,12 @@
 
 // A label that shows a path shortened to its width, leading folders first giving way to
 // "...". The whole path is its tooltip.
-class TFilenameLabel final : public QLabel
+class FileNameLabel final : public QLabel
 {
     Q_OBJECT
 
 public:
-    explicit TFilenameLabel(QWidget *parent = nullptr);
+    explicit FileNameLabel(QWidget *parent = nullptr);
 
     QString Filename() const { return m_filename; }
     void SetFilename(const QString &filename);

@@ -58,7 +58,7 @@ void ShowShellError(QWidget *parent, int code)
                       QStringLiteral("Fataler Dateifehler !"));
 }
 
-TfrmInfo::TfrmInfo(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
+InfoDialog::InfoDialog(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
     : QDialog(parent), m_makerUrl(settings.Text(Setting::MakerURL)), m_systemMonitor(FindSystemMonitor())
 {
     setObjectName(QStringLiteral("frmInfo"));
@@ -133,7 +133,7 @@ TfrmInfo::TfrmInfo(const SettingsStore &settings, const QString &applicationFold
     shellExec->setCursor(Qt::PointingHandCursor);
     shellExec->setText(QStringLiteral("© Orbel ") + QDate::currentDate().toString(QStringLiteral("yyyy")));
     shellExec->setEnabled(!m_makerUrl.isEmpty());
-    connect(shellExec, &QPushButton::clicked, this, &TfrmInfo::shellExecClick);
+    connect(shellExec, &QPushButton::clicked, this, &InfoDialog::shellExecClick);
     general->addWidget(shellExec, 0, Qt::AlignLeft);
     PageControl2->addTab(tbAllgemeines, QStringLiteral("Allgemeines"));
 
@@ -154,7 +154,7 @@ TfrmInfo::TfrmInfo(const SettingsStore &settings, const QString &applicationFold
     BitBtnSys = new QPushButton(QStringLiteral("&SystemInfo..."));
     BitBtnSys->setObjectName(QStringLiteral("BitBtnSys"));
     BitBtnSys->setEnabled(!m_systemMonitor.isEmpty());
-    connect(BitBtnSys, &QPushButton::clicked, this, &TfrmInfo::BitBtnSysClick);
+    connect(BitBtnSys, &QPushButton::clicked, this, &InfoDialog::BitBtnSysClick);
     auto *ok = new QPushButton(QStringLiteral("&OK"));
     ok->setObjectName(QStringLiteral("BitBtnOK"));
     QFont boldFont = ok->font();
@@ -174,20 +174,20 @@ TfrmInfo::TfrmInfo(const SettingsStore &settings, const QString &applicationFold
     LoadHistory(QDir(applicationFolder).filePath(QStringLiteral("Historie.txt")));
 }
 
-void TfrmInfo::SetSystemFacts(std::function<OsVersionInfo()> system,
+void InfoDialog::SetSystemFacts(std::function<OsVersionInfo()> system,
                               std::function<std::optional<MemoryFigures>(QString *)> memory)
 {
     m_system = std::move(system);
     m_memory = std::move(memory);
 }
 
-void TfrmInfo::SetSystemMonitor(const QString &program)
+void InfoDialog::SetSystemMonitor(const QString &program)
 {
     m_systemMonitor = program;
     BitBtnSys->setEnabled(!program.isEmpty());
 }
 
-void TfrmInfo::LoadHistory(const QString &path)
+void InfoDialog::LoadHistory(const QString &path)
 {
     QFile file(path);
     QByteArray bytes;
@@ -200,13 +200,13 @@ void TfrmInfo::LoadHistory(const QString &path)
     rtfHistorie->setPlainText(Rtf::IsRtf(bytes) ? Rtf::PlainText(bytes) : DecodeTextFile(bytes));
 }
 
-void TfrmInfo::showEvent(QShowEvent *event)
+void InfoDialog::showEvent(QShowEvent *event)
 {
     FormActivate();
     QDialog::showEvent(event);
 }
 
-void TfrmInfo::FormActivate()
+void InfoDialog::FormActivate()
 {
     QString error;
     const std::optional<MemoryFigures> memory = m_memory(&error);
@@ -223,13 +223,13 @@ void TfrmInfo::FormActivate()
     lblPageMemoryAvail->setText(MemoryText(memory->swapAvailable));
 }
 
-void TfrmInfo::BitBtnSysClick()
+void InfoDialog::BitBtnSysClick()
 {
     if (!m_systemMonitor.isEmpty())
         QProcess::startDetached(m_systemMonitor, {});
 }
 
-void TfrmInfo::shellExecClick()
+void InfoDialog::shellExecClick()
 {
     if (!QDesktopServices::openUrl(QUrl(m_makerUrl)))
         ShowShellError(this, NoAssociation);

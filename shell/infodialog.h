@@ -14,12 +14,12 @@ class QTextEdit;
 
 // The program's version, the system's name and memory, and the change history. Shown
 // without blocking the main window; each showing refreshes the figures.
-class TfrmInfo final : public QDialog
+class InfoDialog final : public QDialog
 {
     Q_OBJECT
 
 public:
-    TfrmInfo(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent = nullptr);
+    InfoDialog(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent = nullptr);
 
     // Where the figures come from; tests set their own.
     void SetSystemFacts(std::function<OsVersionInfo()> system,

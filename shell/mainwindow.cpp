@@ -58,7 +58,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
+MainWindow::MainWindow(SettingsStore &settings, QWidget *parent)
     : QMainWindow(parent), m_settings(settings), m_list(new FieldNotesList(this)),
       m_password(new PasswordKeeper(settings, MakeKeyring(), this))
 {
@@ -72,9 +72,9 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     CreateToolBar();
     ListView1 = new FieldNotesView(*m_list);
     // Looking for a plugged-in device costs a moment: once the first frame is drawn.
-    connect(this, &TfrmWDXMain::firstFrameDrawn, ListView1, &FieldNotesView::NameDeviceInHint);
-    connect(this, &TfrmWDXMain::firstFrameDrawn, m_password, &PasswordKeeper::MoveIntoKeyring);
-    connect(ListView1, &FieldNotesView::rowsChosen, this, &TfrmWDXMain::ListView1Click);
+    connect(this, &MainWindow::firstFrameDrawn, ListView1, &FieldNotesView::NameDeviceInHint);
+    connect(this, &MainWindow::firstFrameDrawn, m_password, &PasswordKeeper::MoveIntoKeyring);
+    connect(ListView1, &FieldNotesView::rowsChosen, this, &MainWindow::ListView1Click);
 
     // The user shares the room between the list and the lower area, and there between the
     // editor panel and the text editors.
@@ -84,7 +84,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     splMain->addWidget(CreateLowerArea());
     setCentralWidget(splMain);
     // Sooner, reading the dictionary slows the engine's start and the window's answers.
-    connect(this, &TfrmWDXMain::firstFrameDrawn, m_editors,
+    connect(this, &MainWindow::firstFrameDrawn, m_editors,
             [this] { QTimer::singleShot(500, m_editors, &NotesEditors::StartSpelling); });
     m_geometry = new WindowGeometry(*this, *splMain, *m_splLower, *ListView1);
 
@@ -95,9 +95,9 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     statusBar()->addWidget(StatusBar1, 1);
     statusBar()->setSizeGripEnabled(true);
 
-    connect(m_list, &FieldNotesList::countersChanged, this, &TfrmWDXMain::ShowCounters);
+    connect(m_list, &FieldNotesList::countersChanged, this, &MainWindow::ShowCounters);
     m_recovery = new RecoveryKeeper(*m_list, *m_editors, this);
-    connect(m_recovery, &RecoveryKeeper::restored, this, &TfrmWDXMain::ShowGrownList);
+    connect(m_recovery, &RecoveryKeeper::restored, this, &MainWindow::ShowGrownList);
     // Told once in the status bar; the mark stays as long as no copy can be written.
     auto *noCopyMark = new QLabel(QStringLiteral("Keine Sicherungskopie!"));
     noCopyMark->setObjectName(QStringLiteral("lblNoRecoveryCopy"));
@@ -110,8 +110,8 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
         noCopyMark->show();
     });
     connect(m_recovery, &RecoveryKeeper::copyWorksAgain, noCopyMark, &QWidget::hide);
-    connect(m_list, &FieldNotesList::currentFileChanged, this, &TfrmWDXMain::ShowCurrentFile);
-    connect(m_list, &FieldNotesList::countersChanged, this, &TfrmWDXMain::ShowTitle);
+    connect(m_list, &FieldNotesList::currentFileChanged, this, &MainWindow::ShowCurrentFile);
+    connect(m_list, &FieldNotesList::countersChanged, this, &MainWindow::ShowTitle);
     connect(m_list, &FieldNotesList::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_list, &FieldNotesList::rowChecked, this, [this](int row) {
         // A tick renumbers the finds: the preview shows it, once, after whatever else the
@@ -126,18 +126,18 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     });
 
     const QString applicationFolder = ApplicationFolder();
-    m_templatesDialog = new TfrmVorlagen(m_settings, applicationFolder, this);
-    m_textBlocksDialog = new TfrmTextbausteine(m_settings, TextBlockFoldersFor(m_settings, applicationFolder),
+    m_templatesDialog = new TemplatesDialog(m_settings, applicationFolder, this);
+    m_textBlocksDialog = new TextBlocksDialog(m_settings, TextBlockFoldersFor(m_settings, applicationFolder),
                                                applicationFolder, this);
     WorkOutUserZoneAside(QDateTime::currentDateTime());
-    m_newFieldNote = new TfrmNeuGC(this);
+    m_newFieldNote = new NewFieldNoteDialog(this);
     // The palette, the information and the settings are made when first asked for.
     const auto showPalette = [this] {
         if (!m_smiliePalette)
-            m_smiliePalette = new TfrmSmilies(m_settings, ApplicationFolder(), this);
+            m_smiliePalette = new SmiliePalette(m_settings, ApplicationFolder(), this);
         m_smiliePalette->ShowPalette();
     };
-    connect(m_textBlocksDialog, &TfrmTextbausteine::smiliesRequested, this, showPalette);
+    connect(m_textBlocksDialog, &TextBlocksDialog::smiliesRequested, this, showPalette);
     connect(m_editorPanel, &EditorPanel::smiliesRequested, this, showPalette);
     WireFileCommands();
     m_settingsWriter = new SettingsWriter(
@@ -163,7 +163,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     tmrDatumZeit = new QTimer(this);
     tmrDatumZeit->setObjectName(QStringLiteral("tmrDatumZeit"));
     tmrDatumZeit->setInterval(1000);
-    connect(tmrDatumZeit, &QTimer::timeout, this, &TfrmWDXMain::tmrDatumZeitTimer);
+    connect(tmrDatumZeit, &QTimer::timeout, this, &MainWindow::tmrDatumZeitTimer);
     tmrDatumZeit->start();
     StatusBar1->SetText(0, QStringLiteral("  ") +
                                QLocale::system().toString(m_clock().date(), QLocale::ShortFormat));
@@ -186,7 +186,7 @@ TfrmWDXMain::TfrmWDXMain(SettingsStore &settings, QWidget *parent)
     m_edit->UpdateEditCommands();
 }
 
-TfrmWDXMain::~TfrmWDXMain()
+MainWindow::~MainWindow()
 {
     // Hiding the window while it goes away moves the focus, and a field or editor left then
     // reports it; this window must not hear it.
@@ -199,7 +199,7 @@ TfrmWDXMain::~TfrmWDXMain()
     disconnect(m_editors, nullptr, this, nullptr);
 }
 
-void TfrmWDXMain::CreateActions()
+void MainWindow::CreateActions()
 {
     auto action = [this](QAction *&target, const char *name, const QString &caption) {
         target = new QAction(caption, this);
@@ -216,28 +216,28 @@ void TfrmWDXMain::CreateActions()
     };
     command(FileOpen1, "FileOpen1", QStringLiteral("Ö&ffnen..."),
             QStringLiteral("Öffnen|Vorhandene Datei öffnen"),
-            ThemeIcon("document-open", QStyle::SP_DialogOpenButton), &TfrmWDXMain::FileOpen1Execute);
+            ThemeIcon("document-open", QStyle::SP_DialogOpenButton), &MainWindow::FileOpen1Execute);
     command(actSave, "actSave", QStringLiteral("&Speichern"), QStringLiteral("Speichern"),
-            ThemeIcon("document-save", QStyle::SP_DialogSaveButton), &TfrmWDXMain::actSaveExecute);
+            ThemeIcon("document-save", QStyle::SP_DialogSaveButton), &MainWindow::actSaveExecute);
     command(FileSaveAs1, "FileSaveAs1", QStringLiteral("Speichern &unter..."),
             QStringLiteral("Speichern unter|Aktive Datei unter einem neuen Namen speichern"),
-            ThemeIcon("document-save-as", QStyle::SP_DriveFDIcon), &TfrmWDXMain::FileSaveAs1Execute);
+            ThemeIcon("document-save-as", QStyle::SP_DriveFDIcon), &MainWindow::FileSaveAs1Execute);
     command(actClose, "actClose", QStringLiteral("S&chließen"), QStringLiteral("Datei schließen"),
-            ThemeIcon("document-close", QStyle::SP_DialogCloseButton), &TfrmWDXMain::actCloseExecute);
+            ThemeIcon("document-close", QStyle::SP_DialogCloseButton), &MainWindow::actCloseExecute);
     command(actImportGCvisits, "actImportGCvisits", QStringLiteral("&Import GC_visits ..."),
             QStringLiteral("Importiere geocache_visits.txt"),
-            ThemeIcon("document-import", QStyle::SP_ArrowDown), &TfrmWDXMain::actImportGCvisitsExecute);
+            ThemeIcon("document-import", QStyle::SP_ArrowDown), &MainWindow::actImportGCvisitsExecute);
     command(actExportUploadGC, "actExportUploadGC", QStringLiteral("&Export UploadGC ..."),
             QStringLiteral("Exportiere GCUploadNotes"), ThemeIcon("document-export", QStyle::SP_ArrowUp),
-            &TfrmWDXMain::actExportUploadGCExecute);
+            &MainWindow::actExportUploadGCExecute);
     command(actExportOpencaching, "actExportOpencaching", QStringLiteral("Export für &Opencaching ..."),
             QStringLiteral("Exportiere die Feldnotizen für opencaching.de"), QIcon(),
-            &TfrmWDXMain::actExportOpencachingExecute);
+            &MainWindow::actExportOpencachingExecute);
     command(FileExit1, "FileExit1", QStringLiteral("&Beenden"), QStringLiteral("Beenden|Anwendung beenden"),
             ThemeIcon("application-exit", QStyle::SP_TitleBarCloseButton), &QWidget::close);
     command(actAktualisieren, "tbtnAktualisieren", QStringLiteral("Neu sortieren"),
             QStringLiteral("Neu sortieren"), ThemeIcon("view-refresh", QStyle::SP_BrowserReload),
-            &TfrmWDXMain::tbtnAktualisierenClick);
+            &MainWindow::tbtnAktualisierenClick);
     FileOpen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     FileExit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -245,7 +245,7 @@ void TfrmWDXMain::CreateActions()
     m_edit = new EditCommands(this);
 
     action(actEinstellungen, "actEinstellungen", QStringLiteral("&Einstellungen..."));
-    connect(actEinstellungen, &QAction::triggered, this, &TfrmWDXMain::actEinstellungenExecute);
+    connect(actEinstellungen, &QAction::triggered, this, &MainWindow::actEinstellungenExecute);
     action(actLogin, "actLogin", QStringLiteral("&Einloggen..."));
     actLogin->setIcon(ThemeIcon("network-connect", QStyle::SP_DialogYesButton));
     SetHint(actLogin, QStringLiteral("Einloggen"));
@@ -257,12 +257,12 @@ void TfrmWDXMain::CreateActions()
             QStringLiteral("Die markierten GC-Logs als Entwürfe zu geocaching.com hochladen (nach dem Einloggen)"));
     m_uploadDraftsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     m_uploadDraftsAction->setEnabled(false);
-    connect(m_uploadDraftsAction, &QAction::triggered, this, &TfrmWDXMain::uploadDrafts);
+    connect(m_uploadDraftsAction, &QAction::triggered, this, &MainWindow::uploadDrafts);
     action(actZahlenGen, "actZahlenGen", QStringLiteral("&Zahlengenerator"));
     action(actUpdate, "actUpdate", QStringLiteral("&Update..."));
     action(actKirrowWebsite, "actKirrowWebsite", QStringLiteral("&KIRROW Website"));
     action(actInfo, "actInfo", QStringLiteral("&Info"));
-    connect(actInfo, &QAction::triggered, this, &TfrmWDXMain::actInfoExecute);
+    connect(actInfo, &QAction::triggered, this, &MainWindow::actInfoExecute);
     // Signing in waits for the site's start page; the number generator never had a function.
     actLogin->setEnabled(false);
     actLogout->setEnabled(false);
@@ -270,7 +270,7 @@ void TfrmWDXMain::CreateActions()
     actKirrowWebsite->setEnabled(!m_settings.Text(Setting::MakerURL).isEmpty());
 }
 
-void TfrmWDXMain::CreateMenus()
+void MainWindow::CreateMenus()
 {
     QMenuBar *bar = menuBar();
     QFont menuFont(QStringLiteral("Segoe UI"));
@@ -326,7 +326,7 @@ void TfrmWDXMain::CreateMenus()
     bar->setCornerWidget(lblSignedIn, Qt::TopRightCorner);
 }
 
-void TfrmWDXMain::CreateToolBar()
+void MainWindow::CreateToolBar()
 {
     QToolBar *tools = addToolBar(QStringLiteral("Werkzeuge"));
     tools->setObjectName(QStringLiteral("ToolBar1"));
@@ -373,7 +373,7 @@ void TfrmWDXMain::CreateToolBar()
     tools->addWidget(lblAnzLogCaches);
 }
 
-QWidget *TfrmWDXMain::CreateLowerArea()
+QWidget *MainWindow::CreateLowerArea()
 {
     auto *pnlMain = new QWidget;
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
@@ -402,16 +402,16 @@ QWidget *TfrmWDXMain::CreateLowerArea()
     return pnlMain;
 }
 
-QWidget *TfrmWDXMain::CreateEditorPanel()
+QWidget *MainWindow::CreateEditorPanel()
 {
     auto *left = new QWidget;
     auto *layout = new QVBoxLayout(left);
     layout->setContentsMargins(0, 0, 0, 0);
     m_editorPanel = new EditorPanel(*m_list);
-    connect(m_editorPanel, &EditorPanel::addRequested, this, &TfrmWDXMain::bbtnGCplusClick);
-    connect(m_editorPanel, &EditorPanel::removeRequested, this, &TfrmWDXMain::bbtnGCminusClick);
-    connect(m_editorPanel, &EditorPanel::updateCloseRequested, this, &TfrmWDXMain::bbtnUpdateClick);
-    connect(m_editorPanel, &EditorPanel::previewRequested, this, &TfrmWDXMain::RebuildPreview);
+    connect(m_editorPanel, &EditorPanel::addRequested, this, &MainWindow::bbtnGCplusClick);
+    connect(m_editorPanel, &EditorPanel::removeRequested, this, &MainWindow::bbtnGCminusClick);
+    connect(m_editorPanel, &EditorPanel::updateCloseRequested, this, &MainWindow::bbtnUpdateClick);
+    connect(m_editorPanel, &EditorPanel::previewRequested, this, &MainWindow::RebuildPreview);
     layout->addWidget(m_editorPanel);
 
     auto *notes = new NotesGroup;
@@ -419,8 +419,8 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     sbtnUpFN = notes->UploadButton();
     m_draftsButton = notes->DraftsButton();
     m_draftsButton->setDefaultAction(m_uploadDraftsAction);
-    connect(notes, &NotesGroup::writeHeaderRequested, this, &TfrmWDXMain::bbtnWriteHeaderClick);
-    connect(notes, &NotesGroup::writeFooterRequested, this, &TfrmWDXMain::bbtnWriteFooterClick);
+    connect(notes, &NotesGroup::writeHeaderRequested, this, &MainWindow::bbtnWriteHeaderClick);
+    connect(notes, &NotesGroup::writeFooterRequested, this, &MainWindow::bbtnWriteFooterClick);
     connect(notes, &NotesGroup::textBlocksRequested, this, [this] {
         m_textBlocksDialog->show();
         m_textBlocksDialog->raise();
@@ -435,8 +435,8 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
         m_rightSide->setCurrentWidget(gboxRTF);
         ListView1->setFocus();
     });
-    connect(notes, &NotesGroup::previewRequested, this, &TfrmWDXMain::sbtnHTMLClick);
-    connect(notes, &NotesGroup::siteRequested, this, &TfrmWDXMain::sbtnWebClick);
+    connect(notes, &NotesGroup::previewRequested, this, &MainWindow::sbtnHTMLClick);
+    connect(notes, &NotesGroup::siteRequested, this, &MainWindow::sbtnWebClick);
     connect(notes, &NotesGroup::uploadRequested, this, [this] {
         m_webArea->sbtnUpFNClick();
         ListView1->setFocus();
@@ -448,12 +448,12 @@ QWidget *TfrmWDXMain::CreateEditorPanel()
     return left;
 }
 
-QWidget *TfrmWDXMain::CreateTextEditors()
+QWidget *MainWindow::CreateTextEditors()
 {
     m_editors = new NotesEditors(*m_list);
     gboxRTF = m_editors;
     m_editors->SetEditActions(m_edit->EditActions());
-    connect(m_editors, &NotesEditors::previewRequested, this, &TfrmWDXMain::RebuildPreview);
+    connect(m_editors, &NotesEditors::previewRequested, this, &MainWindow::RebuildPreview);
     for (LogTextEditor *text : {m_editors->Header(), m_editors->Notes(), m_editors->Footer()})
         m_edit->Follow(text);
     for (QLineEdit *field : m_editorPanel->findChildren<QLineEdit *>())
@@ -461,7 +461,7 @@ QWidget *TfrmWDXMain::CreateTextEditors()
     return gboxRTF;
 }
 
-QWidget *TfrmWDXMain::CreateWebGroup()
+QWidget *MainWindow::CreateWebGroup()
 {
     gboxWebVorschau = new QGroupBox;
     gboxWebVorschau->setObjectName(QStringLiteral("gboxWebVorschau"));
@@ -479,7 +479,7 @@ QWidget *TfrmWDXMain::CreateWebGroup()
     return gboxWebVorschau;
 }
 
-void TfrmWDXMain::ApplySettings()
+void MainWindow::ApplySettings()
 {
     m_geometry->Apply(m_settings);
     m_list->SetTypeFilter(m_settings.GetTypeFilter());
@@ -487,7 +487,7 @@ void TfrmWDXMain::ApplySettings()
     ShowEndNumber(m_list->EndNumber());
 }
 
-void TfrmWDXMain::EndSession()
+void MainWindow::EndSession()
 {
     CommitEdits();
     m_settingsWriter->Write(SettingsWriter::Report::Never);
@@ -501,17 +501,17 @@ void TfrmWDXMain::EndSession()
     close();
 }
 
-QStringList TfrmWDXMain::LoadStartupFiles()
+QStringList MainWindow::LoadStartupFiles()
 {
     return m_templatesDialog->Load() + m_textBlocksDialog->Load();
 }
 
-TemplateTexts TfrmWDXMain::Templates() const
+TemplateTexts MainWindow::Templates() const
 {
     return m_templatesDialog->Templates();
 }
 
-void TfrmWDXMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_sessionEnding) {
         event->accept();
@@ -528,13 +528,13 @@ void TfrmWDXMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TfrmWDXMain::ShowGrownList()
+void MainWindow::ShowGrownList()
 {
     m_files->SetSaveEnabled(true);
     ShowFilledList();
 }
 
-void TfrmWDXMain::ShowFilledList()
+void MainWindow::ShowFilledList()
 {
     if (m_list->Count() > 0)
         m_editorPanel->Enable();
@@ -546,7 +546,7 @@ void TfrmWDXMain::ShowFilledList()
     ListView1->setFocus();
 }
 
-void TfrmWDXMain::WireFileCommands()
+void MainWindow::WireFileCommands()
 {
     m_files = new FileCommands(*m_list, m_settings, this,
                                {[this] { CommitEdits(); }, [this] { return ListView1->FirstSelectedRow(); },
@@ -554,11 +554,11 @@ void TfrmWDXMain::WireFileCommands()
                                 [this] { return m_textBlocksDialog->CurrentHeader(); },
                                 [this] { return m_textBlocksDialog->CurrentFooter(); },
                                 [this](FieldNotesList &list, const TypeFilter &filter) {
-                                    return m_newFieldNote->AddTo(list, filter) == TfrmNeuGC::Added;
+                                    return m_newFieldNote->AddTo(list, filter) == NewFieldNoteDialog::Added;
                                 }},
                                this);
     connect(m_files, &FileCommands::saveEnabled, actSave, &QAction::setEnabled);
-    connect(m_files, &FileCommands::listFilled, this, &TfrmWDXMain::ShowFilledList);
+    connect(m_files, &FileCommands::listFilled, this, &MainWindow::ShowFilledList);
     // Work taken back after a crash shows what went out, as an opened file does.
     connect(m_recovery, &RecoveryKeeper::restored, m_files, &FileCommands::ShowWhatWasExported);
     connect(m_files, &FileCommands::listClosed, this, [this] {
@@ -568,18 +568,18 @@ void TfrmWDXMain::WireFileCommands()
         gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau : "));
         m_webArea->ShowEmptyListPage();
     });
-    connect(m_files, &FileCommands::rowsRewritten, this, &TfrmWDXMain::SelectFirstRow);
-    connect(m_files, &FileCommands::endNumberShown, this, &TfrmWDXMain::ShowEndNumber);
+    connect(m_files, &FileCommands::rowsRewritten, this, &MainWindow::SelectFirstRow);
+    connect(m_files, &FileCommands::endNumberShown, this, &MainWindow::ShowEndNumber);
     connect(m_files, &FileCommands::message, StatusBar1, &StatusPanels::ShowMessage);
     connect(m_files, &FileCommands::listFocusRequested, ListView1, [this] { ListView1->setFocus(); });
 }
 
-bool TfrmWDXMain::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     // The browser engine is heavy: it starts once the window has been painted.
     if (event->type() == QEvent::Paint && !m_webAreaStarting) {
         m_webAreaStarting = true;
-        QTimer::singleShot(0, this, &TfrmWDXMain::firstFrameDrawn);
+        QTimer::singleShot(0, this, &MainWindow::firstFrameDrawn);
         QTimer::singleShot(20, m_webArea, &WebArea::StartInTurns);
     }
     // The main window's own handling would show the tip in place of the three panels.
@@ -590,7 +590,7 @@ bool TfrmWDXMain::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
-void TfrmWDXMain::ShowSelection()
+void MainWindow::ShowSelection()
 {
     const int first = ListView1->FirstSelectedRow();
     m_editorPanel->ShowEntry(first);
@@ -599,7 +599,7 @@ void TfrmWDXMain::ShowSelection()
         RebuildPreview();
 }
 
-void TfrmWDXMain::SelectFirstRow()
+void MainWindow::SelectFirstRow()
 {
     const QItemSelection before = ListView1->selectionModel()->selection();
     if (m_list->Count() > 0) {
@@ -614,19 +614,19 @@ void TfrmWDXMain::SelectFirstRow()
         ShowSelection();
 }
 
-void TfrmWDXMain::ClearEditorPanel()
+void MainWindow::ClearEditorPanel()
 {
     m_editorPanel->Clear();
     m_editors->ShowEntry(-1);
 }
 
-void TfrmWDXMain::CommitEdits()
+void MainWindow::CommitEdits()
 {
     m_editorPanel->CommitEdits();
     m_editors->CommitEdits();
 }
 
-void TfrmWDXMain::RebuildPreview()
+void MainWindow::RebuildPreview()
 {
     m_previewAfterCheck = false;
     const int row = ListView1->FirstSelectedRow();
@@ -636,7 +636,7 @@ void TfrmWDXMain::RebuildPreview()
     m_webArea->ShowPreview(*m_list, row, Templates());
 }
 
-void TfrmWDXMain::sbtnHTMLClick()
+void MainWindow::sbtnHTMLClick()
 {
     CommitEdits();
     m_rightSide->setCurrentWidget(gboxWebVorschau);
@@ -647,14 +647,14 @@ void TfrmWDXMain::sbtnHTMLClick()
     ListView1->setFocus();
 }
 
-void TfrmWDXMain::sbtnWebClick()
+void MainWindow::sbtnWebClick()
 {
     m_rightSide->setCurrentWidget(gboxWebVorschau);
     m_webArea->SignInAfresh();
     ListView1->setFocus();
 }
 
-void TfrmWDXMain::WireWebArea()
+void MainWindow::WireWebArea()
 {
     connect(m_webArea, &WebArea::loginEnabled, actLogin, &QAction::setEnabled);
     connect(m_webArea, &WebArea::logoutEnabled, actLogout, &QAction::setEnabled);
@@ -706,7 +706,7 @@ private:
 
 } // namespace
 
-void TfrmWDXMain::WireDraftsUpload()
+void MainWindow::WireDraftsUpload()
 {
     auto *keysFirst = new CommandKeysFirst({m_uploadDraftsAction}, this);
     for (QLineEdit *field : findChildren<QLineEdit *>())
@@ -716,22 +716,22 @@ void TfrmWDXMain::WireDraftsUpload()
                                        [this] { return m_files->ExportFolder(); }},
                                       this);
     connect(m_draftsUpload, &DraftsUpload::message, StatusBar1, &StatusPanels::ShowMessage);
-    connect(m_draftsUpload, &DraftsUpload::busyChanged, this, &TfrmWDXMain::UpdateDraftsCommand);
-    connect(m_webArea, &WebArea::signedInChanged, this, &TfrmWDXMain::UpdateDraftsCommand);
-    connect(m_list, &FieldNotesList::countersChanged, this, &TfrmWDXMain::UpdateDraftsCommand);
-    connect(m_list, &FieldNotesList::dataChanged, this, &TfrmWDXMain::UpdateDraftsCommand);
-    connect(m_list, &FieldNotesList::modelReset, this, &TfrmWDXMain::UpdateDraftsCommand);
-    connect(m_list, &FieldNotesList::rowsRemoved, this, &TfrmWDXMain::UpdateDraftsCommand);
-    connect(m_list, &FieldNotesList::rowsInserted, this, &TfrmWDXMain::UpdateDraftsCommand);
+    connect(m_draftsUpload, &DraftsUpload::busyChanged, this, &MainWindow::UpdateDraftsCommand);
+    connect(m_webArea, &WebArea::signedInChanged, this, &MainWindow::UpdateDraftsCommand);
+    connect(m_list, &FieldNotesList::countersChanged, this, &MainWindow::UpdateDraftsCommand);
+    connect(m_list, &FieldNotesList::dataChanged, this, &MainWindow::UpdateDraftsCommand);
+    connect(m_list, &FieldNotesList::modelReset, this, &MainWindow::UpdateDraftsCommand);
+    connect(m_list, &FieldNotesList::rowsRemoved, this, &MainWindow::UpdateDraftsCommand);
+    connect(m_list, &FieldNotesList::rowsInserted, this, &MainWindow::UpdateDraftsCommand);
 }
 
-void TfrmWDXMain::UpdateDraftsCommand()
+void MainWindow::UpdateDraftsCommand()
 {
     m_uploadDraftsAction->setEnabled(m_webArea->SignedIn() && !m_draftsUpload->Busy() &&
                                      DraftsUpload::HasMarkedLogs(*m_list));
 }
 
-void TfrmWDXMain::uploadDrafts()
+void MainWindow::uploadDrafts()
 {
     // A shortcut reaches here even while the command is off.
     UpdateDraftsCommand();
@@ -740,30 +740,30 @@ void TfrmWDXMain::uploadDrafts()
     m_draftsUpload->Start(*m_webArea->Drafts());
 }
 
-void TfrmWDXMain::ShowCounters()
+void MainWindow::ShowCounters()
 {
     lblAnzLogCaches->setText(QStringLiteral(" %1 ").arg(m_list->LoggableCount()));
     ShowEndNumber(m_list->EndNumber());
 }
 
-void TfrmWDXMain::ShowCurrentFile()
+void MainWindow::ShowCurrentFile()
 {
     StatusBar1->SetText(2, m_list->CurrentFile());
     ShowTitle();
 }
 
-void TfrmWDXMain::ShowTitle()
+void MainWindow::ShowTitle()
 {
     setWindowFilePath(m_list->CurrentFile());
     setWindowTitle(WindowTitleFor(m_list->CurrentFile(), m_list->CurrentKind(), m_list->Count()));
 }
 
-void TfrmWDXMain::actEinstellungenExecute()
+void MainWindow::actEinstellungenExecute()
 {
     CommitEdits();
     if (!m_settingsDialog) {
-        m_settingsDialog = new TfrmEinstellungen(m_settings, *m_password, this);
-        connect(m_settingsDialog, &TfrmEinstellungen::typeFilterChanged, m_list,
+        m_settingsDialog = new SettingsDialog(m_settings, *m_password, this);
+        connect(m_settingsDialog, &SettingsDialog::typeFilterChanged, m_list,
                 &FieldNotesList::SetTypeFilter);
         m_settingsWriter->WriteWhenClosed({m_settingsDialog});
     }
@@ -773,10 +773,10 @@ void TfrmWDXMain::actEinstellungenExecute()
         label->setText(QStringLiteral("Ortszeit"));
 }
 
-void TfrmWDXMain::actInfoExecute()
+void MainWindow::actInfoExecute()
 {
     if (!m_infoDialog)
-        m_infoDialog = new TfrmInfo(m_settings, ApplicationFolder(), this);
+        m_infoDialog = new InfoDialog(m_settings, ApplicationFolder(), this);
     if (m_infoDialog->isVisible())
         m_infoDialog->FormActivate();
     m_infoDialog->show();

@@ -24,13 +24,13 @@ class SettingsWriter;
 class WindowGeometry;
 class SettingsStore;
 class FieldNote;
-class TfrmEinstellungen;
-class TfrmInfo;
-class TfrmNeuGC;
+class SettingsDialog;
+class InfoDialog;
+class NewFieldNoteDialog;
 class UpdateOffer;
-class TfrmSmilies;
-class TfrmTextbausteine;
-class TfrmVorlagen;
+class SmiliePalette;
+class TextBlocksDialog;
+class TemplatesDialog;
 class WebArea;
 class QAction;
 class QButtonGroup;
@@ -45,13 +45,13 @@ class QToolButton;
 
 // The one main window: the list of field notes, the editor panel, the text editors and
 // the web area, and every command on them. It owns the list for the whole run.
-class TfrmWDXMain final : public QMainWindow
+class MainWindow final : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit TfrmWDXMain(SettingsStore &settings, QWidget *parent = nullptr);
-    ~TfrmWDXMain() override;
+    explicit MainWindow(SettingsStore &settings, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     FieldNotesList *List() const { return m_list; }
     QTableView *ListView() const { return ListView1; }
@@ -146,11 +146,11 @@ private:
     SettingsStore &m_settings;
     FieldNotesList *m_list;
     PasswordKeeper *m_password;
-    TfrmVorlagen *m_templatesDialog = nullptr;
-    TfrmTextbausteine *m_textBlocksDialog = nullptr;
-    TfrmSmilies *m_smiliePalette = nullptr;
-    TfrmInfo *m_infoDialog = nullptr;
-    TfrmEinstellungen *m_settingsDialog = nullptr;
+    TemplatesDialog *m_templatesDialog = nullptr;
+    TextBlocksDialog *m_textBlocksDialog = nullptr;
+    SmiliePalette *m_smiliePalette = nullptr;
+    InfoDialog *m_infoDialog = nullptr;
+    SettingsDialog *m_settingsDialog = nullptr;
     FileCommands *m_files = nullptr;
     std::function<QDateTime()> m_clock = &QDateTime::currentDateTime;
 
@@ -182,7 +182,7 @@ private:
     EditorPanel *m_editorPanel = nullptr;
     NotesEditors *m_editors = nullptr;
     RecoveryKeeper *m_recovery = nullptr;
-    TfrmNeuGC *m_newFieldNote = nullptr;
+    NewFieldNoteDialog *m_newFieldNote = nullptr;
     QStackedWidget *m_rightSide = nullptr;
     QGroupBox *gboxRTF = nullptr;
     QGroupBox *gboxWebVorschau = nullptr;

@@ -32,7 +32,7 @@ QLabel *hint(const QString &text)
 
 } // namespace
 
-TfrmNeuGC::TfrmNeuGC(QWidget *parent) : QDialog(parent)
+NewFieldNoteDialog::NewFieldNoteDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNeuGC"));
     setWindowTitle(QStringLiteral("Neuer Cache hinzufügen"));
@@ -54,7 +54,7 @@ TfrmNeuGC::TfrmNeuGC(QWidget *parent) : QDialog(parent)
     QFont resetFont = Tahoma(20);
     reset->setFont(resetFont);
     reset->setFocusPolicy(Qt::NoFocus);
-    connect(reset, &QToolButton::clicked, this, &TfrmNeuGC::sbtnResetClick);
+    connect(reset, &QToolButton::clicked, this, &NewFieldNoteDialog::sbtnResetClick);
 
     grid->addWidget(new QLabel(QStringLiteral("GCNummer:")), 0, 0);
     grid->addWidget(edtGCNummer, 0, 1);
@@ -77,7 +77,7 @@ TfrmNeuGC::TfrmNeuGC(QWidget *parent) : QDialog(parent)
     SetTextColour(ok, QColor(0, 128, 0));
     ok->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, &TfrmNeuGC::bbtnOKClick);
+    connect(ok, &QPushButton::clicked, this, &NewFieldNoteDialog::bbtnOKClick);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancel);
@@ -92,7 +92,7 @@ TfrmNeuGC::TfrmNeuGC(QWidget *parent) : QDialog(parent)
         edit->installEventFilter(this);
 }
 
-TfrmNeuGC::Result TfrmNeuGC::AddTo(FieldNotesList &list, const TypeFilter &filter)
+NewFieldNoteDialog::Result NewFieldNoteDialog::AddTo(FieldNotesList &list, const TypeFilter &filter)
 {
     m_list = &list;
     m_filter = filter;
@@ -102,28 +102,28 @@ TfrmNeuGC::Result TfrmNeuGC::AddTo(FieldNotesList &list, const TypeFilter &filte
     return Result(result);
 }
 
-void TfrmNeuGC::setVisible(bool visible)
+void NewFieldNoteDialog::setVisible(bool visible)
 {
     // Like the other dialogs: the middle of the desktop the first time.
     PlaceInTheMiddleOnce(this, visible, m_placed);
     QDialog::setVisible(visible);
 }
 
-void TfrmNeuGC::sbtnResetClick()
+void NewFieldNoteDialog::sbtnResetClick()
 {
     for (QLineEdit *edit : {edtGCNummer, edtDatum, edtZeit})
         edit->clear();
     cboxTyp->setCurrentIndex(-1);
 }
 
-bool TfrmNeuGC::eventFilter(QObject *watched, QEvent *event)
+bool NewFieldNoteDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && !m_telling && FocusMovedWithinWindow(event))
         leaveField(static_cast<QLineEdit *>(watched));
     return QDialog::eventFilter(watched, event);
 }
 
-bool TfrmNeuGC::leaveField(QLineEdit *edit)
+bool NewFieldNoteDialog::leaveField(QLineEdit *edit)
 {
     if (edit == edtGCNummer) {
         edtGCNummer->setText(edtGCNummer->text().toUpper());
@@ -141,7 +141,7 @@ bool TfrmNeuGC::leaveField(QLineEdit *edit)
     return true;
 }
 
-void TfrmNeuGC::Refuse(UserDialogs::Kind kind, const QString &message, QLineEdit *field)
+void NewFieldNoteDialog::Refuse(UserDialogs::Kind kind, const QString &message, QLineEdit *field)
 {
     m_telling = true;
     UserDialogs::Tell(this, kind, message);
@@ -149,7 +149,7 @@ void TfrmNeuGC::Refuse(UserDialogs::Kind kind, const QString &message, QLineEdit
     field->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmNeuGC::bbtnOKClick()
+void NewFieldNoteDialog::bbtnOKClick()
 {
     // Confirmed with Enter, the field being typed in is formatted as if it had been left.
     if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()); edit && !leaveField(edit))

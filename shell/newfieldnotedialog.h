@@ -11,7 +11,7 @@ class QLineEdit;
 
 // Adds a field note by hand, for a visit the device did not record. Made once; it keeps
 // what was typed from one use to the next, until "R" empties it.
-class TfrmNeuGC final : public QDialog
+class NewFieldNoteDialog final : public QDialog
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ public:
         Added = QDialog::Accepted
     };
 
-    explicit TfrmNeuGC(QWidget *parent = nullptr);
+    explicit NewFieldNoteDialog(QWidget *parent = nullptr);
 
     // Shows the dialog modally; on Added the new entry stands at the end of list.
     Result AddTo(FieldNotesList &list, const TypeFilter &filter);

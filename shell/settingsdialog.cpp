@@ -169,7 +169,7 @@ constexpr std::array<Setting, 2> FolderSettings = {Setting::TmpGCPfad, Setting::
 
 } // namespace
 
-TfrmEinstellungen::TfrmEinstellungen(SettingsStore &settings, PasswordKeeper &password, QWidget *parent,
+SettingsDialog::SettingsDialog(SettingsStore &settings, PasswordKeeper &password, QWidget *parent,
                                      std::function<QDateTime()> clock)
     : QDialog(parent), m_settings(settings), m_password(password), m_clock(std::move(clock))
 {
@@ -226,9 +226,9 @@ TfrmEinstellungen::TfrmEinstellungen(SettingsStore &settings, PasswordKeeper &pa
     LoadPassword();
 }
 
-TfrmEinstellungen::~TfrmEinstellungen() = default;
+SettingsDialog::~SettingsDialog() = default;
 
-QWidget *TfrmEinstellungen::CreateGeneralPage()
+QWidget *SettingsDialog::CreateGeneralPage()
 {
     gboxAllgemein = named(new QGroupBox(QStringLiteral(" Allgemein ")), "gboxAllgemein");
     auto *page = new QVBoxLayout(gboxAllgemein);
@@ -241,7 +241,7 @@ QWidget *TfrmEinstellungen::CreateGeneralPage()
                             "lblUpdateSuchen");
     onlineRow->addWidget(cboxUpdate);
     onlineRow->addWidget(lblUpdateSuchen, 1);
-    connect(cboxUpdate, &QCheckBox::clicked, this, &TfrmEinstellungen::cboxUpdateClick);
+    connect(cboxUpdate, &QCheckBox::clicked, this, &SettingsDialog::cboxUpdateClick);
 
     QString site = QUrl(m_settings.Text(Setting::SiteURL)).host();
     if (site.startsWith(QLatin1String("www.")))
@@ -277,8 +277,8 @@ QWidget *TfrmEinstellungen::CreateGeneralPage()
     lblPWPlace->setWordWrap(true);
     grid->addWidget(lblPWPlace, 4, 0, 1, 3);
     grid->setColumnStretch(2, 1);
-    connect(cboxPWVisible, &QCheckBox::clicked, this, &TfrmEinstellungen::cboxPWVisibleClick);
-    connect(cboxPWCypher, &QCheckBox::clicked, this, &TfrmEinstellungen::cboxPWCypherClick);
+    connect(cboxPWVisible, &QCheckBox::clicked, this, &SettingsDialog::cboxPWVisibleClick);
+    connect(cboxPWCypher, &QCheckBox::clicked, this, &SettingsDialog::cboxPWCypherClick);
 
     auto *alpha = named(new QGroupBox(QStringLiteral(" AlphaBlend - Smilies-Fenster ")), "gboxAlphaBlend");
     auto *alphaGrid = new QGridLayout(alpha);
@@ -302,7 +302,7 @@ QWidget *TfrmEinstellungen::CreateGeneralPage()
     return gboxAllgemein;
 }
 
-QWidget *TfrmEinstellungen::CreateTypesPage()
+QWidget *SettingsDialog::CreateTypesPage()
 {
     gboxAnzeigen = named(new QGroupBox(QStringLiteral(" Anzeigen ")), "gboxAnzeigen");
     auto *page = new QVBoxLayout(gboxAnzeigen);
@@ -343,7 +343,7 @@ QWidget *TfrmEinstellungen::CreateTypesPage()
     return gboxAnzeigen;
 }
 
-QWidget *TfrmEinstellungen::CreateTimePage()
+QWidget *SettingsDialog::CreateTimePage()
 {
     gboxZeit = named(new QGroupBox(QStringLiteral(" Zeit - Einstellungen ")), "gboxZeit");
     auto *page = new QVBoxLayout(gboxZeit);
@@ -395,7 +395,7 @@ QWidget *TfrmEinstellungen::CreateTimePage()
     return gboxZeit;
 }
 
-QWidget *TfrmEinstellungen::CreateFoldersPage()
+QWidget *SettingsDialog::CreateFoldersPage()
 {
     gboxOrdner = named(new QGroupBox(QStringLiteral(" Ordner / Pfade")), "gboxOrdner");
     auto *page = new QVBoxLayout(gboxOrdner);
@@ -410,7 +410,7 @@ QWidget *TfrmEinstellungen::CreateFoldersPage()
         // Numbered, so that the choice has a name beside its dot.
         m_folderButtons[row] = named(new QRadioButton(QString::number(row + 1)), buttonNames[row]);
         group->addButton(m_folderButtons[row], row);
-        m_folderLabels[row] = named(new TFilenameLabel, labelNames[row]);
+        m_folderLabels[row] = named(new FileNameLabel, labelNames[row]);
         m_folderLabels[row]->setFont(Tahoma(17, true));
         setTextColour(m_folderLabels[row], QColor(128, 0, 128));
         // Its own width in the grid, so that the button stands beside the path, not on it.
@@ -430,7 +430,7 @@ QWidget *TfrmEinstellungen::CreateFoldersPage()
     return gboxOrdner;
 }
 
-void TfrmEinstellungen::WorkOutSiteOffset()
+void SettingsDialog::WorkOutSiteOffset()
 {
     const QDateTime now = m_clock();
     RegTZ = SystemZoneTable(now);
@@ -453,7 +453,7 @@ void TfrmEinstellungen::WorkOutSiteOffset()
     lblUTCOffset->setText(QStringLiteral("UTC") + offsetText(m_siteOffset));
 }
 
-void TfrmEinstellungen::LoadPassword()
+void SettingsDialog::LoadPassword()
 {
     bool cipher = false;
     m_settings.LoadPassword(&cipher);
@@ -467,7 +467,7 @@ void TfrmEinstellungen::LoadPassword()
     edtPWGC->setPlaceholderText(
         m_password.IsKnown() ? QString() : QStringLiteral("wird aus dem Schlüsselbund gelesen …"));
     ShowPasswordPlace();
-    connect(&m_password, &PasswordKeeper::placeChanged, this, &TfrmEinstellungen::ShowPasswordPlace);
+    connect(&m_password, &PasswordKeeper::placeChanged, this, &SettingsDialog::ShowPasswordPlace);
     connect(&m_password, &PasswordKeeper::storeFailed, this, [this](const QString &error) {
         if (isVisible())
             UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
@@ -483,7 +483,7 @@ void TfrmEinstellungen::LoadPassword()
     });
 }
 
-void TfrmEinstellungen::ShowPasswordPlace()
+void SettingsDialog::ShowPasswordPlace()
 {
     lblPWPlace->setText(m_password.WhereLine());
     // The keyring keeps it enciphered; the box is about the settings file only, and about a
@@ -493,7 +493,7 @@ void TfrmEinstellungen::ShowPasswordPlace()
     lblPWCypher->setEnabled(inFile);
 }
 
-void TfrmEinstellungen::FormActivate()
+void SettingsDialog::FormActivate()
 {
     cboxUpdate->setChecked(m_settings.IsOn(Setting::UpdateSuchen));
     static_cast<BoxLabel *>(lblUpdateSuchen)->ShowState();
@@ -504,13 +504,13 @@ void TfrmEinstellungen::FormActivate()
     m_skipExportedBox->setChecked(m_settings.IsOn(Setting::bExportierteAuslassen));
 }
 
-void TfrmEinstellungen::showEvent(QShowEvent *event)
+void SettingsDialog::showEvent(QShowEvent *event)
 {
     FormActivate();
     QDialog::showEvent(event);
 }
 
-void TfrmEinstellungen::hideEvent(QHideEvent *event)
+void SettingsDialog::hideEvent(QHideEvent *event)
 {
     // Closed by Escape or the close box, the field being typed in is left all the same.
     if (QWidget *focused = focusWidget())
@@ -518,7 +518,7 @@ void TfrmEinstellungen::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
 }
 
-bool TfrmEinstellungen::eventFilter(QObject *watched, QEvent *event)
+bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && (watched == edtAlphaActive || watched == edtAlphaInactive)) {
         // Back from another window or a menu, the field keeps what was typed in it.
@@ -532,7 +532,7 @@ bool TfrmEinstellungen::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmEinstellungen::LeaveField(QObject *field)
+void SettingsDialog::LeaveField(QObject *field)
 {
     if (field == edtUserGC)
         edtUserGCExit();
@@ -542,7 +542,7 @@ void TfrmEinstellungen::LeaveField(QObject *field)
         edtAlphaExit(static_cast<QLineEdit *>(field));
 }
 
-void TfrmEinstellungen::TreeView1Change(QTreeWidgetItem *node)
+void SettingsDialog::TreeView1Change(QTreeWidgetItem *node)
 {
     if (!node)
         return;
@@ -554,13 +554,13 @@ void TfrmEinstellungen::TreeView1Change(QTreeWidgetItem *node)
     m_pages->setCurrentIndex(page);
 }
 
-void TfrmEinstellungen::cboxUpdateClick()
+void SettingsDialog::cboxUpdateClick()
 {
     m_settings.SetOn(Setting::UpdateSuchen, cboxUpdate->isChecked());
     static_cast<BoxLabel *>(lblUpdateSuchen)->ShowState();
 }
 
-void TfrmEinstellungen::edtUserGCExit()
+void SettingsDialog::edtUserGCExit()
 {
     const QString nickname = edtUserGC->text();
     if (nickname.isEmpty())
@@ -573,21 +573,21 @@ void TfrmEinstellungen::edtUserGCExit()
         m_password.UserNameChanged();
 }
 
-void TfrmEinstellungen::edtPWGCExit()
+void SettingsDialog::edtPWGCExit()
 {
     // Only what the user changed: passing through the field stores nothing.
     if (edtPWGC->isModified())
         StorePassword();
 }
 
-void TfrmEinstellungen::StorePassword()
+void SettingsDialog::StorePassword()
 {
     m_sitePassword = edtPWGC->text();
     edtPWGC->setModified(false);
     m_password.Store(m_sitePassword, m_settings.IsOn(Setting::GCPWCipher));
 }
 
-void TfrmEinstellungen::cboxPWCypherClick()
+void SettingsDialog::cboxPWCypherClick()
 {
     m_settings.SetOn(Setting::GCPWCipher, cboxPWCypher->isChecked());
     static_cast<BoxLabel *>(lblPWCypher)->ShowState();
@@ -596,20 +596,20 @@ void TfrmEinstellungen::cboxPWCypherClick()
         StorePassword();
 }
 
-void TfrmEinstellungen::cboxPWVisibleClick()
+void SettingsDialog::cboxPWVisibleClick()
 {
     edtPWGC->setEchoMode(cboxPWVisible->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
     static_cast<BoxLabel *>(lblPWVisible)->ShowState();
 }
 
-void TfrmEinstellungen::edtAlphaEnter(QLineEdit *field)
+void SettingsDialog::edtAlphaEnter(QLineEdit *field)
 {
     const Setting setting =
         field == edtAlphaActive ? Setting::W_SmilieAlphaBlend_Active : Setting::W_SmilieAlphaBlend_DeActive;
     field->setText(QString::number(m_settings.Integer(setting)));
 }
 
-void TfrmEinstellungen::edtAlphaExit(QLineEdit *field)
+void SettingsDialog::edtAlphaExit(QLineEdit *field)
 {
     const Setting setting =
         field == edtAlphaActive ? Setting::W_SmilieAlphaBlend_Active : Setting::W_SmilieAlphaBlend_DeActive;
@@ -625,19 +625,19 @@ void TfrmEinstellungen::edtAlphaExit(QLineEdit *field)
     field->setText(QString::number(m_settings.Integer(setting)));
 }
 
-void TfrmEinstellungen::TypeBoxClick(int logType)
+void SettingsDialog::TypeBoxClick(int logType)
 {
     m_settings.SetOn(TypeSwitches[logType], m_typeBoxes[logType]->isChecked());
     emit typeFilterChanged(m_settings.GetTypeFilter());
 }
 
-void TfrmEinstellungen::rbtnGCClick(int row)
+void SettingsDialog::rbtnGCClick(int row)
 {
     m_settings.SetInteger(Setting::xTmpGCPfad, row + 1);
     m_folderButtons[row]->setChecked(true);
 }
 
-void TfrmEinstellungen::bbtnBasisOrdnerClick(int row)
+void SettingsDialog::bbtnBasisOrdnerClick(int row)
 {
     QString folder = m_settings.Text(FolderSettings[row]);
     SelectFolder(QString(), QStringLiteral("Desktop"), folder, true, false, true, this);

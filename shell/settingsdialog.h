@@ -12,7 +12,7 @@
 
 class PasswordKeeper;
 class SettingsStore;
-class TFilenameLabel;
+class FileNameLabel;
 class ZoneTable;
 class QCheckBox;
 class QComboBox;
@@ -28,15 +28,15 @@ class QTreeWidgetItem;
 // user name, the password) is also stored at once, the password in the desktop's keyring
 // where there is one. Its creation works out the time zone the local time correction uses,
 // and shows the site password once it has been read.
-class TfrmEinstellungen final : public QDialog
+class SettingsDialog final : public QDialog
 {
     Q_OBJECT
 
 public:
     // clock gives the moment the zone's offset and daylight saving time are taken at.
-    TfrmEinstellungen(SettingsStore &settings, PasswordKeeper &password, QWidget *parent = nullptr,
+    SettingsDialog(SettingsStore &settings, PasswordKeeper &password, QWidget *parent = nullptr,
                       std::function<QDateTime()> clock = &QDateTime::currentDateTimeUtc);
-    ~TfrmEinstellungen() override;
+    ~SettingsDialog() override;
 
     // Local time minus UTC in minutes, as it stood when the dialog was created; 0 when the
     // system's zone could not be told.
@@ -114,5 +114,5 @@ private:
     QLabel *lblUTCOffset = nullptr;
 
     std::array<QRadioButton *, 2> m_folderButtons{};
-    std::array<TFilenameLabel *, 2> m_folderLabels{};
+    std::array<FileNameLabel *, 2> m_folderLabels{};
 };

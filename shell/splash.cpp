@@ -92,7 +92,7 @@ protected:
 
 } // namespace
 
-TfrmSplash::TfrmSplash(const QString &version, int minimumMilliseconds, QWidget *parent)
+SplashScreen::SplashScreen(const QString &version, int minimumMilliseconds, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_tmrMinTiming(new QTimer(this))
 {
@@ -160,17 +160,17 @@ TfrmSplash::TfrmSplash(const QString &version, int minimumMilliseconds, QWidget 
     m_tmrMinTiming->setObjectName(QStringLiteral("tmrMinTiming"));
     m_tmrMinTiming->setSingleShot(true);
     m_tmrMinTiming->setInterval(minimumMilliseconds);
-    connect(m_tmrMinTiming, &QTimer::timeout, this, &TfrmSplash::tmrMinTimingTimer);
+    connect(m_tmrMinTiming, &QTimer::timeout, this, &SplashScreen::tmrMinTimingTimer);
     m_tmrMinTiming->start();
 }
 
-void TfrmSplash::SetInitializationDone(bool done)
+void SplashScreen::SetInitializationDone(bool done)
 {
     m_initializationDone = done;
     close();
 }
 
-void TfrmSplash::closeEvent(QCloseEvent *event)
+void SplashScreen::closeEvent(QCloseEvent *event)
 {
     if (m_minTimeElapsed && m_initializationDone)
         event->accept();
@@ -178,7 +178,7 @@ void TfrmSplash::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void TfrmSplash::tmrMinTimingTimer()
+void SplashScreen::tmrMinTimingTimer()
 {
     m_tmrMinTiming->stop();
     m_minTimeElapsed = true;

@@ -5,12 +5,12 @@
 class QTimer;
 
 // The start-up window: it stays at least tmrMinTiming long and until the start-up is done.
-class TfrmSplash final : public QWidget
+class SplashScreen final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TfrmSplash(const QString &version, int minimumMilliseconds = 3000, QWidget *parent = nullptr);
+    explicit SplashScreen(const QString &version, int minimumMilliseconds = 3000, QWidget *parent = nullptr);
 
     bool InitializationDone() const { return m_initializationDone; }
     void SetInitializationDone(bool done);

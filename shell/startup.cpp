@@ -134,11 +134,11 @@ void UseIconThemeFallback()
     QIcon::setFallbackThemeName(theme);
 }
 
-void EndRunOnSessionEnd(TerminationSignals &endings, std::function<TfrmWDXMain *()> window,
+void EndRunOnSessionEnd(TerminationSignals &endings, std::function<MainWindow *()> window,
                         std::function<void()> endLoop)
 {
     QObject::connect(&endings, &TerminationSignals::received, &endings, [window, endLoop] {
-        if (TfrmWDXMain *w = window())
+        if (MainWindow *w = window())
             w->EndSession();
         endLoop();
     });
@@ -153,7 +153,7 @@ int RunWendrix(QApplication &app)
         return *exitCode;
 
     // From here on a logout ends the run in order; the window joins in once it exists.
-    std::unique_ptr<TfrmWDXMain> window;
+    std::unique_ptr<MainWindow> window;
     TerminationSignals sessionEnd;
     EndRunOnSessionEnd(sessionEnd, [&window] { return window.get(); });
 
@@ -161,9 +161,9 @@ int RunWendrix(QApplication &app)
     if (!instance.TryToBeFirst(arguments.file))
         return 0;
 
-    QPointer<TfrmSplash> splash;
+    QPointer<SplashScreen> splash;
     if (qEnvironmentVariable("WENDRIX_NO_SPLASH") != QLatin1String("1")) {
-        splash = new TfrmSplash(QStringLiteral(WENDRIX_VERSION));
+        splash = new SplashScreen(QStringLiteral(WENDRIX_VERSION));
         splash->show();
         // Painted now; its minimum time keeps it on screen while the windows are made.
         QCoreApplication::processEvents();
@@ -185,7 +185,7 @@ int RunWendrix(QApplication &app)
     }
 
     try {
-        window = std::make_unique<TfrmWDXMain>(settings);
+        window = std::make_unique<MainWindow>(settings);
     } catch (const std::exception &error) {
         if (splash) {
             splash->SetInitializationDone(true);
@@ -212,7 +212,7 @@ int RunWendrix(QApplication &app)
     // a file that cannot be read is told before anything else is asked.
     bool startupFilesRead = false;
     QObject::connect(
-        window.get(), &TfrmWDXMain::firstFrameDrawn, window.get(),
+        window.get(), &MainWindow::firstFrameDrawn, window.get(),
         [&startupFilesRead, w = window.get()] {
             for (const QString &error : w->LoadStartupFiles())
                 UserDialogs::Tell(w, UserDialogs::Kind::Error, error);

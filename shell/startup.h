@@ -9,7 +9,7 @@
 
 class QApplication;
 class TerminationSignals;
-class TfrmWDXMain;
+class MainWindow;
 
 // The window program's command line: "wendrix [DATEI]", "--version" or "--help".
 struct StartArguments
@@ -41,7 +41,7 @@ int RunWendrix(QApplication &app);
 // nobody would answer. endLoop ends every event loop, that of an open question too; quit()
 // would ask each window to close, and the main window would ask about unsaved work.
 void EndRunOnSessionEnd(
-    TerminationSignals &endings, std::function<TfrmWDXMain *()> window,
+    TerminationSignals &endings, std::function<MainWindow *()> window,
     std::function<void()> endLoop = [] { QCoreApplication::exit(0); });
 
 // Qt's own texts (standard buttons, file dialogs, context menus) in German, whatever the

@@ -25,7 +25,7 @@
 
 using UserDialogs::Kind;
 
-TfrmUpdDL::TfrmUpdDL(const QString &updateServer, const QString &ownVersion, QWidget *mainWindow)
+UpdateDialog::UpdateDialog(const QString &updateServer, const QString &ownVersion, QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint), m_mainWindow(mainWindow),
       m_server(updateServer), m_ownVersion(ownVersion), m_updatesFolder(UpdateDownloadFolder()),
       m_desktopFolder(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
@@ -85,19 +85,19 @@ TfrmUpdDL::TfrmUpdDL(const QString &updateServer, const QString &ownVersion, QWi
     layout->addLayout(buttons);
 }
 
-void TfrmUpdDL::SetFolders(const QString &updates, const QString &desktop)
+void UpdateDialog::SetFolders(const QString &updates, const QString &desktop)
 {
     m_updatesFolder = updates;
     m_desktopFolder = desktop;
 }
 
-void TfrmUpdDL::showEvent(QShowEvent *event)
+void UpdateDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormActivate();
 }
 
-void TfrmUpdDL::FormActivate()
+void UpdateDialog::FormActivate()
 {
     // The main window may have moved since the last time.
     if (m_mainWindow) {
@@ -112,7 +112,7 @@ void TfrmUpdDL::FormActivate()
     ProgressBar1->reset();
 }
 
-void TfrmUpdDL::EnableButtons()
+void UpdateDialog::EnableButtons()
 {
     // Without a version from the server there is nothing to fetch: the address would name
     // no file, or no server at all.
@@ -126,7 +126,7 @@ void TfrmUpdDL::EnableButtons()
                                    : QStringLiteral("Die Version auf dem Server ist nicht bekannt."));
 }
 
-void TfrmUpdDL::reject()
+void UpdateDialog::reject()
 {
     if (m_transfer) {
         m_cancelled = true;
@@ -135,7 +135,7 @@ void TfrmUpdDL::reject()
     QDialog::reject();
 }
 
-bool TfrmUpdDL::DownloadUpdater(const QString &address, const QString &target)
+bool UpdateDialog::DownloadUpdater(const QString &address, const QString &target)
 {
     QNetworkAccessManager network;
     QNetworkRequest request{QUrl(address)};
@@ -189,7 +189,7 @@ bool TfrmUpdDL::DownloadUpdater(const QString &address, const QString &target)
     return true;
 }
 
-QString TfrmUpdDL::VerificationRefusal(const QString &fetched) const
+QString UpdateDialog::VerificationRefusal(const QString &fetched) const
 {
     // A program from the network is kept or started only when it is the one the server
     // names, and only when no one on the way can have changed both.
@@ -204,7 +204,7 @@ QString TfrmUpdDL::VerificationRefusal(const QString &fetched) const
     return QString();
 }
 
-void TfrmUpdDL::bbtnUpdateDLClick(QPushButton *sender)
+void UpdateDialog::bbtnUpdateDLClick(QPushButton *sender)
 {
     if (m_transfer || !IsUpdateServer(m_server))
         return;

@@ -16,12 +16,12 @@ class QPushButton;
 // server's digest, and opened with the desktop's installer ("Update") or saved where the
 // user chooses ("Download"). It stands at the main window's bottom-right corner whenever it
 // comes up.
-class TfrmUpdDL final : public QDialog
+class UpdateDialog final : public QDialog
 {
     Q_OBJECT
 
 public:
-    TfrmUpdDL(const QString &updateServer, const QString &ownVersion, QWidget *mainWindow);
+    UpdateDialog(const QString &updateServer, const QString &ownVersion, QWidget *mainWindow);
 
     void SetCheck(const ServerVersion &version) { m_version = version; }
     // Where "Update" puts the file (made when needed, for the user alone), and the folder

@@ -25,7 +25,7 @@ UpdateOffer::UpdateOffer(const QString &updateServer, std::function<bool()> want
     tmrUpdDL->setSingleShot(true);
     tmrUpdDL->setInterval(1000);
     connect(tmrUpdDL, &QTimer::timeout, this, &UpdateOffer::tmrUpdDLTimer);
-    m_dialog = new TfrmUpdDL(m_server, QStringLiteral(WENDRIX_VERSION), window);
+    m_dialog = new UpdateDialog(m_server, QStringLiteral(WENDRIX_VERSION), window);
 }
 
 UpdateOffer::~UpdateOffer()

@@ -9,7 +9,7 @@
 class QColor;
 class QTimer;
 class QWidget;
-class TfrmUpdDL;
+class UpdateDialog;
 
 // The window's part in updates: the one version check a second after start-up, its outcome
 // for the status bar, and the updater window, offered once when the server has a newer
@@ -47,6 +47,6 @@ private:
     QTimer *Update_Timer;
     QTimer *tmrUpdDL;
     VersionCheckThread *m_thread = nullptr;
-    TfrmUpdDL *m_dialog;
+    UpdateDialog *m_dialog;
     ServerVersion m_version;
 };

@@ -126,7 +126,7 @@ private slots:
 
     void paletteOffersTwentyCodesOfTheTable()
     {
-        const auto &palette = SmiliePalette();
+        const auto &palette = PaletteSmilies();
         QCOMPARE(palette.size(), size_t(20));
         QSet<QString> places;
         for (const PaletteSmilie &p : palette) {

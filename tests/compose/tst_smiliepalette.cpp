@@ -28,7 +28,7 @@ struct Fixture
 {
     Fixture()
     {
-        palette = std::make_unique<TfrmSmilies>(settings, QStringLiteral(WENDRIX_SOURCE_DIR "/data"));
+        palette = std::make_unique<SmiliePalette>(settings, QStringLiteral(WENDRIX_SOURCE_DIR "/data"));
         palette->move(0, 0);
         palette->ShowPalette();
         if (!QTest::qWaitForWindowExposed(palette.get()))
@@ -41,7 +41,7 @@ struct Fixture
 
     QTemporaryDir folder;
     SettingsStore settings{folder.path(), SettingsLocation{folder.filePath("Wendrix.ini")}};
-    std::unique_ptr<TfrmSmilies> palette;
+    std::unique_ptr<SmiliePalette> palette;
     QWidget other; // the window that becomes active instead
 };
 

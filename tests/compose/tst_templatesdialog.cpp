@@ -45,7 +45,7 @@ struct Fixture
         WriteTestFile(app.filePath("standard_DNF.tmpl"), NotFoundDefault.toUtf8());
         settings.SetText(Setting::Template, storedFound);
         settings.SetText(Setting::TemplateDNF, storedNotFound);
-        dialog = std::make_unique<TfrmVorlagen>(settings, app.path());
+        dialog = std::make_unique<TemplatesDialog>(settings, app.path());
         errors = dialog->Load();
         dialog->show();
         if (!QTest::qWaitForWindowExposed(dialog.get()))
@@ -72,7 +72,7 @@ struct Fixture
     QTemporaryDir app;
     QTemporaryDir work;
     SettingsStore settings{work.path(), SettingsLocation{work.filePath("Wendrix.ini")}};
-    std::unique_ptr<TfrmVorlagen> dialog;
+    std::unique_ptr<TemplatesDialog> dialog;
     QStringList errors;
 };
 

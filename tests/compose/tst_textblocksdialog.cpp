@@ -51,7 +51,7 @@ struct Fixture
             WriteTestFile(folder.filePath("fuss.txt"), fuss);
         settings.SetText(Setting::TextBausteinKopf, QStringLiteral("Hallo zusammen"));
         settings.SetText(Setting::TextBausteinFuss, QStringLiteral("Gruß"));
-        dialog = std::make_unique<TfrmTextbausteine>(settings, QStringList{folder.path()},
+        dialog = std::make_unique<TextBlocksDialog>(settings, QStringList{folder.path()},
                                                      QStringLiteral(WENDRIX_SOURCE_DIR "/data"));
         messages = dialog->Load();
         dialog->show();
@@ -83,7 +83,7 @@ struct Fixture
 
     QTemporaryDir folder;
     SettingsStore settings{folder.path(), SettingsLocation{folder.filePath("Wendrix.ini")}};
-    std::unique_ptr<TfrmTextbausteine> dialog;
+    std::unique_ptr<TextBlocksDialog> dialog;
     QStringList messages;
 };
 
@@ -379,7 +379,7 @@ private slots:
     void smilieButtonAsksForThePalette()
     {
         Fixture f;
-        QSignalSpy asked(f.dialog.get(), &TfrmTextbausteine::smiliesRequested);
+        QSignalSpy asked(f.dialog.get(), &TextBlocksDialog::smiliesRequested);
         f.click("bbtnSmilies");
         QCOMPARE(asked.count(), 1);
     }

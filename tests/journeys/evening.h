@@ -57,7 +57,7 @@ struct Evening
     // Starts the program's window over the evening's settings: headerBlocks is the header
     // text blocks file, remembered the header block confirmed in an earlier run, which the
     // text blocks dialog holds at start-up.
-    TfrmWDXMain &Start(const QByteArray &headerBlocks = "Abend\r\n" + HeaderBlock +
+    MainWindow &Start(const QByteArray &headerBlocks = "Abend\r\n" + HeaderBlock +
                                                         "\r\nNacht\r\nEine lange Nacht.\r\n",
                        const QByteArray &remembered = HeaderBlock)
     {
@@ -80,8 +80,8 @@ struct Evening
     }
     void Crash() { window.reset(); } // gone without closing
 
-    TfrmWDXMain &operator*() { return **window; }
-    TfrmWDXMain *operator->() { return window->window.get(); }
+    MainWindow &operator*() { return **window; }
+    MainWindow *operator->() { return window->window.get(); }
     FieldNotesList &List() { return window->list(); }
 
     void Import(const QString &path)

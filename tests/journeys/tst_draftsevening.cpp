@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(w.site.uploads.size(), 1);
 
         // A visit added by hand goes up alone.
-        auto *dialog = w.window->findChild<TfrmNeuGC *>();
+        auto *dialog = w.window->findChild<NewFieldNoteDialog *>();
         QTimer::singleShot(0, dialog, [dialog] {
             QTRY_VERIFY(dialog->isVisible());
             for (const auto &[name, text] : {std::pair("edtGCNummer", "GC9NEW"), std::pair("edtDatum", "2016-09-25"),

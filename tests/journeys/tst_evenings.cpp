@@ -36,9 +36,9 @@ bool ticked(Evening &e, int row)
 }
 
 // Runs user in the new field note dialog once "GC+" has shown it.
-void addByHand(Evening &e, const std::function<void(TfrmNeuGC &)> &user)
+void addByHand(Evening &e, const std::function<void(NewFieldNoteDialog &)> &user)
 {
-    auto *dialog = e->findChild<TfrmNeuGC *>();
+    auto *dialog = e->findChild<NewFieldNoteDialog *>();
     QTimer::singleShot(0, dialog, [dialog, user] {
         QTRY_VERIFY(dialog->isVisible());
         QApplication::setActiveWindow(dialog);
@@ -151,7 +151,7 @@ private slots:
         e.ClickButton("bbtnTemplates");
         QVERIFY2(e.Preview().contains("2016-09-25 12:00 Gruss"), e.Preview().constData());
 
-        addByHand(e, [](TfrmNeuGC &dialog) {
+        addByHand(e, [](NewFieldNoteDialog &dialog) {
             typeIntoField(dialog, "edtGCNummer", "gc4new");
             typeIntoField(dialog, "edtDatum", "2016-09-25");
             dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))
@@ -390,7 +390,7 @@ private slots:
         {
             UserDialogs::Script script;
             script.Answer(QMessageBox::Ok);
-            addByHand(e, [&codeKept](TfrmNeuGC &dialog) {
+            addByHand(e, [&codeKept](NewFieldNoteDialog &dialog) {
                 typeIntoField(dialog, "edtGCNummer", "gcx");
                 typeIntoField(dialog, "edtZeit", "1100");
                 dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))

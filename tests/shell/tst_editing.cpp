@@ -595,7 +595,7 @@ private slots:
         const bool header = button == "bbtnWriteHeader";
         Window w;
         import(w);
-        auto *blocks = w.window->findChild<TfrmTextbausteine *>();
+        auto *blocks = w.window->findChild<TextBlocksDialog *>();
         QVERIFY(blocks);
         auto *blockEditor = blocks->findChild<QPlainTextEdit *>(header ? "rtfKopf" : "rtfFuss");
         QVERIFY(blockEditor);
@@ -637,7 +637,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, message);
         Window w;
-        auto *dialog = w.window->findChild<TfrmNeuGC *>();
+        auto *dialog = w.window->findChild<NewFieldNoteDialog *>();
         QVERIFY(dialog);
         UserDialogs::Script script;
         if (!message.isEmpty())

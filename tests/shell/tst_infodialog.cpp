@@ -40,7 +40,7 @@ private slots:
 
     void eachShowingRefreshes()
     {
-        TfrmInfo dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
+        InfoDialog dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
         quint64 total = quint64(8) << 30;
         dialog.SetSystemFacts(debian, [&total](QString *) {
             return std::optional<MemoryFigures>(MemoryFigures{total, quint64(4) << 30, 0, 1536});
@@ -67,7 +67,7 @@ private slots:
 
     void failedMemoryQueryIsReported()
     {
-        TfrmInfo dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
+        InfoDialog dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
         dialog.SetSystemFacts(debian, [](QString *error) {
             *error = QStringLiteral("Die Speicherangaben des Systems können nicht gelesen werden.");
             return std::optional<MemoryFigures>();
@@ -87,13 +87,13 @@ private slots:
     {
         QFile history(QStringLiteral(WENDRIX_BINARY_DIR "/Historie.txt"));
         QVERIFY(history.open(QIODevice::ReadOnly));
-        TfrmInfo dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
+        InfoDialog dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
         auto *box = dialog.findChild<QTextEdit *>(QStringLiteral("rtfHistorie"));
         QVERIFY(box->isReadOnly());
         QVERIFY(!box->toPlainText().isEmpty());
         QVERIFY(box->toPlainText().startsWith(QString::fromUtf8(history.readLine()).trimmed()));
 
-        TfrmInfo without(*m_settings, m_folder.path());
+        InfoDialog without(*m_settings, m_folder.path());
         QCOMPARE(without.findChild<QTextEdit *>(QStringLiteral("rtfHistorie"))->toPlainText(),
                  QStringLiteral("Datei \"%1\" kann nicht gelesen werden. Die Datei existiert nicht.")
                      .arg(m_folder.filePath("Historie.txt")));
@@ -101,7 +101,7 @@ private slots:
 
     void systemInfoNeedsAMonitor()
     {
-        TfrmInfo dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
+        InfoDialog dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
         auto *button = dialog.findChild<QPushButton *>(QStringLiteral("BitBtnSys"));
         QCOMPARE(button->text(), QStringLiteral("&SystemInfo..."));
         dialog.SetSystemMonitor(QString());
@@ -142,7 +142,7 @@ private slots:
         const QString folder = qEnvironmentVariable("WENDRIX_SCREENSHOTS");
         if (folder.isEmpty())
             QSKIP("WENDRIX_SCREENSHOTS names no folder");
-        TfrmInfo dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
+        InfoDialog dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(dialog.grab().save(folder + QStringLiteral("/info.png")));

@@ -44,7 +44,7 @@ void typeInto(QLineEdit *edit, const QString &text)
 }
 
 // Shows the dialog as "GC+" does and lets user work in it while it runs.
-TfrmNeuGC::Result use(TfrmNeuGC &dialog, FieldNotesList &list, const std::function<void()> &user)
+NewFieldNoteDialog::Result use(NewFieldNoteDialog &dialog, FieldNotesList &list, const std::function<void()> &user)
 {
     QTimer::singleShot(0, &dialog, [&dialog, user] {
         if (!QTest::qWaitForWindowExposed(&dialog))
@@ -127,7 +127,7 @@ private slots:
 
     void fieldsFormatWhenLeft()
     {
-        TfrmNeuGC dialog;
+        NewFieldNoteDialog dialog;
         FieldNotesList list;
         UserDialogs::Script script;
         script.Answer(QMessageBox::Ok);
@@ -198,14 +198,14 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, last);
         QFETCH(QString, message);
-        TfrmNeuGC dialog;
+        NewFieldNoteDialog dialog;
         FieldNotesList list;
         UserDialogs::Script script;
         if (!message.isEmpty())
             script.Answer(QMessageBox::Ok);
         bool stayed = false;
         QString focusAfter;
-        const TfrmNeuGC::Result outcome = use(dialog, list, [&] {
+        const NewFieldNoteDialog::Result outcome = use(dialog, list, [&] {
             dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))->setCurrentIndex(type);
             const QList<QPair<const char *, QString>> typing = {
                 {"edtGCNummer", code}, {"edtDatum", date}, {"edtZeit", time}};
@@ -223,7 +223,7 @@ private slots:
                 focusAfter = focus->objectName();
         });
         const bool added = message.isEmpty();
-        QCOMPARE(int(outcome), int(added ? TfrmNeuGC::Added : TfrmNeuGC::Cancelled));
+        QCOMPARE(int(outcome), int(added ? NewFieldNoteDialog::Added : NewFieldNoteDialog::Cancelled));
         QCOMPARE(script.questions.value(0).text, message);
         QCOMPARE(script.questions.size(), added ? 0 : 1);
         QCOMPARE(list.Count(), added ? 1 : 0);
@@ -253,7 +253,7 @@ private slots:
         QWidget main;
         main.setGeometry(0, 0, 300, 200);
         main.show();
-        TfrmNeuGC dialog(&main);
+        NewFieldNoteDialog dialog(&main);
         FieldNotesList list;
         QPoint middle;
         use(dialog, list, [&] { middle = dialog.geometry().center(); });
@@ -264,14 +264,14 @@ private slots:
 
     void keepsItsValuesUntilReset()
     {
-        TfrmNeuGC dialog;
+        NewFieldNoteDialog dialog;
         FieldNotesList list;
         QCOMPARE(use(dialog, list,
                      [&] {
                          typeInto(field(dialog, "edtGCNummer"), "GC1");
                          click(dialog, "bbtnCancel");
                      }),
-                 TfrmNeuGC::Cancelled);
+                 NewFieldNoteDialog::Cancelled);
         QCOMPARE(list.Count(), 0);
         QString shownAgain;
         use(dialog, list, [&] {

@@ -115,7 +115,7 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QString, daylight);
         LocalTime::setUserZone(QTimeZone(zone));
-        TfrmEinstellungen dialog(*m_settings, *m_keeper, nullptr, [now] { return now; });
+        SettingsDialog dialog(*m_settings, *m_keeper, nullptr, [now] { return now; });
         dialog.show();
         QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenLocal")->currentText(), item);
         QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenAktuell")->currentText(), item);
@@ -134,7 +134,7 @@ private slots:
         const QTimeZone odd(QByteArrayLiteral("Wendrix/Odd"), 5 * 3600 + 17 * 60, QStringLiteral("Odd"),
                             QStringLiteral("ODD"));
         LocalTime::setUserZone(odd);
-        TfrmEinstellungen dialog(*m_settings, *m_keeper, nullptr, [] { return Summer; });
+        SettingsDialog dialog(*m_settings, *m_keeper, nullptr, [] { return Summer; });
         QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenLocal")->currentIndex(), -1);
         QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenAktuell")->currentIndex(), -1);
         QCOMPARE(dialog.SiteOffset(), 317);
@@ -164,7 +164,7 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QString, before);
         QFETCH(QString, after);
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *pages = child<QStackedWidget>(dialog, "pages");
@@ -180,7 +180,7 @@ private slots:
 
     void userNameIsWrittenWhenLeft()
     {
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *user = child<QLineEdit>(dialog, "edtUserGC");
@@ -201,7 +201,7 @@ private slots:
 
     void passwordIsWrittenAtOnce()
     {
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *password = child<QLineEdit>(dialog, "edtPWGC");
@@ -230,7 +230,7 @@ private slots:
 
         // The next run's dialog shows the plain password and the ticked box.
         PasswordKeeper nextRun(*m_settings, nullptr);
-        TfrmEinstellungen next(*m_settings, nextRun);
+        SettingsDialog next(*m_settings, nextRun);
         QCOMPARE(child<QLineEdit>(next, "edtPWGC")->text(), QStringLiteral("Geheim€2"));
         QCOMPARE(next.SitePassword(), QStringLiteral("Geheim€2"));
         QVERIFY(child<QCheckBox>(next, "cboxPWCypher")->isChecked());
@@ -253,7 +253,7 @@ private slots:
         QTRY_COMPARE(stored("GCPW").toString(), QString());
         QCOMPARE(keyring->entries.value(user), QStringLiteral("Alt"));
 
-        TfrmEinstellungen dialog(*m_settings, keeper);
+        SettingsDialog dialog(*m_settings, keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *password = child<QLineEdit>(dialog, "edtPWGC");
@@ -301,7 +301,7 @@ private slots:
         PasswordKeeper keeper(*m_settings, std::move(made));
         keeper.MoveIntoKeyring(); // nothing in the file to move: the second start
 
-        TfrmEinstellungen dialog(*m_settings, keeper);
+        SettingsDialog dialog(*m_settings, keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 0);
@@ -345,7 +345,7 @@ private slots:
     // Escape or the close box close the dialog as OK does: what was typed is kept.
     void closingLeavesTheField()
     {
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *user = child<QLineEdit>(dialog, "edtUserGC");
@@ -393,7 +393,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, message);
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *edit = dialog.findChild<QLineEdit *>(field);
@@ -419,7 +419,7 @@ private slots:
 
     void typeFilterBoxes()
     {
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 1);
@@ -443,7 +443,7 @@ private slots:
 
     void skipExportedSwitch()
     {
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 1);
@@ -485,7 +485,7 @@ private slots:
         QFETCH(QColor, hovered);
         QFETCH(QColor, ticked);
         m_settings->SetOn(Setting::UpdateSuchen, true);
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         if (label == QLatin1String("lblFound"))
@@ -506,7 +506,7 @@ private slots:
     void updateBoxFollowsTheSetting()
     {
         m_settings->SetOn(Setting::UpdateSuchen, false);
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         auto *update = child<QCheckBox>(dialog, "cboxUpdate");
         QVERIFY(!update->isChecked());
@@ -534,7 +534,7 @@ private slots:
         m_settings->SetInteger(Setting::xTmpGCPfad, row == 0 ? 2 : 1);
         const QString chosen = m_folder->filePath("Felder");
         QVERIFY(QDir().mkpath(chosen));
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 3);
@@ -553,7 +553,7 @@ private slots:
         QCOMPARE(m_settings->ActiveBaseFolder(), expected);
         QCOMPARE(m_settings->Integer(Setting::xTmpGCPfad), row + 1);
         QVERIFY(dialog.findChild<QRadioButton *>(row == 0 ? "rbtnGC" : "rbtnGC2")->isChecked());
-        auto *label = dialog.findChild<TFilenameLabel *>(row == 0 ? "fnLabelGC" : "fnLabelGC2");
+        auto *label = dialog.findChild<FileNameLabel *>(row == 0 ? "fnLabelGC" : "fnLabelGC2");
         QCOMPARE(label->Filename(), expected);
     }
 
@@ -562,7 +562,7 @@ private slots:
         m_settings->SetText(Setting::TmpGCPfad, QStringLiteral("/eins"));
         m_settings->SetText(Setting::TmpGCPfad2, QStringLiteral("/zwei"));
         m_settings->SetInteger(Setting::xTmpGCPfad, 7);
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 3);
@@ -577,11 +577,11 @@ private slots:
         const QString path =
             QStringLiteral("/home/anna/Dokumente/Geocaching/Feldnotizen/Archiv/2016/September");
         m_settings->SetText(Setting::TmpGCPfad, path);
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 3);
-        auto *label = child<TFilenameLabel>(dialog, "fnLabelGC");
+        auto *label = child<FileNameLabel>(dialog, "fnLabelGC");
         QCOMPARE(label->Filename(), path);
         QVERIFY(label->text().startsWith(QLatin1String("/.../")));
         QVERIFY(label->text().endsWith(QLatin1String("/2016/September")));
@@ -591,7 +591,7 @@ private slots:
         // Each row: the numbered choice, the path, then its button, none on another.
         for (int row = 0; row < 2; ++row) {
             auto *choice = child<QRadioButton>(dialog, row == 0 ? "rbtnGC" : "rbtnGC2");
-            auto *path = child<TFilenameLabel>(dialog, row == 0 ? "fnLabelGC" : "fnLabelGC2");
+            auto *path = child<FileNameLabel>(dialog, row == 0 ? "fnLabelGC" : "fnLabelGC2");
             auto *button = child<QPushButton>(dialog, row == 0 ? "bbtnBasisOrdner" : "bbtnBasisOrdner2");
             QCOMPARE(choice->text(), QString::number(row + 1));
             QVERIFY(choice->geometry().right() < path->geometry().left());
@@ -603,7 +603,7 @@ private slots:
     // Another window in between: the opacity typed stays in its field and "OK" takes it.
     void typedOpacitySurvivesAnotherWindow()
     {
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *opacity = child<QLineEdit>(dialog, "edtAlphaActive");
@@ -636,7 +636,7 @@ private slots:
         localTime->setText(QStringLiteral("UTC"));
         bool shownModal = false;
         QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<TfrmEinstellungen *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
             shownModal = dialog != nullptr;
             if (dialog)
                 QTest::mouseClick(child<QPushButton>(*dialog, "BitBtnOK"), Qt::LeftButton);
@@ -653,7 +653,7 @@ private slots:
             QSKIP("WENDRIX_SCREENSHOTS names no folder");
         m_settings->SetText(Setting::TmpGCPfad,
                             QStringLiteral("/home/anna/Dokumente/Geocaching/Feldnotizen/2016"));
-        TfrmEinstellungen dialog(*m_settings, *m_keeper);
+        SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *tree = child<QTreeWidget>(dialog, "TreeView1");

@@ -24,7 +24,7 @@ class TestSplash : public QObject
 private slots:
     void showsTheVersionAndInitializing()
     {
-        TfrmSplash splash(QStringLiteral("1.0.0.0"));
+        SplashScreen splash(QStringLiteral("1.0.0.0"));
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
         QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("1.0.0.0"));
@@ -42,7 +42,7 @@ private slots:
 
     void looksLikeASplash()
     {
-        TfrmSplash splash(QStringLiteral("1.0.0.0"));
+        SplashScreen splash(QStringLiteral("1.0.0.0"));
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
         QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -55,7 +55,7 @@ private slots:
 
     void waitsThreeSecondsAtLeast()
     {
-        TfrmSplash splash(QStringLiteral("1.0.0.0"));
+        SplashScreen splash(QStringLiteral("1.0.0.0"));
         const QTimer *timer = MinTiming(&splash);
         QVERIFY(timer);
         QCOMPARE(timer->interval(), 3000);
@@ -65,7 +65,7 @@ private slots:
 
     void staysBeforeTheMinimumTimeEvenWhenDone()
     {
-        QPointer<TfrmSplash> splash = new TfrmSplash(QStringLiteral("1.0.0.0"), neverDuringTheTest);
+        QPointer<SplashScreen> splash = new SplashScreen(QStringLiteral("1.0.0.0"), neverDuringTheTest);
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         splash->SetInitializationDone(true);
@@ -79,7 +79,7 @@ private slots:
 
     void staysAfterTheMinimumTimeUntilDone()
     {
-        QPointer<TfrmSplash> splash = new TfrmSplash(QStringLiteral("1.0.0.0"), 20);
+        QPointer<SplashScreen> splash = new SplashScreen(QStringLiteral("1.0.0.0"), 20);
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         QTRY_VERIFY_WITH_TIMEOUT(!splash || !MinTiming(splash)->isActive(), 1000);
@@ -103,7 +103,7 @@ private slots:
     void closesAndGoesOnceBothHold()
     {
         QFETCH(bool, doneBeforeTheTime);
-        QPointer<TfrmSplash> splash = new TfrmSplash(QStringLiteral("1.0.0.0"), 50);
+        QPointer<SplashScreen> splash = new SplashScreen(QStringLiteral("1.0.0.0"), 50);
         splash->show();
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         if (doneBeforeTheTime) {

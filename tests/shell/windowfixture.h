@@ -59,7 +59,7 @@ struct Window
         // A device plugged into the machine running the tests must not change what they see.
         SetDeviceMountRootsSource([] { return QStringList(); });
         settings.Load();
-        window = std::make_unique<TfrmWDXMain>(settings);
+        window = std::make_unique<MainWindow>(settings);
         window->LoadStartupFiles();
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -67,10 +67,10 @@ struct Window
     }
 
     FieldNotesList &list() { return *window->List(); }
-    TfrmWDXMain &operator*() { return *window; }
+    MainWindow &operator*() { return *window; }
 
     SettingsStore settings{QStringLiteral("/nirgends/Dokumente"), testSettings};
-    std::unique_ptr<TfrmWDXMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 inline void import(Window &w, const QString &path = Visits)

@@ -46,7 +46,7 @@ struct SiteWindow
         settings.SaveAtClose(); // the password is written only into an existing group
         if (passwordInFile)
             settings.StorePassword(password.isNull() ? site.password : password, false);
-        window = std::make_unique<TfrmWDXMain>(settings);
+        window = std::make_unique<MainWindow>(settings);
         window->LoadStartupFiles();
         window->resize(1200, 900);
         window->show();
@@ -75,7 +75,7 @@ struct SiteWindow
     QString siteUrl; // where the settings say the site is
     bool passwordInFile = true;
     SettingsStore settings{QStringLiteral("/nirgends/Dokumente"), SettingsLocation{}};
-    std::unique_ptr<TfrmWDXMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 // Signs in and waits until the upload page, where a sign-in ends, has been tested, so its

@@ -50,7 +50,7 @@ struct Fixture
     {
         main.setGeometry(100, 100, 800, 600);
         main.show();
-        dialog = new TfrmUpdDL(server.Address(), QStringLiteral("0.1.7.15"), &main);
+        dialog = new UpdateDialog(server.Address(), QStringLiteral("0.1.7.15"), &main);
         dialog->SetFolders(updates(), desktop.path());
         dialog->SetStarter([this](const QString &path) {
             started << path;
@@ -75,7 +75,7 @@ struct Fixture
     QWidget main;
     QTemporaryDir cache;
     QTemporaryDir desktop;
-    TfrmUpdDL *dialog;
+    UpdateDialog *dialog;
     QStringList started;
     bool installer = true; // whether the desktop has a program for the package
 };
@@ -370,7 +370,7 @@ private slots:
         QFETCH(int, result);
         HttpStub stub;
         QWidget main;
-        TfrmUpdDL dialog(server == "stub" ? stub.Address() : server, QStringLiteral("0.1.7.15"), &main);
+        UpdateDialog dialog(server == "stub" ? stub.Address() : server, QStringLiteral("0.1.7.15"), &main);
         dialog.SetCheck({CheckResult(result), {}, {}});
         UserDialogs::Script noDialogs;
         QTimer::singleShot(0, &dialog, [&] {
@@ -421,7 +421,7 @@ private slots:
         int shown = 0;
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&shown] {
-            if (auto *dialog = qobject_cast<TfrmUpdDL *>(QApplication::activeModalWidget())) {
+            if (auto *dialog = qobject_cast<UpdateDialog *>(QApplication::activeModalWidget())) {
                 ++shown;
                 dialog->reject();
             }
