@@ -142,7 +142,7 @@ int main(int argc, char *argv[])
         UserDialogs::Script script;
         script.ChooseFile(path);
         timer.start();
-        window.actImportGCvisitsExecute();
+        window.importVisitsFile();
         drawn.waitForPaint();
     }
     const double import = timer.nsecsElapsed() / 1e6;
@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
 
     // While the browser engine starts beside it: a keystroke in the notes every 25 ms for
     // three seconds, each until its list row is drawn.
-    auto *notes = window.findChild<QPlainTextEdit *>(QStringLiteral("rtfNotes"));
+    auto *notes = window.findChild<QPlainTextEdit *>(QStringLiteral("notesEditor"));
     notes->setFocus();
     notes->moveCursor(QTextCursor::End);
     double slowestEarlyKey = 0;
@@ -221,7 +221,7 @@ int main(int argc, char *argv[])
         slowestSelection = std::max(slowestSelection, step.nsecsElapsed() / 1e6);
     }
     const double selecting = timer.nsecsElapsed() / 1e6;
-    if (window.findChild<QLineEdit *>(QStringLiteral("edtGCNummer"))->text() !=
+    if (window.findChild<QLineEdit *>(QStringLiteral("cacheCodeEdit"))->text() !=
         window.List()->Entry(middle + selections).cacheCode())
         return 1;
 

@@ -89,7 +89,7 @@ SmiliePalette::SmiliePalette(const SettingsStore &settings, const QString &appli
     setFont(QFont(QStringLiteral("Tahoma")));
 
     auto *frame = new QGroupBox(QStringLiteral(" Smilies "));
-    frame->setObjectName(QStringLiteral("gboxSmilies"));
+    frame->setObjectName(QStringLiteral("smiliesGroup"));
     auto *grid = new QGridLayout(frame);
     grid->setHorizontalSpacing(Scaled(6));
     for (const PaletteSmilie &smilie : PaletteSmilies()) {
@@ -99,13 +99,13 @@ SmiliePalette::SmiliePalette(const SettingsStore &settings, const QString &appli
         const auto insert = [this](const QString &chosen) { InsertSmilie(chosen); };
         // The picture is what the user clicks first: it inserts the code as its label does.
         auto *picture = new SmilieCodeLabel(smilie.code, insert);
-        picture->setObjectName(QStringLiteral("imgSmilie") + place);
+        picture->setObjectName(QStringLiteral("smiliePicture") + place);
         picture->setPixmap(QPixmap(ImagePath(applicationFolder, imageFileOf(smilie.code)))
                                .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         auto *label = new QLabel(smilie.label);
-        label->setObjectName(QStringLiteral("lblSmilie") + place);
+        label->setObjectName(QStringLiteral("smilieNameLabel") + place);
         auto *code = new SmilieCodeLabel(smilie.code, insert);
-        code->setObjectName(QStringLiteral("lblCode") + place);
+        code->setObjectName(QStringLiteral("codeLabel") + place);
 
         const int column = smilie.column * 4;
         grid->addWidget(picture, smilie.row, column);
@@ -116,7 +116,7 @@ SmiliePalette::SmiliePalette(const SettingsStore &settings, const QString &appli
     }
 
     auto *ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("bbtnOK"));
+    ok->setObjectName(QStringLiteral("okButton"));
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
 
     auto *layout = new QVBoxLayout(this);

@@ -194,42 +194,42 @@ TemplatesDialog::TemplatesDialog(SettingsStore &settings, const QString &applica
     setWindowTitle(QStringLiteral("Vorlagen"));
     setFont(QFont(QStringLiteral("Tahoma")));
 
-    lblPfad = new QLabel;
-    lblPfad->setObjectName(QStringLiteral("lblPfad"));
-    lblPfad->setFrameShape(QFrame::Panel);
-    lblPfad->setFrameShadow(QFrame::Sunken);
-    SetTextColour(lblPfad, QColor(128, 0, 128));
-    lblPfad->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pathLabel = new QLabel;
+    pathLabel->setObjectName(QStringLiteral("pathLabel"));
+    pathLabel->setFrameShape(QFrame::Panel);
+    pathLabel->setFrameShadow(QFrame::Sunken);
+    SetTextColour(pathLabel, QColor(128, 0, 128));
+    pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    rtfVorlagenFound = new TemplateEditor(QColor(0, 0, 128));
-    rtfVorlagenFound->setObjectName(QStringLiteral("rtfVorlagenFound"));
-    rtfVorlagenNotFound = new TemplateEditor(QColor(0, 128, 0));
-    rtfVorlagenNotFound->setObjectName(QStringLiteral("rtfVorlagenNotFound"));
-    rtfVorlagenNotFound->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rtfVorlagenNotFound->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    foundTemplateEditor = new TemplateEditor(QColor(0, 0, 128));
+    foundTemplateEditor->setObjectName(QStringLiteral("foundTemplateEditor"));
+    notFoundTemplateEditor = new TemplateEditor(QColor(0, 128, 0));
+    notFoundTemplateEditor->setObjectName(QStringLiteral("notFoundTemplateEditor"));
+    notFoundTemplateEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notFoundTemplateEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(rtfVorlagenFound, QStringLiteral("Found´s"));
-    PageControl1->addTab(rtfVorlagenNotFound, QStringLiteral("Didn´t Find/Notes"));
+    PageControl1->addTab(foundTemplateEditor, QStringLiteral("Found´s"));
+    PageControl1->addTab(notFoundTemplateEditor, QStringLiteral("Didn´t Find/Notes"));
     PageControl1->setMinimumSize(Scaled(560), Scaled(420));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TemplatesDialog::PageControl1Change);
 
     auto *load = new QPushButton(QStringLiteral("Vorlage laden"));
-    load->setObjectName(QStringLiteral("bbtnVorlageLaden"));
-    connect(load, &QPushButton::clicked, this, &TemplatesDialog::bbtnVorlageLadenClick);
+    load->setObjectName(QStringLiteral("loadTemplateButton"));
+    connect(load, &QPushButton::clicked, this, &TemplatesDialog::loadTemplate);
     auto *save = new QPushButton(QStringLiteral("Vorlage speichern"));
-    save->setObjectName(QStringLiteral("bbtnVorlagenSpeichern"));
-    connect(save, &QPushButton::clicked, this, &TemplatesDialog::bbtnVorlagenSpeichernClick);
+    save->setObjectName(QStringLiteral("saveTemplatesButton"));
+    connect(save, &QPushButton::clicked, this, &TemplatesDialog::saveTemplates);
     for (QPushButton *button : {load, save})
         button->setAutoDefault(false);
 
-    lboxVorlagen = new PlaceholderList;
-    lboxVorlagen->setObjectName(QStringLiteral("lboxVorlagen"));
-    lboxVorlagen->addItems(Placeholders());
-    QFont navyBold = lboxVorlagen->font();
+    placeholderList = new PlaceholderList;
+    placeholderList->setObjectName(QStringLiteral("placeholderList"));
+    placeholderList->addItems(Placeholders());
+    QFont navyBold = placeholderList->font();
     navyBold.setBold(true);
-    lboxVorlagen->setFont(navyBold);
-    SetTextColour(lboxVorlagen, QColor(0, 0, 128));
+    placeholderList->setFont(navyBold);
+    SetTextColour(placeholderList, QColor(0, 0, 128));
 
     // The focus stays in the editor whose selection they change.
     auto flatButton = [](const char *name, const QString &caption, bool italic) {
@@ -245,22 +245,22 @@ TemplatesDialog::TemplatesDialog(SettingsStore &settings, const QString &applica
         button->setFixedSize(Scaled(28), Scaled(28));
         return button;
     };
-    auto *bold = flatButton("sbtnFett", QStringLiteral("B"), false);
-    connect(bold, &QToolButton::clicked, this, &TemplatesDialog::sbtnFettClick);
-    auto *emphasis = flatButton("sbtnKursiv", QStringLiteral("I"), true);
-    connect(emphasis, &QToolButton::clicked, this, &TemplatesDialog::sbtnKursivClick);
+    auto *bold = flatButton("boldButton", QStringLiteral("B"), false);
+    connect(bold, &QToolButton::clicked, this, &TemplatesDialog::makeBold);
+    auto *emphasis = flatButton("italicButton", QStringLiteral("I"), true);
+    connect(emphasis, &QToolButton::clicked, this, &TemplatesDialog::makeItalic);
 
     auto *colours = new ColourBox;
-    cboxFarben = colours;
-    cboxFarben->setObjectName(QStringLiteral("cboxFarben"));
-    cboxFarben->setItemDelegate(new ColourDelegate(cboxFarben));
-    cboxFarben->setMaxVisibleItems(12);
+    colourBox = colours;
+    colourBox->setObjectName(QStringLiteral("colourBox"));
+    colourBox->setItemDelegate(new ColourDelegate(colourBox));
+    colourBox->setMaxVisibleItems(12);
     for (const Markup::Colour &colour : Markup::Colours())
-        cboxFarben->addItem(SwatchIcon(colour.swatch), colour.name);
-    connect(colours, &ColourBox::closedUp, this, &TemplatesDialog::cboxFarbenCloseUp);
+        colourBox->addItem(SwatchIcon(colour.swatch), colour.name);
+    connect(colours, &ColourBox::closedUp, this, &TemplatesDialog::applyColour);
 
     auto *ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("bbtnOK"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -271,9 +271,9 @@ TemplatesDialog::TemplatesDialog(SettingsStore &settings, const QString &applica
     auto *side = new QVBoxLayout;
     side->addWidget(load);
     side->addWidget(save);
-    side->addWidget(lboxVorlagen, 1);
+    side->addWidget(placeholderList, 1);
     side->addLayout(markup);
-    side->addWidget(cboxFarben);
+    side->addWidget(colourBox);
     side->addStretch();
     side->addWidget(ok);
 
@@ -281,7 +281,7 @@ TemplatesDialog::TemplatesDialog(SettingsStore &settings, const QString &applica
     body->addWidget(PageControl1, 1);
     body->addLayout(side);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblPfad);
+    layout->addWidget(pathLabel);
     layout->addLayout(body);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -308,15 +308,15 @@ QStringList TemplatesDialog::Load()
         if (kind == TemplateKind::Found)
             foundLabel = loaded.path == stored ? loaded.path : DefaultTemplateName(kind);
     }
-    cboxFarben->setCurrentIndex(0);
+    colourBox->setCurrentIndex(0);
     PageControl1->setCurrentIndex(0);
-    lblPfad->setText(foundLabel);
+    pathLabel->setText(foundLabel);
     return errors;
 }
 
 TemplateTexts TemplatesDialog::Templates() const
 {
-    return {EditorText(*rtfVorlagenFound), EditorText(*rtfVorlagenNotFound)};
+    return {EditorText(*foundTemplateEditor), EditorText(*notFoundTemplateEditor)};
 }
 
 QString TemplatesDialog::TemplatePath(TemplateKind kind) const
@@ -331,7 +331,7 @@ TemplateKind TemplatesDialog::ActiveKind() const
 
 QPlainTextEdit *TemplatesDialog::EditorOf(TemplateKind kind) const
 {
-    return kind == TemplateKind::Found ? rtfVorlagenFound : rtfVorlagenNotFound;
+    return kind == TemplateKind::Found ? foundTemplateEditor : notFoundTemplateEditor;
 }
 
 QPlainTextEdit *TemplatesDialog::ActiveEditor() const
@@ -343,15 +343,15 @@ void TemplatesDialog::SetTemplatePath(TemplateKind kind, const QString &path)
 {
     m_settings.SetText(PathSetting(kind), path);
     if (kind == ActiveKind())
-        lblPfad->setText(path);
+        pathLabel->setText(path);
 }
 
 void TemplatesDialog::PageControl1Change()
 {
-    lblPfad->setText(TemplatePath(ActiveKind()));
+    pathLabel->setText(TemplatePath(ActiveKind()));
 }
 
-void TemplatesDialog::bbtnVorlageLadenClick()
+void TemplatesDialog::loadTemplate()
 {
     // The dialog proposes the found template's file on either tab.
     const QString proposed = TemplatePath(TemplateKind::Found);
@@ -376,7 +376,7 @@ void TemplatesDialog::bbtnVorlageLadenClick()
     SetTemplatePath(kind, path);
 }
 
-void TemplatesDialog::bbtnVorlagenSpeichernClick()
+void TemplatesDialog::saveTemplates()
 {
     const TemplateKind kind = ActiveKind();
     const QFileInfo current(TemplatePath(kind));
@@ -403,21 +403,21 @@ void TemplatesDialog::bbtnVorlagenSpeichernClick()
     SetTemplatePath(kind, path);
 }
 
-void TemplatesDialog::cboxFarbenCloseUp()
+void TemplatesDialog::applyColour()
 {
-    const int index = cboxFarben->currentIndex();
+    const int index = colourBox->currentIndex();
     ActiveEditor()->setFocus(Qt::OtherFocusReason);
     ApplyToSelection([index](const QString &text) { return Markup::ApplyTemplateColour(text, index); });
 }
 
-void TemplatesDialog::sbtnFettClick()
+void TemplatesDialog::makeBold()
 {
     if (!ActiveEditor()->textCursor().hasSelection())
         return;
     ApplyToSelection(&Markup::ToggleBold);
 }
 
-void TemplatesDialog::sbtnKursivClick()
+void TemplatesDialog::makeItalic()
 {
     if (!ActiveEditor()->textCursor().hasSelection())
         return;

@@ -33,11 +33,11 @@ public:
     TemplateTexts Templates() const;
     QString TemplatePath(TemplateKind kind) const;
 
-    void bbtnVorlageLadenClick();
-    void bbtnVorlagenSpeichernClick();
-    void sbtnFettClick();
-    void sbtnKursivClick();
-    void cboxFarbenCloseUp();
+    void loadTemplate();
+    void saveTemplates();
+    void makeBold();
+    void makeItalic();
+    void applyColour();
 
     void setVisible(bool visible) override;
 
@@ -55,10 +55,10 @@ private:
     QString m_applicationFolder;
     bool m_placed = false;
 
-    QLabel *lblPfad = nullptr;
+    QLabel *pathLabel = nullptr;
     QTabWidget *PageControl1 = nullptr;
-    QPlainTextEdit *rtfVorlagenFound = nullptr;
-    QPlainTextEdit *rtfVorlagenNotFound = nullptr;
-    QListWidget *lboxVorlagen = nullptr;
-    QComboBox *cboxFarben = nullptr;
+    QPlainTextEdit *foundTemplateEditor = nullptr;
+    QPlainTextEdit *notFoundTemplateEditor = nullptr;
+    QListWidget *placeholderList = nullptr;
+    QComboBox *colourBox = nullptr;
 };

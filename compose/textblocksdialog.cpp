@@ -56,8 +56,8 @@ TextBlocksDialog::TextBlocksDialog(SettingsStore &settings, const QStringList &t
         Side side;
         side.side = which;
         auto *group = new QGroupBox(caption);
-        group->setObjectName(which == TextBlockSide::Header ? QStringLiteral("gboxKopf")
-                                                            : QStringLiteral("gboxFuss"));
+        group->setObjectName(which == TextBlockSide::Header ? QStringLiteral("headerGroup")
+                                                            : QStringLiteral("footerGroup"));
         side.choice = new QComboBox(group);
         side.choice->setObjectName(QLatin1String(choiceName));
         side.choice->setEditable(true);
@@ -78,9 +78,9 @@ TextBlocksDialog::TextBlocksDialog(SettingsStore &settings, const QStringList &t
         layout->addWidget(side.editor, 1);
         return side;
     };
-    m_sides[0] = makeSide(TextBlockSide::Header, "cboxKopfAuswahl", "rtfKopf", QStringLiteral(" Kopf "),
+    m_sides[0] = makeSide(TextBlockSide::Header, "headerBlockBox", "headerEditor", QStringLiteral(" Kopf "),
                           QStringLiteral("blue"));
-    m_sides[1] = makeSide(TextBlockSide::Footer, "cboxFussAuswahl", "rtfFuss", QStringLiteral(" Fuß "),
+    m_sides[1] = makeSide(TextBlockSide::Footer, "footerBlockBox", "footerEditor", QStringLiteral(" Fuß "),
                           QStringLiteral("green"));
     auto *footerGroup = static_cast<QGroupBox *>(m_sides[1].editor->parentWidget());
     SetTextColour(footerGroup, QColor(0, 128, 0));
@@ -96,10 +96,10 @@ TextBlocksDialog::TextBlocksDialog(SettingsStore &settings, const QStringList &t
         });
         choice->lineEdit()->installEventFilter(this);
     }
-    connect(m_sides[0].editor, &LogTextEditor::left, this, &TextBlocksDialog::rtfKopfExit);
+    connect(m_sides[0].editor, &LogTextEditor::left, this, &TextBlocksDialog::onHeaderLeft);
 
     auto *smilies = new QToolButton;
-    smilies->setObjectName(QStringLiteral("bbtnSmilies"));
+    smilies->setObjectName(QStringLiteral("smiliesButton"));
     smilies->setIcon(QIcon(ImagePath(applicationFolder, LogTypeImageFile(0))));
     smilies->setIconSize(QSize(Scaled(20), Scaled(20)));
     smilies->setToolTip(QStringLiteral("Smilies"));
@@ -107,11 +107,11 @@ TextBlocksDialog::TextBlocksDialog(SettingsStore &settings, const QStringList &t
     connect(smilies, &QToolButton::clicked, this, &TextBlocksDialog::smiliesRequested);
 
     auto *ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("bbtnOK"));
-    connect(ok, &QPushButton::clicked, this, &TextBlocksDialog::bbtnOKClick);
+    ok->setObjectName(QStringLiteral("okButton"));
+    connect(ok, &QPushButton::clicked, this, &TextBlocksDialog::applyAndClose);
     auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
-    cancel->setObjectName(QStringLiteral("bbtnCancel"));
-    connect(cancel, &QPushButton::clicked, this, &TextBlocksDialog::bbtnCancelClick);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, &TextBlocksDialog::cancelChanges);
     // Enter in an editor breaks the line; it never closes the dialog.
     for (QPushButton *button : {ok, cancel})
         button->setAutoDefault(false);
@@ -196,7 +196,7 @@ bool TextBlocksDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TextBlocksDialog::rtfKopfExit()
+void TextBlocksDialog::onHeaderLeft()
 {
     LogTextEditor *editor = m_sides[0].editor;
     QFont font = editor->font();
@@ -205,7 +205,7 @@ void TextBlocksDialog::rtfKopfExit()
     editor->moveCursor(QTextCursor::Start);
 }
 
-void TextBlocksDialog::bbtnOKClick()
+void TextBlocksDialog::applyAndClose()
 {
     hide();
     for (Side &side : m_sides) {
@@ -216,7 +216,7 @@ void TextBlocksDialog::bbtnOKClick()
     }
 }
 
-void TextBlocksDialog::bbtnCancelClick()
+void TextBlocksDialog::cancelChanges()
 {
     // The edits stay in the editors, marked as changed, for a later "OK".
     hide();

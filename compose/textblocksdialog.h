@@ -34,8 +34,8 @@ public:
     QString CurrentHeader() const;
     QString CurrentFooter() const;
 
-    void bbtnOKClick();
-    void bbtnCancelClick();
+    void applyAndClose();
+    void cancelChanges();
 
     void setVisible(bool visible) override;
 
@@ -56,7 +56,7 @@ private:
     };
     Side &SideOf(TextBlockSide side) { return m_sides[side == TextBlockSide::Header ? 0 : 1]; }
     void Choose(Side &side, int index);
-    void rtfKopfExit();
+    void onHeaderLeft();
 
     SettingsStore &m_settings;
     QStringList m_folders;

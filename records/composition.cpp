@@ -18,7 +18,7 @@ QString composeText(const FieldNote &e, const TemplateTexts &templates, int coun
     static const QString Kopf = QStringLiteral("{Kopf}");
     static const QString Individuell = QStringLiteral("{Individuell}");
     static const QString IndividuellAndEmptyLine = QStringLiteral("{Individuell}\r\n\r\n");
-    static const QString Zaehler = QStringLiteral("{Zähler}");
+    static const QString CounterPlaceholder = QStringLiteral("{Zähler}");
     static const QString Zeit = QStringLiteral("{Zeit}");
     static const QString Datum = QStringLiteral("{Datum}");
     static const QString Fuss = QStringLiteral("{Fuss}");
@@ -30,7 +30,7 @@ QString composeText(const FieldNote &e, const TemplateTexts &templates, int coun
         text.replace(Individuell, e.notes());
     else
         text.replace(IndividuellAndEmptyLine, QString());
-    text.replace(Zaehler, e.isMarked() ? QString::number(counter) : QStringLiteral("0"));
+    text.replace(CounterPlaceholder, e.isMarked() ? QString::number(counter) : QStringLiteral("0"));
     text.replace(Zeit, e.localTime());
     text.replace(Datum, e.localDate());
     text.replace(Fuss, e.footer());

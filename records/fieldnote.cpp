@@ -80,15 +80,15 @@ void FieldNote::clear()
     *this = FieldNote();
 }
 
-bool FieldNote::fillByHand(const QString &GC, const QString &GCDatum, const QString &GCZeit, const QString &GCTyp,
-                      const TypeFilter &filter)
+bool FieldNote::fillByHand(const QString &code, const QString &date, const QString &time, const QString &type,
+                           const TypeFilter &filter)
 {
-    setCacheCode(GC);
-    m_localDate = ShortField(GCDatum, DateWidth);
+    setCacheCode(code);
+    m_localDate = ShortField(date, DateWidth);
     m_utcDate = m_localDate;
-    if (!setLocalTime(GCZeit))
+    if (!setLocalTime(time))
         return false;
-    setLogType(GCTyp);
+    setLogType(type);
     applyTypeFilter(m_logType, filter);
     m_notes.clear();
     m_header.clear();

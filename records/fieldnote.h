@@ -28,10 +28,10 @@ public:
     // Every text empty, not marked.
     void clear();
 
-    // From the new field note dialog: GCDatum and GCZeit are local. False, with the record
-    // changed only in code and date, when GCZeit is no time of day.
-    bool fillByHand(const QString &GC, const QString &GCDatum, const QString &GCZeit, const QString &GCTyp,
-                  const TypeFilter &filter);
+    // From the new field note dialog: date and time are local. False, with the record
+    // changed only in code and date, when time is no time of day.
+    bool fillByHand(const QString &code, const QString &date, const QString &time, const QString &type,
+                    const TypeFilter &filter);
 
     // From one line of the device visits file, already cleaned by the reader.
     void fillFromDeviceLine(QStringView s, const TypeFilter &filter);

@@ -169,7 +169,7 @@ void FieldNotesList::ItemChecked(int row, bool ticked)
     m_entries[row].setTickedByHandAt(ticked ? QDateTime::currentDateTimeUtc() : QDateTime());
     if (isFoundRow(row) && Count() > 1)
         m_countedFinds += ticked ? 1 : -1;
-    const QModelIndex cell = index(row, ColGCNummer);
+    const QModelIndex cell = index(row, ColCode);
     emit dataChanged(cell, cell, {Qt::CheckStateRole});
     emit countersChanged();
     emit rowChecked(row);
@@ -220,7 +220,7 @@ void FieldNotesList::SetExported(ExportedVisits exported)
 {
     m_exported = std::move(exported);
     if (!m_entries.empty())
-        emit dataChanged(index(0, ColExportiert), index(Count() - 1, ColExportiert));
+        emit dataChanged(index(0, ColExported), index(Count() - 1, ColExported));
 }
 
 ExportedVisit FieldNotesList::ExportedOf(int row) const
@@ -280,15 +280,15 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case ColGCNummer:
+        case ColCode:
             return entry.cacheCode();
-        case ColDatum:
+        case ColDate:
             return entry.localDate();
-        case ColZeit:
+        case ColTime:
             return entry.localTime();
-        case ColTyp:
+        case ColType:
             return entry.logType();
-        case ColExportiert:
+        case ColExported:
             return ExportedColumnText(ExportedOf(index.row()));
         case ColNotes: {
             // One line per row: the line breaks of the notes show as blanks.
@@ -301,17 +301,17 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         if (index.column() == ColNotes && !entry.notes().isEmpty())
             return entry.notes();
-        if (index.column() == ColExportiert)
+        if (index.column() == ColExported)
             return ExportedTooltip(ExportedOf(index.row()));
-        if ((index.column() == ColDatum || index.column() == ColZeit) && entry.deviceOffset())
+        if ((index.column() == ColDate || index.column() == ColTime) && entry.deviceOffset())
             return QStringLiteral("Ortszeit des Geräts, %1").arg(OffsetText(*entry.deviceOffset()));
         break;
     case Qt::CheckStateRole:
-        if (index.column() == ColGCNummer)
+        if (index.column() == ColCode)
             return entry.isMarked() ? Qt::Checked : Qt::Unchecked;
         break;
     case TypeIndexRole:
-        if (index.column() == ColGCNummer)
+        if (index.column() == ColCode)
             return LogTypeIndex(entry.logType());
         break;
     }
@@ -320,7 +320,7 @@ QVariant FieldNotesList::data(const QModelIndex &index, int role) const
 
 bool FieldNotesList::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::CheckStateRole || index.column() != ColGCNummer ||
+    if (role != Qt::CheckStateRole || index.column() != ColCode ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
     const bool ticked = value.toInt() == Qt::Checked;
@@ -334,15 +334,15 @@ QVariant FieldNotesList::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {
-    case ColGCNummer:
+    case ColCode:
         return QStringLiteral("GCNummer");
-    case ColDatum:
+    case ColDate:
         return QStringLiteral("Datum");
-    case ColZeit:
+    case ColTime:
         return QStringLiteral("Zeit");
-    case ColTyp:
+    case ColType:
         return QStringLiteral("Typ");
-    case ColExportiert:
+    case ColExported:
         return QStringLiteral("Exportiert");
     case ColNotes:
         return QStringLiteral("Individuelle Notes");
@@ -355,7 +355,7 @@ Qt::ItemFlags FieldNotesList::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (index.column() == ColGCNummer)
+    if (index.column() == ColCode)
         flags |= Qt::ItemIsUserCheckable;
     return flags;
 }

@@ -30,12 +30,12 @@ class FieldNotesList final : public QAbstractTableModel
 public:
     enum Column
     {
-        ColGCNummer,
-        ColDatum,
-        ColZeit,
-        ColTyp,
+        ColCode,
+        ColDate,
+        ColTime,
+        ColType,
         // When the entry's log was exported, as the upload record knows it.
-        ColExportiert,
+        ColExported,
         ColNotes,
         ColumnCount
     };

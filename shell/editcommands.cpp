@@ -20,16 +20,16 @@ EditCommands::EditCommands(QWidget *window) : QObject(window)
         SetHint(made, hint);
         return made;
     };
-    EditCut1 = action("EditCut1", QStringLiteral("&Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X),
+    cutAction = action("cutAction", QStringLiteral("&Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X),
                       QStringLiteral("Ausschneiden|Markiertes Objekt in die Zwischenablage verschieben"));
-    EditCopy1 = action("EditCopy1", QStringLiteral("&Kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C),
+    copyAction = action("copyAction", QStringLiteral("&Kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C),
                        QStringLiteral("Kopieren|Markiertes Objekt in die Zwischenablage kopieren"));
-    EditPaste1 = action("EditPaste1", QStringLiteral("&Einfügen"), QKeySequence(Qt::CTRL | Qt::Key_V),
+    pasteAction = action("pasteAction", QStringLiteral("&Einfügen"), QKeySequence(Qt::CTRL | Qt::Key_V),
                         QStringLiteral("Einfügen|Inhalt der Zwischenablage einfügen"));
     EditDelete1 = action("EditDelete1", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete),
                          QStringLiteral("Löschen|Auswahl löschen"));
-    EditSelectAll1 =
-        action("EditSelectAll1", QStringLiteral("Alles &markieren"), QKeySequence(Qt::CTRL | Qt::Key_A),
+    selectAllAction =
+        action("selectAllAction", QStringLiteral("Alles &markieren"), QKeySequence(Qt::CTRL | Qt::Key_A),
                QStringLiteral("Alles markieren|Markiert das gesamte Dokument"));
 
     auto onTarget = [this](auto lineEditCall, auto textEditCall) {
@@ -41,16 +41,16 @@ EditCommands::EditCommands(QWidget *window) : QObject(window)
             UpdateEditCommands();
         };
     };
-    connect(EditCut1, &QAction::triggered, this,
+    connect(cutAction, &QAction::triggered, this,
             onTarget([](QLineEdit *e) { e->cut(); }, [](QPlainTextEdit *e) { e->cut(); }));
-    connect(EditCopy1, &QAction::triggered, this,
+    connect(copyAction, &QAction::triggered, this,
             onTarget([](QLineEdit *e) { e->copy(); }, [](QPlainTextEdit *e) { e->copy(); }));
-    connect(EditPaste1, &QAction::triggered, this,
+    connect(pasteAction, &QAction::triggered, this,
             onTarget([](QLineEdit *e) { e->paste(); }, [](QPlainTextEdit *e) { e->paste(); }));
     connect(EditDelete1, &QAction::triggered, this,
             onTarget([](QLineEdit *e) { e->del(); },
                      [](QPlainTextEdit *e) { e->textCursor().removeSelectedText(); }));
-    connect(EditSelectAll1, &QAction::triggered, this,
+    connect(selectAllAction, &QAction::triggered, this,
             onTarget([](QLineEdit *e) { e->selectAll(); }, [](QPlainTextEdit *e) { e->selectAll(); }));
 
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
@@ -72,7 +72,7 @@ EditCommands::~EditCommands()
 
 QList<QAction *> EditCommands::EditActions() const
 {
-    return {EditCut1, EditCopy1, EditPaste1, EditDelete1};
+    return {cutAction, copyAction, pasteAction, EditDelete1};
 }
 
 void EditCommands::Follow(QLineEdit *field)
@@ -102,9 +102,9 @@ void EditCommands::UpdateEditCommands()
         writable = !edit->isReadOnly() && edit->isEnabled();
     }
     const bool canPaste = writable && !QApplication::clipboard()->text().isEmpty();
-    EditCut1->setEnabled(selection && writable);
-    EditCopy1->setEnabled(selection);
+    cutAction->setEnabled(selection && writable);
+    copyAction->setEnabled(selection);
     EditDelete1->setEnabled(selection && writable);
-    EditPaste1->setEnabled(canPaste);
-    EditSelectAll1->setEnabled(text);
+    pasteAction->setEnabled(canPaste);
+    selectAllAction->setEnabled(text);
 }

@@ -23,18 +23,18 @@ public:
 
     // Cut, copy, paste and delete, the editors' own context menu's; then select all.
     QList<QAction *> EditActions() const;
-    QAction *SelectAll() const { return EditSelectAll1; }
+    QAction *SelectAll() const { return selectAllAction; }
     // Fields and editors whose selection and text the commands follow.
     void Follow(QLineEdit *field);
     void Follow(QPlainTextEdit *editor);
     void UpdateEditCommands();
 
 private:
-    QAction *EditCut1;
-    QAction *EditCopy1;
-    QAction *EditPaste1;
+    QAction *cutAction;
+    QAction *copyAction;
+    QAction *pasteAction;
     QAction *EditDelete1;
-    QAction *EditSelectAll1;
+    QAction *selectAllAction;
     QPointer<QWidget> m_editTarget;
     QMetaObject::Connection m_focusConnection;
 };

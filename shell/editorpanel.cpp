@@ -52,16 +52,16 @@ QPushButton *button(const char *name, const QString &caption)
 
 EditorPanel::EditorPanel(FieldNotesList &list, QWidget *parent) : QWidget(parent), m_list(list)
 {
-    setObjectName(QStringLiteral("pnlEditor"));
+    setObjectName(QStringLiteral("editorFrame"));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(Scaled(4));
 
     m_codeLabel = label(QStringLiteral("GCNummer:"));
-    m_codeLabel->setObjectName(QStringLiteral("lblGCNr"));
-    edtGCNummer = editField("edtGCNummer", 127);
-    auto *plus = button("bbtnGCplus", QStringLiteral("GC+"));
-    auto *minus = button("bbtnGCminus", QStringLiteral("GC-"));
+    m_codeLabel->setObjectName(QStringLiteral("cacheCodeLabel"));
+    cacheCodeEdit = editField("cacheCodeEdit", 127);
+    auto *plus = button("addButton", QStringLiteral("GC+"));
+    auto *minus = button("removeButton", QStringLiteral("GC-"));
     for (QPushButton *b : {plus, minus})
         b->setFont(Tahoma(15));
     plus->setToolTip(QStringLiteral("Einen Cache von Hand zur Liste hinzufügen"));
@@ -69,83 +69,83 @@ EditorPanel::EditorPanel(FieldNotesList &list, QWidget *parent) : QWidget(parent
     connect(plus, &QPushButton::clicked, this, &EditorPanel::addRequested);
     connect(minus, &QPushButton::clicked, this, &EditorPanel::removeRequested);
     grid->addWidget(m_codeLabel, 0, 0);
-    grid->addWidget(edtGCNummer, 0, 1);
+    grid->addWidget(cacheCodeEdit, 0, 1);
     auto *plusMinus = new QHBoxLayout;
     plusMinus->addWidget(plus);
     plusMinus->addWidget(minus);
     grid->addLayout(plusMinus, 0, 2, 1, 3);
 
-    edtDatum = editField("edtDatum", 127);
+    dateEdit = editField("dateEdit", 127);
     m_smilies = new QToolButton;
-    m_smilies->setObjectName(QStringLiteral("bbtnSmilies"));
+    m_smilies->setObjectName(QStringLiteral("smiliesButton"));
     m_smilies->setIcon(LogTypeIcon(int(LogType::FoundIt)));
     m_smilies->setToolTip(QStringLiteral("Smilies"));
     connect(m_smilies, &QToolButton::clicked, this, &EditorPanel::smiliesRequested);
     grid->addWidget(label(QStringLiteral("Datum:")), 1, 0);
-    grid->addWidget(edtDatum, 1, 1);
+    grid->addWidget(dateEdit, 1, 1);
     grid->addWidget(m_smilies, 1, 2);
 
-    edtZeit = editField("edtZeit", 127);
-    lblLocalTime = label(QStringLiteral("Ortszeit"));
-    lblLocalTime->setObjectName(QStringLiteral("lblLocalTime"));
-    SetTextColour(lblLocalTime, QColor(252, 78, 117));
+    timeEdit = editField("timeEdit", 127);
+    localTimeLabel = label(QStringLiteral("Ortszeit"));
+    localTimeLabel->setObjectName(QStringLiteral("localTimeLabel"));
+    SetTextColour(localTimeLabel, QColor(252, 78, 117));
     grid->addWidget(label(QStringLiteral("Zeit:")), 2, 0);
-    grid->addWidget(edtZeit, 2, 1);
-    grid->addWidget(lblLocalTime, 2, 2, 1, 3);
+    grid->addWidget(timeEdit, 2, 1);
+    grid->addWidget(localTimeLabel, 2, 2, 1, 3);
 
-    cboxTyp = new LogTypeBox;
-    cboxTyp->setFixedWidth(Scaled(236));
-    cboxTyp->setFont(Tahoma(15));
-    ShowFocusColour(cboxTyp, FieldFocusColour);
-    connect(cboxTyp, &LogTypeBox::popupClosed, this, &EditorPanel::applyTypeChoice);
+    logTypeBox = new LogTypeBox;
+    logTypeBox->setFixedWidth(Scaled(236));
+    logTypeBox->setFont(Tahoma(15));
+    ShowFocusColour(logTypeBox, FieldFocusColour);
+    connect(logTypeBox, &LogTypeBox::popupClosed, this, &EditorPanel::applyTypeChoice);
     grid->addWidget(label(QStringLiteral("Typ:")), 3, 0);
-    grid->addWidget(cboxTyp, 3, 1, 1, 4);
+    grid->addWidget(logTypeBox, 3, 1, 1, 4);
 
-    edtLfdNummer = new QLineEdit;
-    edtLfdNummer->setObjectName(QStringLiteral("edtLfdNummer"));
-    edtLfdNummer->setFixedWidth(Scaled(97));
-    edtLfdNummer->setAlignment(Qt::AlignRight);
-    edtLfdNummer->setFont(Tahoma(15, true));
-    QPalette red = edtLfdNummer->palette();
+    runningNumberEdit = new QLineEdit;
+    runningNumberEdit->setObjectName(QStringLiteral("runningNumberEdit"));
+    runningNumberEdit->setFixedWidth(Scaled(97));
+    runningNumberEdit->setAlignment(Qt::AlignRight);
+    runningNumberEdit->setFont(Tahoma(15, true));
+    QPalette red = runningNumberEdit->palette();
     red.setColor(QPalette::Text, Qt::red);
-    edtLfdNummer->setPalette(red);
-    ShowFocusColour(edtLfdNummer, FieldFocusColour);
+    runningNumberEdit->setPalette(red);
+    ShowFocusColour(runningNumberEdit, FieldFocusColour);
     // Typing a number is a change of the batch, which the working file keeps.
-    connect(edtLfdNummer, &QLineEdit::textEdited, this, [this] { m_list.SetRunningNumberModified(); });
+    connect(runningNumberEdit, &QLineEdit::textEdited, this, [this] { m_list.SetRunningNumberModified(); });
     auto *dash = label(QStringLiteral("-"));
     dash->setFont(Tahoma(15, true));
     dash->setContentsMargins(Scaled(6), 0, Scaled(6), 0);
-    lblEndLfdNummer = label(QString());
-    lblEndLfdNummer->setObjectName(QStringLiteral("lblEndLfdNummer"));
-    lblEndLfdNummer->setFont(Tahoma(15, true));
-    SetTextColour(lblEndLfdNummer, QColor(0, 128, 0));
+    endNumberLabel = label(QString());
+    endNumberLabel->setObjectName(QStringLiteral("endNumberLabel"));
+    endNumberLabel->setFont(Tahoma(15, true));
+    SetTextColour(endNumberLabel, QColor(0, 128, 0));
     // Room for six digits and a gap before the button: a growing number moves nothing.
-    lblEndLfdNummer->setFixedWidth(
-        QFontMetrics(lblEndLfdNummer->font()).horizontalAdvance(QStringLiteral("0000000")));
-    bbtnUpdate = button("bbtnUpdate", QStringLiteral("Update | Close"));
-    bbtnUpdate->setFont(Tahoma(15));
-    bbtnUpdate->setToolTip(
+    endNumberLabel->setFixedWidth(
+        QFontMetrics(endNumberLabel->font()).horizontalAdvance(QStringLiteral("0000000")));
+    updateCloseButton = button("updateCloseButton", QStringLiteral("Update | Close"));
+    updateCloseButton->setFont(Tahoma(15));
+    updateCloseButton->setToolTip(
         QStringLiteral("Die laufende Nummer um die gezählten Funde weiterzählen und die Liste schließen"));
-    connect(bbtnUpdate, &QPushButton::clicked, this, &EditorPanel::updateCloseRequested);
+    connect(updateCloseButton, &QPushButton::clicked, this, &EditorPanel::updateCloseRequested);
     grid->addWidget(label(QStringLiteral("Nummer:")), 4, 0);
-    grid->addWidget(edtLfdNummer, 4, 1);
+    grid->addWidget(runningNumberEdit, 4, 1);
     auto *numbers = new QHBoxLayout;
     numbers->addWidget(dash);
-    numbers->addWidget(lblEndLfdNummer);
+    numbers->addWidget(endNumberLabel);
     numbers->addStretch();
-    numbers->addWidget(bbtnUpdate);
+    numbers->addWidget(updateCloseButton);
     grid->addLayout(numbers, 4, 2, 1, 3);
 
     for (QWidget *field :
-         std::initializer_list<QWidget *>{edtGCNummer, edtDatum, edtZeit, edtLfdNummer, cboxTyp})
+         std::initializer_list<QWidget *>{cacheCodeEdit, dateEdit, timeEdit, runningNumberEdit, logTypeBox})
         field->installEventFilter(this);
 
-    setTabOrder(edtGCNummer, edtDatum);
-    setTabOrder(edtDatum, edtZeit);
-    setTabOrder(edtZeit, m_smilies);
-    setTabOrder(m_smilies, edtLfdNummer);
-    setTabOrder(edtLfdNummer, bbtnUpdate);
-    setTabOrder(bbtnUpdate, cboxTyp);
+    setTabOrder(cacheCodeEdit, dateEdit);
+    setTabOrder(dateEdit, timeEdit);
+    setTabOrder(timeEdit, m_smilies);
+    setTabOrder(m_smilies, runningNumberEdit);
+    setTabOrder(runningNumberEdit, updateCloseButton);
+    setTabOrder(updateCloseButton, logTypeBox);
     Clear();
 }
 
@@ -153,7 +153,7 @@ EditorPanel::~EditorPanel()
 {
     // Going away takes the focus from a field: no leave rule may run on a half-gone panel.
     for (QWidget *field :
-         std::initializer_list<QWidget *>{edtGCNummer, edtDatum, edtZeit, edtLfdNummer, cboxTyp})
+         std::initializer_list<QWidget *>{cacheCodeEdit, dateEdit, timeEdit, runningNumberEdit, logTypeBox})
         field->removeEventFilter(this);
 }
 
@@ -165,14 +165,14 @@ void EditorPanel::ShowEntry(int row)
     }
     m_row = row;
     const FieldNote &entry = m_list.Entry(row);
-    edtGCNummer->setText(entry.cacheCode());
-    edtDatum->setText(entry.localDate());
-    edtZeit->setText(entry.localTime());
+    cacheCodeEdit->setText(entry.cacheCode());
+    dateEdit->setText(entry.localDate());
+    timeEdit->setText(entry.localTime());
     // Where the device's log file gave the time, it says so, as the list does.
-    const QString timeSource = m_list.index(row, FieldNotesList::ColZeit).data(Qt::ToolTipRole).toString();
-    for (QWidget *widget : std::initializer_list<QWidget *>{edtDatum, edtZeit, lblLocalTime})
+    const QString timeSource = m_list.index(row, FieldNotesList::ColTime).data(Qt::ToolTipRole).toString();
+    for (QWidget *widget : std::initializer_list<QWidget *>{dateEdit, timeEdit, localTimeLabel})
         widget->setToolTip(timeSource);
-    cboxTyp->ShowType(entry.logType());
+    logTypeBox->ShowType(entry.logType());
     Enable();
     // A field that has the focus compares with what it shows now, not with the last entry.
     if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
@@ -182,28 +182,28 @@ void EditorPanel::ShowEntry(int row)
 void EditorPanel::Clear()
 {
     m_row = -1;
-    for (QLineEdit *field : {edtGCNummer, edtDatum, edtZeit}) {
+    for (QLineEdit *field : {cacheCodeEdit, dateEdit, timeEdit}) {
         field->clear();
         field->setToolTip(QString());
         field->setEnabled(false);
     }
-    lblLocalTime->setToolTip(QString());
-    cboxTyp->ShowType(QString());
-    cboxTyp->setEnabled(false);
-    bbtnUpdate->setEnabled(false);
+    localTimeLabel->setToolTip(QString());
+    logTypeBox->ShowType(QString());
+    logTypeBox->setEnabled(false);
+    updateCloseButton->setEnabled(false);
 }
 
 void EditorPanel::Enable()
 {
     for (QWidget *widget :
-         std::initializer_list<QWidget *>{edtGCNummer, edtDatum, edtZeit, cboxTyp, bbtnUpdate})
+         std::initializer_list<QWidget *>{cacheCodeEdit, dateEdit, timeEdit, logTypeBox, updateCloseButton})
         widget->setEnabled(true);
 }
 
 void EditorPanel::ShowEndNumber(int endNumber)
 {
-    edtLfdNummer->setText(QString::number(m_list.RunningNumber()));
-    lblEndLfdNummer->setText(QString::number(endNumber));
+    runningNumberEdit->setText(QString::number(m_list.RunningNumber()));
+    endNumberLabel->setText(QString::number(endNumber));
 }
 
 void EditorPanel::CommitEdits()
@@ -225,7 +225,7 @@ bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::FocusIn:
         if (field && FocusMovedWithinWindow(event)) {
-            if (field == edtLfdNummer)
+            if (field == runningNumberEdit)
                 enterRunningNumber();
             m_remembered = field->text();
         }
@@ -248,7 +248,7 @@ bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
             focusNextChild();
             return true;
         }
-        if (key == Qt::Key_Escape && field == edtLfdNummer) {
+        if (key == Qt::Key_Escape && field == runningNumberEdit) {
             field->setText(m_remembered);
             focusNextChild();
             return true;
@@ -263,27 +263,27 @@ bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
 
 bool EditorPanel::leaveField(QLineEdit *field)
 {
-    if (field == edtGCNummer)
+    if (field == cacheCodeEdit)
         leaveCode();
-    else if (field == edtDatum)
+    else if (field == dateEdit)
         return leaveDate();
-    else if (field == edtZeit)
+    else if (field == timeEdit)
         return leaveTime();
-    else if (field == edtLfdNummer)
+    else if (field == runningNumberEdit)
         leaveRunningNumber();
     return true;
 }
 
 void EditorPanel::leaveCode()
 {
-    edtGCNummer->setText(edtGCNummer->text().toUpper());
+    cacheCodeEdit->setText(cacheCodeEdit->text().toUpper());
     m_remembered = m_remembered.toUpper();
-    if (edtGCNummer->text() == m_remembered || m_row < 0)
+    if (cacheCodeEdit->text() == m_remembered || m_row < 0)
         return;
     FieldNote &entry = m_list.Entry(m_row);
-    entry.setCacheCode(edtGCNummer->text());
+    entry.setCacheCode(cacheCodeEdit->text());
     // What the entry holds: the commas a field cannot keep are gone.
-    edtGCNummer->setText(entry.cacheCode());
+    cacheCodeEdit->setText(entry.cacheCode());
     m_list.EntryChanged(m_row);
     setModified();
 }
@@ -291,19 +291,19 @@ void EditorPanel::leaveCode()
 bool EditorPanel::leaveDate()
 {
     // Compared with what the entry holds: a refused text left again is checked again.
-    if (m_row < 0 || edtDatum->text() == m_list.Entry(m_row).localDate())
+    if (m_row < 0 || dateEdit->text() == m_list.Entry(m_row).localDate())
         return true;
     // Only a day of the calendar: any other text would go into the upload as it stands
     // and read as another time once the file is reopened.
-    const std::optional<QString> date = CompleteNewNoteDate(edtDatum->text());
+    const std::optional<QString> date = CompleteNewNoteDate(dateEdit->text());
     if (!date) {
         refuse(UserDialogs::Kind::Warning, QStringLiteral("Kein Datum / Falsches Datumsformat !!!"),
-               edtDatum);
+               dateEdit);
         return false;
     }
     FieldNote &entry = m_list.Entry(m_row);
     entry.setLocalDate(*date);
-    edtDatum->setText(entry.localDate());
+    dateEdit->setText(entry.localDate());
     m_list.EntryChanged(m_row);
     setModified();
     return true;
@@ -311,15 +311,15 @@ bool EditorPanel::leaveDate()
 
 bool EditorPanel::leaveTime()
 {
-    if (m_row < 0 || edtZeit->text() == m_list.Entry(m_row).localTime())
+    if (m_row < 0 || timeEdit->text() == m_list.Entry(m_row).localTime())
         return true;
-    const QString time = CompleteTime(edtZeit->text());
+    const QString time = CompleteTime(timeEdit->text());
     FieldNote &entry = m_list.Entry(m_row);
     if (!entry.setLocalTime(time)) {
-        refuse(UserDialogs::Kind::Error, QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(time), edtZeit);
+        refuse(UserDialogs::Kind::Error, QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(time), timeEdit);
         return false;
     }
-    edtZeit->setText(entry.localTime());
+    timeEdit->setText(entry.localTime());
     m_list.EntryChanged(m_row);
     setModified();
     return true;
@@ -340,10 +340,10 @@ void EditorPanel::refuse(UserDialogs::Kind kind, const QString &message, QLineEd
 
 void EditorPanel::enterRunningNumber()
 {
-    const std::optional<int> end = WholeNumber(lblEndLfdNummer->text());
-    const std::optional<int> running = WholeNumber(edtLfdNummer->text());
+    const std::optional<int> end = WholeNumber(endNumberLabel->text());
+    const std::optional<int> running = WholeNumber(runningNumberEdit->text());
     if (!running) {
-        UserDialogs::Tell(this, UserDialogs::Kind::Error, NotAnIntegerMessage(edtLfdNummer->text()));
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, NotAnIntegerMessage(runningNumberEdit->text()));
         return;
     }
     m_numberDifference = end.value_or(*running) - *running;
@@ -351,18 +351,18 @@ void EditorPanel::enterRunningNumber()
 
 void EditorPanel::leaveRunningNumber()
 {
-    if (edtLfdNummer->text() == m_remembered)
+    if (runningNumberEdit->text() == m_remembered)
         return;
-    if (edtLfdNummer->text().isEmpty())
-        edtLfdNummer->setText(QStringLiteral("0"));
-    const std::optional<int> number = WholeNumber(edtLfdNummer->text());
+    if (runningNumberEdit->text().isEmpty())
+        runningNumberEdit->setText(QStringLiteral("0"));
+    const std::optional<int> number = WholeNumber(runningNumberEdit->text());
     if (!number) {
-        UserDialogs::Tell(this, UserDialogs::Kind::Error, NotAnIntegerMessage(edtLfdNummer->text()));
+        UserDialogs::Tell(this, UserDialogs::Kind::Error, NotAnIntegerMessage(runningNumberEdit->text()));
         return;
     }
     m_list.SetRunningNumber(*number);
     m_list.SetCountedFinds(m_numberDifference);
-    lblEndLfdNummer->setText(QString::number(qint64(*number) + m_numberDifference));
+    endNumberLabel->setText(QString::number(qint64(*number) + m_numberDifference));
 }
 
 void EditorPanel::applyTypeChoice()
@@ -371,7 +371,7 @@ void EditorPanel::applyTypeChoice()
         return;
     // The box shows "Write Note" for a device's "Write note": opening and closing it, or
     // picking the type it already has, leaves the entry's own text alone.
-    const QString chosen = cboxTyp->ChosenType();
+    const QString chosen = logTypeBox->ChosenType();
     const QString typ = m_list.Entry(m_row).logType();
     if (chosen == typ || (LogTypeIndex(chosen) != NoLogType && LogTypeIndex(chosen) == LogTypeIndex(typ)))
         return;

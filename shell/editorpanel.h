@@ -71,13 +71,13 @@ private:
     int m_numberDifference = 0;
 
     QLabel *m_codeLabel;
-    QLineEdit *edtGCNummer;
-    QLineEdit *edtDatum;
-    QLineEdit *edtZeit;
-    QLabel *lblLocalTime;
-    LogTypeBox *cboxTyp;
-    QLineEdit *edtLfdNummer;
-    QLabel *lblEndLfdNummer;
-    QPushButton *bbtnUpdate;
+    QLineEdit *cacheCodeEdit;
+    QLineEdit *dateEdit;
+    QLineEdit *timeEdit;
+    QLabel *localTimeLabel;
+    LogTypeBox *logTypeBox;
+    QLineEdit *runningNumberEdit;
+    QLabel *endNumberLabel;
+    QPushButton *updateCloseButton;
     QToolButton *m_smilies;
 };

@@ -15,7 +15,7 @@
 
 FieldNotesView::FieldNotesView(FieldNotesList &list, QWidget *parent) : QTableView(parent), m_list(list)
 {
-    setObjectName(QStringLiteral("ListView1"));
+    setObjectName(QStringLiteral("listView"));
     ShowEmptyHint(QString());
     auto *viewModel = new FieldNotesViewModel(this);
     viewModel->setSourceModel(&list);
@@ -109,13 +109,13 @@ void FieldNotesView::ApplyColumnWidths(const SettingsStore &settings)
         int width = settings.Integer(Widths[column]);
         if (width == FitContentsWidth)
             width = fitting(column, samples[column],
-                            column == FieldNotesList::ColGCNummer ? 2 * iconSize().width() + 16 : 0);
+                            column == FieldNotesList::ColCode ? 2 * iconSize().width() + 16 : 0);
         if (width >= 0)
             header->resizeSection(column, std::max(width, Scaled(10)));
     }
     // Not stored: it shows a date and nothing else.
-    header->resizeSection(FieldNotesList::ColExportiert,
-                          fitting(FieldNotesList::ColExportiert, QStringLiteral("hochgeladen 2016-09-25"), 0));
+    header->resizeSection(FieldNotesList::ColExported,
+                          fitting(FieldNotesList::ColExported, QStringLiteral("hochgeladen 2016-09-25"), 0));
 }
 
 void FieldNotesView::SaveColumnWidths(SettingsStore &settings) const

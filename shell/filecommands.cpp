@@ -57,7 +57,7 @@ void FileCommands::CommitEdits()
         m_surroundings.commitEdits();
 }
 
-void FileCommands::actImportGCvisitsExecute()
+void FileCommands::importVisitsFile()
 {
     CommitEdits();
     // Importing replaces the list: unsaved work is offered for saving first.
@@ -128,7 +128,7 @@ void FileCommands::ImportVisitsFileAt(const QString &path)
         UserDialogs::Tell(m_parent, Kind::Information, outcome.information);
 }
 
-void FileCommands::FileOpen1Execute()
+void FileCommands::openWorkingFile()
 {
     CommitEdits();
     const QString path =
@@ -157,7 +157,7 @@ void FileCommands::OpenWorkingFileAt(const QString &path)
         if (answer == QMessageBox::Cancel)
             return;
         // Cancelling the close's own question stops the whole command.
-        if (answer == QMessageBox::No && !actCloseExecute())
+        if (answer == QMessageBox::No && !closeList())
             return;
     }
     AddRecentFile(path);
@@ -268,12 +268,12 @@ QString FileCommands::SaveFolder() const
     return m_settings.ActiveBaseFolder();
 }
 
-bool FileCommands::actSaveExecute()
+bool FileCommands::save()
 {
     return Save() == SaveOutcome::Written;
 }
 
-bool FileCommands::FileSaveAs1Execute()
+bool FileCommands::saveAs()
 {
     return SaveAs() == SaveOutcome::Written;
 }
@@ -304,7 +304,7 @@ bool FileCommands::SaveChangesFirst(bool goOnWhenSaveAsCancelled, bool tellSaved
     return false;
 }
 
-bool FileCommands::actCloseExecute()
+bool FileCommands::closeList()
 {
     if (!SaveChangesFirst(true))
         return false;
@@ -330,12 +330,12 @@ QString FileCommands::ChooseExportFile(const QString &title, const QString &pref
     return overwriteConfirmed(m_parent, path) ? path : QString();
 }
 
-void FileCommands::actExportUploadGCExecute()
+void FileCommands::exportUploadFile()
 {
     ExportFor(UploadSite::Geocaching);
 }
 
-void FileCommands::actExportOpencachingExecute()
+void FileCommands::exportOpencachingFile()
 {
     ExportFor(UploadSite::Opencaching);
 }
@@ -371,7 +371,7 @@ void FileCommands::ExportFor(UploadSite site)
         UserDialogs::Tell(m_parent, Kind::Warning, notRecorded);
 }
 
-void FileCommands::bbtnGCplusClick()
+void FileCommands::addFieldNote()
 {
     CommitEdits();
     if (!m_surroundings.addByHand || !m_surroundings.addByHand(m_list, m_list.GetTypeFilter()))
@@ -383,7 +383,7 @@ void FileCommands::bbtnGCplusClick()
     m_list.SetModified(true);
 }
 
-void FileCommands::bbtnUpdateClick()
+void FileCommands::updateAndClose()
 {
     CommitEdits();
     // Changes to the entries would go with the list: they are offered for saving first,
@@ -394,7 +394,7 @@ void FileCommands::bbtnUpdateClick()
     m_list.SetRunningNumber(m_list.RunningNumber() + (counted <= 0 ? 1 : counted + 1));
     emit endNumberShown(m_list.RunningNumber() + counted);
     m_list.SetModified(false);
-    actCloseExecute();
+    closeList();
 }
 
 void FileCommands::WriteIntoEveryEntry(QString (FieldNote::*get)() const, void (FieldNote::*set)(const QString &),
@@ -432,21 +432,21 @@ void FileCommands::WriteIntoEveryEntry(QString (FieldNote::*get)() const, void (
     m_list.SetModified(true);
 }
 
-void FileCommands::bbtnWriteHeaderClick()
+void FileCommands::writeHeaderIntoAll()
 {
     WriteIntoEveryEntry(&FieldNote::header, &FieldNote::setHeader,
                         m_surroundings.currentHeader ? m_surroundings.currentHeader() : QString(),
                         QStringLiteral("Kopf"));
 }
 
-void FileCommands::bbtnWriteFooterClick()
+void FileCommands::writeFooterIntoAll()
 {
     WriteIntoEveryEntry(&FieldNote::footer, &FieldNote::setFooter,
                         m_surroundings.currentFooter ? m_surroundings.currentFooter() : QString(),
                         QStringLiteral("Fuß"));
 }
 
-void FileCommands::bbtnGCminusClick()
+void FileCommands::removeFieldNote()
 {
     CommitEdits();
     const int row = m_surroundings.firstSelectedRow ? m_surroundings.firstSelectedRow() : -1;
@@ -462,7 +462,7 @@ void FileCommands::bbtnGCminusClick()
     emit endNumberShown(m_list.RunningNumber() + std::max(0, m_list.CountedFinds()));
 }
 
-void FileCommands::tbtnAktualisierenClick()
+void FileCommands::resort()
 {
     CommitEdits();
     m_list.Sort();
@@ -485,9 +485,9 @@ void FileCommands::BuildRecentFileMenus()
         const QString caption = RecentFileCaption(i, QString(paths[i]).replace(u'&', QLatin1String("&&")));
         const QString path = paths[i];
         connect(m_recentSubmenu->addAction(caption), &QAction::triggered, this,
-                [this, path] { MRUClick(path); });
+                [this, path] { openRecentFile(path); });
         connect(m_recentDropDown->addAction(caption), &QAction::triggered, this,
-                [this, path] { popMRUCLICK(path); });
+                [this, path] { openRecentFromDropDown(path); });
     }
 }
 
@@ -497,12 +497,12 @@ void FileCommands::AddRecentFile(const QString &path)
     BuildRecentFileMenus();
 }
 
-void FileCommands::MRUClick(const QString &path)
+void FileCommands::openRecentFile(const QString &path)
 {
     OpenWorkingFileAt(path);
 }
 
-void FileCommands::popMRUCLICK(const QString &path)
+void FileCommands::openRecentFromDropDown(const QString &path)
 {
     CommitEdits();
     if (m_list.IsOpen()) {
@@ -515,7 +515,7 @@ void FileCommands::popMRUCLICK(const QString &path)
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
         // Cancelling the close's own question stops the whole command.
-        if (!actCloseExecute())
+        if (!closeList())
             return;
     }
     AddRecentFile(path);

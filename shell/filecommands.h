@@ -46,22 +46,22 @@ public:
     // Where "Export UploadGC" starts, and where uploaded drafts leave their file.
     QString ExportFolder() const { return SaveFolder(); }
 
-    void actImportGCvisitsExecute();
-    void FileOpen1Execute();
-    bool actSaveExecute();     // true when a file was written
-    bool FileSaveAs1Execute(); // true when a file was written
-    bool actCloseExecute();    // false when the user cancelled
-    void actExportUploadGCExecute();
+    void importVisitsFile();
+    void openWorkingFile();
+    bool save();     // true when a file was written
+    bool saveAs(); // true when a file was written
+    bool closeList();    // false when the user cancelled
+    void exportUploadFile();
     // The same marked entries and log texts as a file for opencaching.de's field-notes import.
-    void actExportOpencachingExecute();
-    void bbtnGCplusClick();
-    void bbtnGCminusClick();
-    void bbtnUpdateClick();
-    void bbtnWriteHeaderClick();
-    void bbtnWriteFooterClick();
-    void tbtnAktualisierenClick();
-    void MRUClick(const QString &path);
-    void popMRUCLICK(const QString &path);
+    void exportOpencachingFile();
+    void addFieldNote();
+    void removeFieldNote();
+    void updateAndClose();
+    void writeHeaderIntoAll();
+    void writeFooterIntoAll();
+    void resort();
+    void openRecentFile(const QString &path);
+    void openRecentFromDropDown(const QString &path);
     // A file named on the command line or handed over by a second start: a working file is
     // opened as "Öffnen" opens it, anything else imported as "Import GC_visits" imports it.
     void OpenFileFromOutside(const QString &path);

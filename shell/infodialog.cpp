@@ -71,23 +71,23 @@ InfoDialog::InfoDialog(const SettingsStore &settings, const QString &application
     PageControl2 = new QTabWidget;
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
 
-    tbAllgemeines = new QWidget;
-    tbAllgemeines->setObjectName(QStringLiteral("tbAllgemeines"));
-    auto *general = new QVBoxLayout(tbAllgemeines);
+    generalTab = new QWidget;
+    generalTab->setObjectName(QStringLiteral("generalTab"));
+    auto *general = new QVBoxLayout(generalTab);
     auto *head = new QHBoxLayout;
     auto *picture = new QLabel;
-    picture->setObjectName(QStringLiteral("imgProduct"));
+    picture->setObjectName(QStringLiteral("productPicture"));
     const QIcon icon = QApplication::windowIcon().isNull()
                            ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation)
                            : QApplication::windowIcon();
     picture->setPixmap(icon.pixmap(Scaled(64), Scaled(64)));
     auto *product = new QLabel(QStringLiteral("Wendrix"));
-    product->setObjectName(QStringLiteral("lblProduct"));
+    product->setObjectName(QStringLiteral("productLabel"));
     product->setFont(arial(27, true));
     auto *versionRow = new QHBoxLayout;
-    lblVersion = label("lblVersion", QColor(128, 0, 0));
+    versionLabel = label("versionLabel", QColor(128, 0, 0));
     versionRow->addWidget(new QLabel(QStringLiteral("Version:")));
-    versionRow->addWidget(lblVersion, 1);
+    versionRow->addWidget(versionLabel, 1);
     auto *titles = new QVBoxLayout;
     titles->addWidget(product);
     titles->addLayout(versionRow);
@@ -97,25 +97,25 @@ InfoDialog::InfoDialog(const SettingsStore &settings, const QString &application
     general->addLayout(head);
 
     auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnlSystem"));
+    panel->setObjectName(QStringLiteral("systemPanel"));
     panel->setAutoFillBackground(true);
     QPalette light = panel->palette();
     light.setColor(QPalette::Window, QColor(224, 223, 227));
     panel->setPalette(light);
     auto *grid = new QGridLayout(panel);
-    lblOS = label("lblOS", QColor(225, 0, 0));
-    lblOS->setFont(arial(15));
-    lblOS->setWordWrap(true);
-    grid->addWidget(lblOS, 0, 0, 1, 2);
-    lblMemory = label("lblMemory", QColor(128, 0, 0));
-    lblMemoryAvail = label("lblMemoryAvail", QColor(128, 0, 128));
-    lblPageMemory = label("lblPageMemory", QColor(0, 0, 160));
-    lblPageMemoryAvail = label("lblPageMemoryAvail", QColor(0, 64, 0));
+    systemLabel = label("systemLabel", QColor(225, 0, 0));
+    systemLabel->setFont(arial(15));
+    systemLabel->setWordWrap(true);
+    grid->addWidget(systemLabel, 0, 0, 1, 2);
+    memoryLabel = label("memoryLabel", QColor(128, 0, 0));
+    memoryFreeLabel = label("memoryFreeLabel", QColor(128, 0, 128));
+    swapLabel = label("swapLabel", QColor(0, 0, 160));
+    swapFreeLabel = label("swapFreeLabel", QColor(0, 64, 0));
     const std::pair<const char *, QLabel *> rows[] = {
-        {"Phys. Windows - Speicher:", lblMemory},
-        {"Verfügb. Phys.  Windows - Speicher:", lblMemoryAvail},
-        {"Auslagerungsspeicher:", lblPageMemory},
-        {"Verfügbarer Auslagerungsspeicher:", lblPageMemoryAvail},
+        {"Phys. Windows - Speicher:", memoryLabel},
+        {"Verfügb. Phys.  Windows - Speicher:", memoryFreeLabel},
+        {"Auslagerungsspeicher:", swapLabel},
+        {"Verfügbarer Auslagerungsspeicher:", swapFreeLabel},
     };
     int row = 1;
     for (const auto &[caption, figure] : rows) {
@@ -133,37 +133,37 @@ InfoDialog::InfoDialog(const SettingsStore &settings, const QString &application
     shellExec->setCursor(Qt::PointingHandCursor);
     shellExec->setText(QStringLiteral("© Orbel ") + QDate::currentDate().toString(QStringLiteral("yyyy")));
     shellExec->setEnabled(!m_makerUrl.isEmpty());
-    connect(shellExec, &QPushButton::clicked, this, &InfoDialog::shellExecClick);
+    connect(shellExec, &QPushButton::clicked, this, &InfoDialog::openMakerSite);
     general->addWidget(shellExec, 0, Qt::AlignLeft);
-    PageControl2->addTab(tbAllgemeines, QStringLiteral("Allgemeines"));
+    PageControl2->addTab(generalTab, QStringLiteral("Allgemeines"));
 
     auto *history = new QWidget;
-    history->setObjectName(QStringLiteral("tbHistorie"));
+    history->setObjectName(QStringLiteral("historyTab"));
     auto *historyLayout = new QVBoxLayout(history);
-    rtfHistorie = new QTextEdit;
-    rtfHistorie->setObjectName(QStringLiteral("rtfHistorie"));
-    rtfHistorie->setReadOnly(true);
-    rtfHistorie->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    historyText = new QTextEdit;
+    historyText->setObjectName(QStringLiteral("historyText"));
+    historyText->setReadOnly(true);
+    historyText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont historyFont = font();
     historyFont.setPixelSize(Scaled(13));
-    rtfHistorie->setFont(historyFont);
-    rtfHistorie->setTextColor(QColor(0, 0, 191));
-    historyLayout->addWidget(rtfHistorie);
+    historyText->setFont(historyFont);
+    historyText->setTextColor(QColor(0, 0, 191));
+    historyLayout->addWidget(historyText);
     PageControl2->addTab(history, QStringLiteral("Historie"));
 
-    BitBtnSys = new QPushButton(QStringLiteral("&SystemInfo..."));
-    BitBtnSys->setObjectName(QStringLiteral("BitBtnSys"));
-    BitBtnSys->setEnabled(!m_systemMonitor.isEmpty());
-    connect(BitBtnSys, &QPushButton::clicked, this, &InfoDialog::BitBtnSysClick);
+    systemInfoButton = new QPushButton(QStringLiteral("&SystemInfo..."));
+    systemInfoButton->setObjectName(QStringLiteral("systemInfoButton"));
+    systemInfoButton->setEnabled(!m_systemMonitor.isEmpty());
+    connect(systemInfoButton, &QPushButton::clicked, this, &InfoDialog::showSystemInfo);
     auto *ok = new QPushButton(QStringLiteral("&OK"));
-    ok->setObjectName(QStringLiteral("BitBtnOK"));
+    ok->setObjectName(QStringLiteral("infoOkButton"));
     QFont boldFont = ok->font();
     boldFont.setBold(true);
     ok->setFont(boldFont);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtnSys);
+    buttons->addWidget(systemInfoButton);
     buttons->addStretch(1);
     buttons->addWidget(ok);
 
@@ -184,7 +184,7 @@ void InfoDialog::SetSystemFacts(std::function<OsVersionInfo()> system,
 void InfoDialog::SetSystemMonitor(const QString &program)
 {
     m_systemMonitor = program;
-    BitBtnSys->setEnabled(!program.isEmpty());
+    systemInfoButton->setEnabled(!program.isEmpty());
 }
 
 void InfoDialog::LoadHistory(const QString &path)
@@ -194,10 +194,10 @@ void InfoDialog::LoadHistory(const QString &path)
     if (!file.open(QIODevice::ReadOnly) ||
         (bytes = file.read(16 * 1024 * 1024), file.error() != QFile::NoError)) {
         // Start-up goes on without a box; the tab says why it is empty.
-        rtfHistorie->setPlainText(CannotReadMessage(path, ReadFailureReason(path, file)));
+        historyText->setPlainText(CannotReadMessage(path, ReadFailureReason(path, file)));
         return;
     }
-    rtfHistorie->setPlainText(Rtf::IsRtf(bytes) ? Rtf::PlainText(bytes) : DecodeTextFile(bytes));
+    historyText->setPlainText(Rtf::IsRtf(bytes) ? Rtf::PlainText(bytes) : DecodeTextFile(bytes));
 }
 
 void InfoDialog::showEvent(QShowEvent *event)
@@ -214,25 +214,25 @@ void InfoDialog::FormActivate()
         UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
         return;
     }
-    lblVersion->setText(QStringLiteral(WENDRIX_VERSION));
-    PageControl2->setCurrentWidget(tbAllgemeines);
-    lblOS->setText(OperatingSystemName(m_system(), true, true, true));
-    lblMemory->setText(MemoryText(memory->physicalTotal));
-    lblMemoryAvail->setText(MemoryText(memory->physicalAvailable));
-    lblPageMemory->setText(MemoryText(memory->swapTotal));
-    lblPageMemoryAvail->setText(MemoryText(memory->swapAvailable));
+    versionLabel->setText(QStringLiteral(WENDRIX_VERSION));
+    PageControl2->setCurrentWidget(generalTab);
+    systemLabel->setText(OperatingSystemName(m_system(), true, true, true));
+    memoryLabel->setText(MemoryText(memory->physicalTotal));
+    memoryFreeLabel->setText(MemoryText(memory->physicalAvailable));
+    swapLabel->setText(MemoryText(memory->swapTotal));
+    swapFreeLabel->setText(MemoryText(memory->swapAvailable));
 }
 
-void InfoDialog::BitBtnSysClick()
+void InfoDialog::showSystemInfo()
 {
     if (!m_systemMonitor.isEmpty())
         QProcess::startDetached(m_systemMonitor, {});
 }
 
-void InfoDialog::shellExecClick()
+void InfoDialog::openMakerSite()
 {
     if (!QDesktopServices::openUrl(QUrl(m_makerUrl)))
         ShowShellError(this, NoAssociation);
-    if (auto *ok = findChild<QPushButton *>(QStringLiteral("BitBtnOK")))
+    if (auto *ok = findChild<QPushButton *>(QStringLiteral("infoOkButton")))
         ok->setFocus();
 }

@@ -28,8 +28,8 @@ public:
     void SetSystemMonitor(const QString &program);
 
     void FormActivate();
-    void BitBtnSysClick();
-    void shellExecClick();
+    void showSystemInfo();
+    void openMakerSite();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -43,15 +43,15 @@ private:
     std::function<std::optional<MemoryFigures>(QString *)> m_memory = &CurrentMemory;
 
     QTabWidget *PageControl2 = nullptr;
-    QWidget *tbAllgemeines = nullptr;
-    QLabel *lblVersion = nullptr;
-    QLabel *lblOS = nullptr;
-    QLabel *lblMemory = nullptr;
-    QLabel *lblMemoryAvail = nullptr;
-    QLabel *lblPageMemory = nullptr;
-    QLabel *lblPageMemoryAvail = nullptr;
-    QTextEdit *rtfHistorie = nullptr;
-    QPushButton *BitBtnSys = nullptr;
+    QWidget *generalTab = nullptr;
+    QLabel *versionLabel = nullptr;
+    QLabel *systemLabel = nullptr;
+    QLabel *memoryLabel = nullptr;
+    QLabel *memoryFreeLabel = nullptr;
+    QLabel *swapLabel = nullptr;
+    QLabel *swapFreeLabel = nullptr;
+    QTextEdit *historyText = nullptr;
+    QPushButton *systemInfoButton = nullptr;
     QPushButton *shellExec = nullptr;
 };
 

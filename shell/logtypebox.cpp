@@ -40,7 +40,7 @@ public:
 
 LogTypeBox::LogTypeBox(QWidget *parent) : QComboBox(parent)
 {
-    setObjectName(QStringLiteral("cboxTyp"));
+    setObjectName(QStringLiteral("logTypeBox"));
     setItemDelegate(new LogTypeItemDelegate(this));
     for (int i = 0; i < LogTypeCount; ++i)
         addItem(LogTypeIcon(i), LogTypeNames()[i]);

@@ -23,7 +23,7 @@ QIcon LogTypeIcon(int logTypeIndex)
 
 QVariant FieldNotesViewModel::data(const QModelIndex &index, int role) const
 {
-    if (role == Qt::DecorationRole && index.column() == FieldNotesList::ColGCNummer)
+    if (role == Qt::DecorationRole && index.column() == FieldNotesList::ColCode)
         return LogTypeIcon(QIdentityProxyModel::data(index, FieldNotesList::TypeIndexRole).toInt());
     return QIdentityProxyModel::data(index, role);
 }

@@ -70,29 +70,29 @@ MainWindow::MainWindow(SettingsStore &settings, QWidget *parent)
     CreateActions();
     CreateMenus();
     CreateToolBar();
-    ListView1 = new FieldNotesView(*m_list);
+    listView = new FieldNotesView(*m_list);
     // Looking for a plugged-in device costs a moment: once the first frame is drawn.
-    connect(this, &MainWindow::firstFrameDrawn, ListView1, &FieldNotesView::NameDeviceInHint);
+    connect(this, &MainWindow::firstFrameDrawn, listView, &FieldNotesView::NameDeviceInHint);
     connect(this, &MainWindow::firstFrameDrawn, m_password, &PasswordKeeper::MoveIntoKeyring);
-    connect(ListView1, &FieldNotesView::rowsChosen, this, &MainWindow::ListView1Click);
+    connect(listView, &FieldNotesView::rowsChosen, this, &MainWindow::onListClicked);
 
     // The user shares the room between the list and the lower area, and there between the
     // editor panel and the text editors.
-    auto *splMain = new QSplitter(Qt::Vertical);
-    splMain->setObjectName(QStringLiteral("splMain"));
-    splMain->addWidget(ListView1);
-    splMain->addWidget(CreateLowerArea());
-    setCentralWidget(splMain);
+    auto *mainSplitter = new QSplitter(Qt::Vertical);
+    mainSplitter->setObjectName(QStringLiteral("mainSplitter"));
+    mainSplitter->addWidget(listView);
+    mainSplitter->addWidget(CreateLowerArea());
+    setCentralWidget(mainSplitter);
     // Sooner, reading the dictionary slows the engine's start and the window's answers.
     connect(this, &MainWindow::firstFrameDrawn, m_editors,
             [this] { QTimer::singleShot(500, m_editors, &NotesEditors::StartSpelling); });
-    m_geometry = new WindowGeometry(*this, *splMain, *m_splLower, *ListView1);
+    m_geometry = new WindowGeometry(*this, *mainSplitter, *m_splLower, *listView);
 
-    StatusBar1 = new StatusPanels;
-    StatusBar1->SetBold(1, true);
+    statusPanels = new StatusPanels;
+    statusPanels->SetBold(1, true);
     for (const auto told : {&PasswordKeeper::keyringRefused, &PasswordKeeper::storeFailed})
-        connect(m_password, told, StatusBar1, [this](const QString &text) { StatusBar1->ShowMessage(text); });
-    statusBar()->addWidget(StatusBar1, 1);
+        connect(m_password, told, statusPanels, [this](const QString &text) { statusPanels->ShowMessage(text); });
+    statusBar()->addWidget(statusPanels, 1);
     statusBar()->setSizeGripEnabled(true);
 
     connect(m_list, &FieldNotesList::countersChanged, this, &MainWindow::ShowCounters);
@@ -100,12 +100,12 @@ MainWindow::MainWindow(SettingsStore &settings, QWidget *parent)
     connect(m_recovery, &RecoveryKeeper::restored, this, &MainWindow::ShowGrownList);
     // Told once in the status bar; the mark stays as long as no copy can be written.
     auto *noCopyMark = new QLabel(QStringLiteral("Keine Sicherungskopie!"));
-    noCopyMark->setObjectName(QStringLiteral("lblNoRecoveryCopy"));
+    noCopyMark->setObjectName(QStringLiteral("noRecoveryCopyLabel"));
     noCopyMark->setStyleSheet(QStringLiteral("color: rgb(225, 0, 0); font-weight: bold;"));
     noCopyMark->hide();
     statusBar()->addPermanentWidget(noCopyMark);
     connect(m_recovery, &RecoveryKeeper::copyFailing, this, [this, noCopyMark](const QString &message) {
-        StatusBar1->ShowMessage(message);
+        statusPanels->ShowMessage(message);
         noCopyMark->setToolTip(message);
         noCopyMark->show();
     });
@@ -121,7 +121,7 @@ MainWindow::MainWindow(SettingsStore &settings, QWidget *parent)
             if (m_previewAfterCheck)
                 RebuildPreview();
         });
-        ListView1->selectionModel()->select(ListView1->model()->index(row, 0),
+        listView->selectionModel()->select(listView->model()->index(row, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     });
 
@@ -152,33 +152,33 @@ MainWindow::MainWindow(SettingsStore &settings, QWidget *parent)
 
     // The creation sequence: settings, numbers, recent files, the empty list, the labels.
     ApplySettings();
-    m_files->SetRecentFileMenus(mnuZuletztVerwendet, popMRU);
-    lblSignedIn->setText(QStringLiteral("Du bist nicht eingeloggt!"));
+    m_files->SetRecentFileMenus(recentFilesMenu, recentFilesDropDown);
+    signedInLabel->setText(QStringLiteral("Du bist nicht eingeloggt!"));
     ClearEditorPanel();
-    gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau "));
+    webGroup->setTitle(QStringLiteral(" Web - Vorschau "));
     ShowCounters();
     WireWebArea();
     WireDraftsUpload();
 
-    tmrDatumZeit = new QTimer(this);
-    tmrDatumZeit->setObjectName(QStringLiteral("tmrDatumZeit"));
-    tmrDatumZeit->setInterval(1000);
-    connect(tmrDatumZeit, &QTimer::timeout, this, &MainWindow::tmrDatumZeitTimer);
-    tmrDatumZeit->start();
-    StatusBar1->SetText(0, QStringLiteral("  ") +
+    clockTimer = new QTimer(this);
+    clockTimer->setObjectName(QStringLiteral("clockTimer"));
+    clockTimer->setInterval(1000);
+    connect(clockTimer, &QTimer::timeout, this, &MainWindow::showClock);
+    clockTimer->start();
+    statusPanels->SetText(0, QStringLiteral("  ") +
                                QLocale::system().toString(m_clock().date(), QLocale::ShortFormat));
 
     m_updates = new UpdateOffer(
         m_settings.Text(Setting::UpdateURL), [this] { return m_settings.IsOn(Setting::UpdateSuchen); }, this,
         [this] { CommitEdits(); });
     connect(m_updates, &UpdateOffer::checked, this, [this](const QString &text, const QColor &colour) {
-        StatusBar1->SetText(1, text);
-        StatusBar1->SetColour(1, colour);
+        statusPanels->SetText(1, text);
+        statusPanels->SetColour(1, colour);
     });
-    connect(actUpdate, &QAction::triggered, m_updates, &UpdateOffer::actUpdateExecute);
-    actUpdate->setEnabled(m_updates->HasServer());
+    connect(updateAction, &QAction::triggered, m_updates, &UpdateOffer::offerUpdate);
+    updateAction->setEnabled(m_updates->HasServer());
     if (!m_updates->HasServer())
-        SetHint(actUpdate, QStringLiteral("Kein Update-Server eingestellt (\"UpdateURL\" in Wendrix.conf)"));
+        SetHint(updateAction, QStringLiteral("Kein Update-Server eingestellt (\"UpdateURL\" in Wendrix.conf)"));
 
     SetListCommandsEnabled(false);
     m_files->SetSaveEnabled(false);
@@ -214,60 +214,60 @@ void MainWindow::CreateActions()
         target->setIcon(icon);
         connect(target, &QAction::triggered, this, run);
     };
-    command(FileOpen1, "FileOpen1", QStringLiteral("Ö&ffnen..."),
+    command(openAction, "openAction", QStringLiteral("Ö&ffnen..."),
             QStringLiteral("Öffnen|Vorhandene Datei öffnen"),
-            ThemeIcon("document-open", QStyle::SP_DialogOpenButton), &MainWindow::FileOpen1Execute);
-    command(actSave, "actSave", QStringLiteral("&Speichern"), QStringLiteral("Speichern"),
-            ThemeIcon("document-save", QStyle::SP_DialogSaveButton), &MainWindow::actSaveExecute);
-    command(FileSaveAs1, "FileSaveAs1", QStringLiteral("Speichern &unter..."),
+            ThemeIcon("document-open", QStyle::SP_DialogOpenButton), &MainWindow::openWorkingFile);
+    command(saveAction, "saveAction", QStringLiteral("&Speichern"), QStringLiteral("Speichern"),
+            ThemeIcon("document-save", QStyle::SP_DialogSaveButton), &MainWindow::save);
+    command(saveAsAction, "saveAsAction", QStringLiteral("Speichern &unter..."),
             QStringLiteral("Speichern unter|Aktive Datei unter einem neuen Namen speichern"),
-            ThemeIcon("document-save-as", QStyle::SP_DriveFDIcon), &MainWindow::FileSaveAs1Execute);
-    command(actClose, "actClose", QStringLiteral("S&chließen"), QStringLiteral("Datei schließen"),
-            ThemeIcon("document-close", QStyle::SP_DialogCloseButton), &MainWindow::actCloseExecute);
-    command(actImportGCvisits, "actImportGCvisits", QStringLiteral("&Import GC_visits ..."),
+            ThemeIcon("document-save-as", QStyle::SP_DriveFDIcon), &MainWindow::saveAs);
+    command(closeAction, "closeAction", QStringLiteral("S&chließen"), QStringLiteral("Datei schließen"),
+            ThemeIcon("document-close", QStyle::SP_DialogCloseButton), &MainWindow::closeList);
+    command(importAction, "importAction", QStringLiteral("&Import GC_visits ..."),
             QStringLiteral("Importiere geocache_visits.txt"),
-            ThemeIcon("document-import", QStyle::SP_ArrowDown), &MainWindow::actImportGCvisitsExecute);
-    command(actExportUploadGC, "actExportUploadGC", QStringLiteral("&Export UploadGC ..."),
+            ThemeIcon("document-import", QStyle::SP_ArrowDown), &MainWindow::importVisitsFile);
+    command(exportAction, "exportAction", QStringLiteral("&Export UploadGC ..."),
             QStringLiteral("Exportiere GCUploadNotes"), ThemeIcon("document-export", QStyle::SP_ArrowUp),
-            &MainWindow::actExportUploadGCExecute);
-    command(actExportOpencaching, "actExportOpencaching", QStringLiteral("Export für &Opencaching ..."),
+            &MainWindow::exportUploadFile);
+    command(exportOpencachingAction, "exportOpencachingAction", QStringLiteral("Export für &Opencaching ..."),
             QStringLiteral("Exportiere die Feldnotizen für opencaching.de"), QIcon(),
-            &MainWindow::actExportOpencachingExecute);
-    command(FileExit1, "FileExit1", QStringLiteral("&Beenden"), QStringLiteral("Beenden|Anwendung beenden"),
+            &MainWindow::exportOpencachingFile);
+    command(exitAction, "exitAction", QStringLiteral("&Beenden"), QStringLiteral("Beenden|Anwendung beenden"),
             ThemeIcon("application-exit", QStyle::SP_TitleBarCloseButton), &QWidget::close);
-    command(actAktualisieren, "tbtnAktualisieren", QStringLiteral("Neu sortieren"),
+    command(resortAction, "resortButton", QStringLiteral("Neu sortieren"),
             QStringLiteral("Neu sortieren"), ThemeIcon("view-refresh", QStyle::SP_BrowserReload),
-            &MainWindow::tbtnAktualisierenClick);
-    FileOpen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    FileExit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+            &MainWindow::resort);
+    openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     m_edit = new EditCommands(this);
 
-    action(actEinstellungen, "actEinstellungen", QStringLiteral("&Einstellungen..."));
-    connect(actEinstellungen, &QAction::triggered, this, &MainWindow::actEinstellungenExecute);
-    action(actLogin, "actLogin", QStringLiteral("&Einloggen..."));
-    actLogin->setIcon(ThemeIcon("network-connect", QStyle::SP_DialogYesButton));
-    SetHint(actLogin, QStringLiteral("Einloggen"));
-    action(actLogout, "actLogout", QStringLiteral("&Ausloggen..."));
-    actLogout->setIcon(ThemeIcon("network-disconnect", QStyle::SP_DialogNoButton));
-    SetHint(actLogout, QStringLiteral("Ausloggen"));
+    action(settingsAction, "settingsAction", QStringLiteral("&Einstellungen..."));
+    connect(settingsAction, &QAction::triggered, this, &MainWindow::showSettings);
+    action(signInAction, "signInAction", QStringLiteral("&Einloggen..."));
+    signInAction->setIcon(ThemeIcon("network-connect", QStyle::SP_DialogYesButton));
+    SetHint(signInAction, QStringLiteral("Einloggen"));
+    action(signOutAction, "signOutAction", QStringLiteral("&Ausloggen..."));
+    signOutAction->setIcon(ThemeIcon("network-disconnect", QStyle::SP_DialogNoButton));
+    SetHint(signOutAction, QStringLiteral("Ausloggen"));
     action(m_uploadDraftsAction, "uploadDraftsAction", QStringLiteral("Entwürfe &hochladen"));
     SetHint(m_uploadDraftsAction,
             QStringLiteral("Die markierten GC-Logs als Entwürfe zu geocaching.com hochladen (nach dem Einloggen)"));
     m_uploadDraftsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
     m_uploadDraftsAction->setEnabled(false);
     connect(m_uploadDraftsAction, &QAction::triggered, this, &MainWindow::uploadDrafts);
-    action(actZahlenGen, "actZahlenGen", QStringLiteral("&Zahlengenerator"));
-    action(actUpdate, "actUpdate", QStringLiteral("&Update..."));
-    action(actKirrowWebsite, "actKirrowWebsite", QStringLiteral("&KIRROW Website"));
-    action(actInfo, "actInfo", QStringLiteral("&Info"));
-    connect(actInfo, &QAction::triggered, this, &MainWindow::actInfoExecute);
+    action(numberGeneratorAction, "numberGeneratorAction", QStringLiteral("&Zahlengenerator"));
+    action(updateAction, "updateAction", QStringLiteral("&Update..."));
+    action(makerSiteAction, "makerSiteAction", QStringLiteral("&KIRROW Website"));
+    action(infoAction, "infoAction", QStringLiteral("&Info"));
+    connect(infoAction, &QAction::triggered, this, &MainWindow::showInfo);
     // Signing in waits for the site's start page; the number generator never had a function.
-    actLogin->setEnabled(false);
-    actLogout->setEnabled(false);
-    actZahlenGen->setEnabled(false);
-    actKirrowWebsite->setEnabled(!m_settings.Text(Setting::MakerURL).isEmpty());
+    signInAction->setEnabled(false);
+    signOutAction->setEnabled(false);
+    numberGeneratorAction->setEnabled(false);
+    makerSiteAction->setEnabled(!m_settings.Text(Setting::MakerURL).isEmpty());
 }
 
 void MainWindow::CreateMenus()
@@ -279,57 +279,57 @@ void MainWindow::CreateMenus()
     bar->setFont(menuFont);
 
     QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
-    datei->setObjectName(QStringLiteral("mnuDatei"));
-    datei->addAction(FileOpen1);
-    mnuZuletztVerwendet = datei->addMenu(QStringLiteral("&Zuletzt verwendet"));
-    mnuZuletztVerwendet->setObjectName(QStringLiteral("mnuZuletztVerwendet"));
+    datei->setObjectName(QStringLiteral("fileMenu"));
+    datei->addAction(openAction);
+    recentFilesMenu = datei->addMenu(QStringLiteral("&Zuletzt verwendet"));
+    recentFilesMenu->setObjectName(QStringLiteral("recentFilesMenu"));
     datei->addSeparator();
-    datei->addAction(actSave);
-    datei->addAction(FileSaveAs1);
-    datei->addAction(actClose);
+    datei->addAction(saveAction);
+    datei->addAction(saveAsAction);
+    datei->addAction(closeAction);
     datei->addSeparator();
-    datei->addAction(actImportGCvisits);
-    datei->addAction(actExportUploadGC);
-    datei->addAction(actExportOpencaching);
+    datei->addAction(importAction);
+    datei->addAction(exportAction);
+    datei->addAction(exportOpencachingAction);
     datei->addSeparator();
-    datei->addAction(FileExit1);
+    datei->addAction(exitAction);
 
     QMenu *bearbeiten = bar->addMenu(QStringLiteral("Be&arbeiten"));
-    bearbeiten->setObjectName(QStringLiteral("mnuBearbeiten"));
+    bearbeiten->setObjectName(QStringLiteral("editMenu"));
     bearbeiten->addActions(m_edit->EditActions());
     bearbeiten->addSeparator();
     bearbeiten->addAction(m_edit->SelectAll());
     connect(bearbeiten, &QMenu::aboutToShow, m_edit, &EditCommands::UpdateEditCommands);
 
-    bar->addMenu(QStringLiteral("&Optionen"))->addAction(actEinstellungen);
+    bar->addMenu(QStringLiteral("&Optionen"))->addAction(settingsAction);
     QMenu *extras = bar->addMenu(QStringLiteral("&Extras"));
-    extras->addActions({actLogin, actLogout, m_uploadDraftsAction, actZahlenGen});
+    extras->addActions({signInAction, signOutAction, m_uploadDraftsAction, numberGeneratorAction});
     QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
     // A disabled item cannot be highlighted, so only a tooltip can say why it is off.
     extras->setToolTipsVisible(true);
     hilfe->setToolTipsVisible(true);
-    hilfe->addAction(actUpdate);
+    hilfe->addAction(updateAction);
     hilfe->addSeparator();
-    hilfe->addAction(actKirrowWebsite);
+    hilfe->addAction(makerSiteAction);
     hilfe->addSeparator();
-    hilfe->addAction(actInfo);
+    hilfe->addAction(infoAction);
 
-    lblSignedIn = new QLabel;
-    lblSignedIn->setObjectName(QStringLiteral("lblSignedIn"));
-    lblSignedIn->setFont(Tahoma(15, true));
-    SetTextColour(lblSignedIn, QColor(225, 0, 0));
-    lblSignedIn->setContentsMargins(0, 0, 6, 0);
+    signedInLabel = new QLabel;
+    signedInLabel->setObjectName(QStringLiteral("signedInLabel"));
+    signedInLabel->setFont(Tahoma(15, true));
+    SetTextColour(signedInLabel, QColor(225, 0, 0));
+    signedInLabel->setContentsMargins(0, 0, 6, 0);
     // The menu bar sizes its corner once: room for the longest of the texts.
-    lblSignedIn->setMinimumWidth(
-        lblSignedIn->fontMetrics().horizontalAdvance(QStringLiteral("Du bist nicht eingeloggt !")) + 12);
-    lblSignedIn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bar->setCornerWidget(lblSignedIn, Qt::TopRightCorner);
+    signedInLabel->setMinimumWidth(
+        signedInLabel->fontMetrics().horizontalAdvance(QStringLiteral("Du bist nicht eingeloggt !")) + 12);
+    signedInLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->setCornerWidget(signedInLabel, Qt::TopRightCorner);
 }
 
 void MainWindow::CreateToolBar()
 {
     QToolBar *tools = addToolBar(QStringLiteral("Werkzeuge"));
-    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->setObjectName(QStringLiteral("toolBar"));
     tools->setMovable(false);
     tools->setIconSize(QSize(16, 16));
     auto add = [tools](QAction *action, const char *name, const QString &hint) {
@@ -338,49 +338,49 @@ void MainWindow::CreateToolBar()
         widget->setObjectName(QLatin1String(name));
         widget->setToolTip(hint);
     };
-    add(actImportGCvisits, "tbtnImportGC", QStringLiteral("Importiere geocache_visits.txt"));
-    add(actExportUploadGC, "tbtnExportGCUploadNotes", QStringLiteral("Exportiere GCUploadNotes"));
+    add(importAction, "importToolButton", QStringLiteral("Importiere geocache_visits.txt"));
+    add(exportAction, "exportToolButton", QStringLiteral("Exportiere GCUploadNotes"));
     tools->addSeparator();
 
     auto *open = new QToolButton;
-    open->setObjectName(QStringLiteral("ToolButton1"));
-    open->setDefaultAction(FileOpen1);
+    open->setObjectName(QStringLiteral("openToolButton"));
+    open->setDefaultAction(openAction);
     open->setToolTip(QStringLiteral("Öffnen"));
-    popMRU = new QMenu(open);
-    popMRU->setObjectName(QStringLiteral("popMRU"));
-    open->setMenu(popMRU);
+    recentFilesDropDown = new QMenu(open);
+    recentFilesDropDown->setObjectName(QStringLiteral("recentFilesDropDown"));
+    open->setMenu(recentFilesDropDown);
     open->setPopupMode(QToolButton::MenuButtonPopup);
     tools->addWidget(open);
-    add(actSave, "ToolButton4", QStringLiteral("Speichern"));
-    add(FileSaveAs1, "tbSaveAs", QStringLiteral("Speichern unter"));
-    add(actClose, "ToolButton7", QStringLiteral("Datei schließen"));
+    add(saveAction, "saveToolButton", QStringLiteral("Speichern"));
+    add(saveAsAction, "saveAsToolButton", QStringLiteral("Speichern unter"));
+    add(closeAction, "closeToolButton", QStringLiteral("Datei schließen"));
     tools->addSeparator();
-    add(actAktualisieren, "tbtnAktualisieren_button", QStringLiteral("Neu sortieren"));
+    add(resortAction, "resortToolButton", QStringLiteral("Neu sortieren"));
     tools->addSeparator();
-    add(actLogin, "ToolButton5", QStringLiteral("Einloggen"));
-    add(actLogout, "ToolButton9", QStringLiteral("Ausloggen"));
+    add(signInAction, "signInToolButton", QStringLiteral("Einloggen"));
+    add(signOutAction, "signOutToolButton", QStringLiteral("Ausloggen"));
     tools->addSeparator();
-    add(FileExit1, "ToolButton3", QStringLiteral("Beenden"));
+    add(exitAction, "exitToolButton", QStringLiteral("Beenden"));
 
     auto *spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     tools->addWidget(spacer);
-    lblAnzLogCaches = new QLabel;
-    lblAnzLogCaches->setObjectName(QStringLiteral("lblAnzLogCaches"));
-    lblAnzLogCaches->setFont(Tahoma(18));
-    SetTextColour(lblAnzLogCaches, Qt::red);
-    lblAnzLogCaches->setToolTip(QStringLiteral("Anzahl logbarer Caches"));
-    tools->addWidget(lblAnzLogCaches);
+    loggableCountLabel = new QLabel;
+    loggableCountLabel->setObjectName(QStringLiteral("loggableCountLabel"));
+    loggableCountLabel->setFont(Tahoma(18));
+    SetTextColour(loggableCountLabel, Qt::red);
+    loggableCountLabel->setToolTip(QStringLiteral("Anzahl logbarer Caches"));
+    tools->addWidget(loggableCountLabel);
 }
 
 QWidget *MainWindow::CreateLowerArea()
 {
-    auto *pnlMain = new QWidget;
-    pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    auto *layout = new QHBoxLayout(pnlMain);
+    auto *lowerPanel = new QWidget;
+    lowerPanel->setObjectName(QStringLiteral("lowerPanel"));
+    auto *layout = new QHBoxLayout(lowerPanel);
     layout->setContentsMargins(Scaled(4), Scaled(4), Scaled(4), Scaled(4));
     m_splLower = new QSplitter(Qt::Horizontal);
-    m_splLower->setObjectName(QStringLiteral("splLower"));
+    m_splLower->setObjectName(QStringLiteral("lowerSplitter"));
     m_splLower->addWidget(CreateEditorPanel());
     m_rightSide = new QStackedWidget;
     m_rightSide->setObjectName(QStringLiteral("m_rightSide"));
@@ -393,13 +393,13 @@ QWidget *MainWindow::CreateLowerArea()
     // then the editors on the right.
     QList<QWidget *> order;
     for (const char *name :
-         {"cboxTyp", "bbtnTextbausteine", "bbtnTemplates", "bbtnWriteHeader", "bbtnWriteFooter",
-          "sbtnGCAnsicht", "sbtnHTML", "sbtnWeb", "sbtnUpFN", "bbtnGCplus", "bbtnGCminus"})
-        order << pnlMain->findChild<QWidget *>(QLatin1String(name));
+         {"logTypeBox", "textBlocksButton", "templatesButton", "writeHeaderButton", "writeFooterButton",
+          "editorsButton", "previewButton", "siteButton", "uploadPageButton", "addButton", "removeButton"})
+        order << lowerPanel->findChild<QWidget *>(QLatin1String(name));
     order << m_editors->Header() << m_editors->Notes() << m_editors->Footer();
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
-    return pnlMain;
+    return lowerPanel;
 }
 
 QWidget *MainWindow::CreateEditorPanel()
@@ -408,19 +408,19 @@ QWidget *MainWindow::CreateEditorPanel()
     auto *layout = new QVBoxLayout(left);
     layout->setContentsMargins(0, 0, 0, 0);
     m_editorPanel = new EditorPanel(*m_list);
-    connect(m_editorPanel, &EditorPanel::addRequested, this, &MainWindow::bbtnGCplusClick);
-    connect(m_editorPanel, &EditorPanel::removeRequested, this, &MainWindow::bbtnGCminusClick);
-    connect(m_editorPanel, &EditorPanel::updateCloseRequested, this, &MainWindow::bbtnUpdateClick);
+    connect(m_editorPanel, &EditorPanel::addRequested, this, &MainWindow::addFieldNote);
+    connect(m_editorPanel, &EditorPanel::removeRequested, this, &MainWindow::removeFieldNote);
+    connect(m_editorPanel, &EditorPanel::updateCloseRequested, this, &MainWindow::updateAndClose);
     connect(m_editorPanel, &EditorPanel::previewRequested, this, &MainWindow::RebuildPreview);
     layout->addWidget(m_editorPanel);
 
     auto *notes = new NotesGroup;
-    sbtnHTML = notes->HtmlButton();
-    sbtnUpFN = notes->UploadButton();
+    previewButton = notes->HtmlButton();
+    uploadPageButton = notes->UploadButton();
     m_draftsButton = notes->DraftsButton();
     m_draftsButton->setDefaultAction(m_uploadDraftsAction);
-    connect(notes, &NotesGroup::writeHeaderRequested, this, &MainWindow::bbtnWriteHeaderClick);
-    connect(notes, &NotesGroup::writeFooterRequested, this, &MainWindow::bbtnWriteFooterClick);
+    connect(notes, &NotesGroup::writeHeaderRequested, this, &MainWindow::writeHeaderIntoAll);
+    connect(notes, &NotesGroup::writeFooterRequested, this, &MainWindow::writeFooterIntoAll);
     connect(notes, &NotesGroup::textBlocksRequested, this, [this] {
         m_textBlocksDialog->show();
         m_textBlocksDialog->raise();
@@ -432,14 +432,14 @@ QWidget *MainWindow::CreateEditorPanel()
         RebuildPreview();
     });
     connect(notes, &NotesGroup::editorsRequested, this, [this] {
-        m_rightSide->setCurrentWidget(gboxRTF);
-        ListView1->setFocus();
+        m_rightSide->setCurrentWidget(editorsGroup);
+        listView->setFocus();
     });
-    connect(notes, &NotesGroup::previewRequested, this, &MainWindow::sbtnHTMLClick);
-    connect(notes, &NotesGroup::siteRequested, this, &MainWindow::sbtnWebClick);
+    connect(notes, &NotesGroup::previewRequested, this, &MainWindow::showPreview);
+    connect(notes, &NotesGroup::siteRequested, this, &MainWindow::showSite);
     connect(notes, &NotesGroup::uploadRequested, this, [this] {
-        m_webArea->sbtnUpFNClick();
-        ListView1->setFocus();
+        m_webArea->openUploadPage();
+        listView->setFocus();
     });
     connect(notes, &NotesGroup::uploadPageOutsideRequested, this,
             [this] { m_webArea->OpenUploadPageOutside(); });
@@ -451,32 +451,32 @@ QWidget *MainWindow::CreateEditorPanel()
 QWidget *MainWindow::CreateTextEditors()
 {
     m_editors = new NotesEditors(*m_list);
-    gboxRTF = m_editors;
+    editorsGroup = m_editors;
     m_editors->SetEditActions(m_edit->EditActions());
     connect(m_editors, &NotesEditors::previewRequested, this, &MainWindow::RebuildPreview);
     for (LogTextEditor *text : {m_editors->Header(), m_editors->Notes(), m_editors->Footer()})
         m_edit->Follow(text);
     for (QLineEdit *field : m_editorPanel->findChildren<QLineEdit *>())
         m_edit->Follow(field);
-    return gboxRTF;
+    return editorsGroup;
 }
 
 QWidget *MainWindow::CreateWebGroup()
 {
-    gboxWebVorschau = new QGroupBox;
-    gboxWebVorschau->setObjectName(QStringLiteral("gboxWebVorschau"));
-    auto *layout = new QVBoxLayout(gboxWebVorschau);
+    webGroup = new QGroupBox;
+    webGroup->setObjectName(QStringLiteral("webGroup"));
+    auto *layout = new QVBoxLayout(webGroup);
     auto *top = new QHBoxLayout;
     top->addStretch();
     auto *ignore = new QCheckBox(QStringLiteral("Ingnoriere Log"));
-    ignore->setObjectName(QStringLiteral("cboxIgnoreLogs"));
+    ignore->setObjectName(QStringLiteral("ignoreLogsBox"));
     ignore->setChecked(true);
     top->addWidget(ignore);
     layout->addLayout(top);
     m_webArea = new WebArea(m_settings, *m_password, ApplicationFolder());
     m_webArea->SetUploadInputs([this] { return LastUploadFile(); }, [ignore] { return ignore->isChecked(); });
     layout->addWidget(m_webArea, 1);
-    return gboxWebVorschau;
+    return webGroup;
 }
 
 void MainWindow::ApplySettings()
@@ -543,13 +543,13 @@ void MainWindow::ShowFilledList()
     ShowEndNumber(m_list->EndNumber());
     SelectFirstRow();
     // The keys go to the list: Space ticks, the arrows walk it.
-    ListView1->setFocus();
+    listView->setFocus();
 }
 
 void MainWindow::WireFileCommands()
 {
     m_files = new FileCommands(*m_list, m_settings, this,
-                               {[this] { CommitEdits(); }, [this] { return ListView1->FirstSelectedRow(); },
+                               {[this] { CommitEdits(); }, [this] { return listView->FirstSelectedRow(); },
                                 [this] { return Templates(); },
                                 [this] { return m_textBlocksDialog->CurrentHeader(); },
                                 [this] { return m_textBlocksDialog->CurrentFooter(); },
@@ -557,7 +557,7 @@ void MainWindow::WireFileCommands()
                                     return m_newFieldNote->AddTo(list, filter) == NewFieldNoteDialog::Added;
                                 }},
                                this);
-    connect(m_files, &FileCommands::saveEnabled, actSave, &QAction::setEnabled);
+    connect(m_files, &FileCommands::saveEnabled, saveAction, &QAction::setEnabled);
     connect(m_files, &FileCommands::listFilled, this, &MainWindow::ShowFilledList);
     // Work taken back after a crash shows what went out, as an opened file does.
     connect(m_recovery, &RecoveryKeeper::restored, m_files, &FileCommands::ShowWhatWasExported);
@@ -565,13 +565,13 @@ void MainWindow::WireFileCommands()
         ClearEditorPanel();
         SetListCommandsEnabled(false);
         ShowCounters();
-        gboxWebVorschau->setTitle(QStringLiteral(" Web - Vorschau : "));
+        webGroup->setTitle(QStringLiteral(" Web - Vorschau : "));
         m_webArea->ShowEmptyListPage();
     });
     connect(m_files, &FileCommands::rowsRewritten, this, &MainWindow::SelectFirstRow);
     connect(m_files, &FileCommands::endNumberShown, this, &MainWindow::ShowEndNumber);
-    connect(m_files, &FileCommands::message, StatusBar1, &StatusPanels::ShowMessage);
-    connect(m_files, &FileCommands::listFocusRequested, ListView1, [this] { ListView1->setFocus(); });
+    connect(m_files, &FileCommands::message, statusPanels, &StatusPanels::ShowMessage);
+    connect(m_files, &FileCommands::listFocusRequested, listView, [this] { listView->setFocus(); });
 }
 
 bool MainWindow::event(QEvent *event)
@@ -584,7 +584,7 @@ bool MainWindow::event(QEvent *event)
     }
     // The main window's own handling would show the tip in place of the three panels.
     if (event->type() == QEvent::StatusTip) {
-        StatusBar1->SetHint(static_cast<QStatusTipEvent *>(event)->tip());
+        statusPanels->SetHint(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
@@ -592,7 +592,7 @@ bool MainWindow::event(QEvent *event)
 
 void MainWindow::ShowSelection()
 {
-    const int first = ListView1->FirstSelectedRow();
+    const int first = listView->FirstSelectedRow();
     m_editorPanel->ShowEntry(first);
     m_editors->ShowEntry(first);
     if (first >= 0)
@@ -601,16 +601,16 @@ void MainWindow::ShowSelection()
 
 void MainWindow::SelectFirstRow()
 {
-    const QItemSelection before = ListView1->selectionModel()->selection();
+    const QItemSelection before = listView->selectionModel()->selection();
     if (m_list->Count() > 0) {
-        ListView1->selectionModel()->select(ListView1->model()->index(0, 0),
+        listView->selectionModel()->select(listView->model()->index(0, 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // The view's own setCurrentIndex would read a held Ctrl key as "toggle the row".
-        ListView1->selectionModel()->setCurrentIndex(ListView1->model()->index(0, 0),
+        listView->selectionModel()->setCurrentIndex(listView->model()->index(0, 0),
                                                      QItemSelectionModel::NoUpdate);
     }
     // A changed selection has shown itself.
-    if (ListView1->selectionModel()->selection() == before)
+    if (listView->selectionModel()->selection() == before)
         ShowSelection();
 }
 
@@ -629,50 +629,50 @@ void MainWindow::CommitEdits()
 void MainWindow::RebuildPreview()
 {
     m_previewAfterCheck = false;
-    const int row = ListView1->FirstSelectedRow();
+    const int row = listView->FirstSelectedRow();
     if (row < 0)
         return;
-    gboxWebVorschau->setTitle(PreviewCaption(m_list->Entry(row).cacheCode()));
+    webGroup->setTitle(PreviewCaption(m_list->Entry(row).cacheCode()));
     m_webArea->ShowPreview(*m_list, row, Templates());
 }
 
-void MainWindow::sbtnHTMLClick()
+void MainWindow::showPreview()
 {
     CommitEdits();
-    m_rightSide->setCurrentWidget(gboxWebVorschau);
+    m_rightSide->setCurrentWidget(webGroup);
     if (m_list->Count() > 0)
         RebuildPreview();
     else
         m_webArea->ShowEmptyListPage();
-    ListView1->setFocus();
+    listView->setFocus();
 }
 
-void MainWindow::sbtnWebClick()
+void MainWindow::showSite()
 {
-    m_rightSide->setCurrentWidget(gboxWebVorschau);
+    m_rightSide->setCurrentWidget(webGroup);
     m_webArea->SignInAfresh();
-    ListView1->setFocus();
+    listView->setFocus();
 }
 
 void MainWindow::WireWebArea()
 {
-    connect(m_webArea, &WebArea::loginEnabled, actLogin, &QAction::setEnabled);
-    connect(m_webArea, &WebArea::logoutEnabled, actLogout, &QAction::setEnabled);
-    connect(m_webArea, &WebArea::htmlEnabled, sbtnHTML, &QToolButton::setEnabled);
+    connect(m_webArea, &WebArea::loginEnabled, signInAction, &QAction::setEnabled);
+    connect(m_webArea, &WebArea::logoutEnabled, signOutAction, &QAction::setEnabled);
+    connect(m_webArea, &WebArea::htmlEnabled, previewButton, &QToolButton::setEnabled);
     connect(m_webArea, &WebArea::signedInTested, this, [this](bool signedIn) {
-        lblSignedIn->setText(signedIn ? QStringLiteral("Du bist eingeloggt !")
+        signedInLabel->setText(signedIn ? QStringLiteral("Du bist eingeloggt !")
                                       : QStringLiteral("Du bist nicht eingeloggt !"));
-        SetTextColour(lblSignedIn, signedIn ? QColor(0, 128, 0) : QColor(225, 0, 0));
-        sbtnUpFN->setEnabled(signedIn);
+        SetTextColour(signedInLabel, signedIn ? QColor(0, 128, 0) : QColor(225, 0, 0));
+        uploadPageButton->setEnabled(signedIn);
     });
-    connect(m_webArea, &WebArea::guidance, StatusBar1, &StatusPanels::ShowMessage);
-    connect(actLogin, &QAction::triggered, m_webArea, &WebArea::actLoginExecute);
-    connect(actLogout, &QAction::triggered, m_webArea, &WebArea::actLogoutExecute);
-    connect(actKirrowWebsite, &QAction::triggered, m_webArea, &WebArea::OpenMakerOutside);
-    if (auto *code = m_editorPanel->findChild<QLabel *>(QStringLiteral("lblGCNr"))) {
+    connect(m_webArea, &WebArea::guidance, statusPanels, &StatusPanels::ShowMessage);
+    connect(signInAction, &QAction::triggered, m_webArea, &WebArea::signIn);
+    connect(signOutAction, &QAction::triggered, m_webArea, &WebArea::signOut);
+    connect(makerSiteAction, &QAction::triggered, m_webArea, &WebArea::OpenMakerOutside);
+    if (auto *code = m_editorPanel->findChild<QLabel *>(QStringLiteral("cacheCodeLabel"))) {
         new LinkLabel(code, QColor(255, 0, 0), [this] {
             m_webArea->OpenShortLinkOutside(
-                m_editorPanel->findChild<QLineEdit *>(QStringLiteral("edtGCNummer"))->text());
+                m_editorPanel->findChild<QLineEdit *>(QStringLiteral("cacheCodeEdit"))->text());
         });
     }
 }
@@ -715,7 +715,7 @@ void MainWindow::WireDraftsUpload()
                                       {[this] { CommitEdits(); }, [this] { return Templates(); },
                                        [this] { return m_files->ExportFolder(); }},
                                       this);
-    connect(m_draftsUpload, &DraftsUpload::message, StatusBar1, &StatusPanels::ShowMessage);
+    connect(m_draftsUpload, &DraftsUpload::message, statusPanels, &StatusPanels::ShowMessage);
     connect(m_draftsUpload, &DraftsUpload::busyChanged, this, &MainWindow::UpdateDraftsCommand);
     connect(m_webArea, &WebArea::signedInChanged, this, &MainWindow::UpdateDraftsCommand);
     connect(m_list, &FieldNotesList::countersChanged, this, &MainWindow::UpdateDraftsCommand);
@@ -742,13 +742,13 @@ void MainWindow::uploadDrafts()
 
 void MainWindow::ShowCounters()
 {
-    lblAnzLogCaches->setText(QStringLiteral(" %1 ").arg(m_list->LoggableCount()));
+    loggableCountLabel->setText(QStringLiteral(" %1 ").arg(m_list->LoggableCount()));
     ShowEndNumber(m_list->EndNumber());
 }
 
 void MainWindow::ShowCurrentFile()
 {
-    StatusBar1->SetText(2, m_list->CurrentFile());
+    statusPanels->SetText(2, m_list->CurrentFile());
     ShowTitle();
 }
 
@@ -758,7 +758,7 @@ void MainWindow::ShowTitle()
     setWindowTitle(WindowTitleFor(m_list->CurrentFile(), m_list->CurrentKind(), m_list->Count()));
 }
 
-void MainWindow::actEinstellungenExecute()
+void MainWindow::showSettings()
 {
     CommitEdits();
     if (!m_settingsDialog) {
@@ -769,11 +769,11 @@ void MainWindow::actEinstellungenExecute()
     }
     m_settingsDialog->exec();
     // The list always shows local times.
-    if (auto *label = m_editorPanel->findChild<QLabel *>(QStringLiteral("lblLocalTime")))
+    if (auto *label = m_editorPanel->findChild<QLabel *>(QStringLiteral("localTimeLabel")))
         label->setText(QStringLiteral("Ortszeit"));
 }
 
-void MainWindow::actInfoExecute()
+void MainWindow::showInfo()
 {
     if (!m_infoDialog)
         m_infoDialog = new InfoDialog(m_settings, ApplicationFolder(), this);

@@ -54,8 +54,8 @@ public:
     ~MainWindow() override;
 
     FieldNotesList *List() const { return m_list; }
-    QTableView *ListView() const { return ListView1; }
-    StatusPanels *StatusBarPanels() const { return StatusBar1; }
+    QTableView *ListView() const { return listView; }
+    StatusPanels *StatusBarPanels() const { return statusPanels; }
 
     // The templates and the text blocks, loaded once at start-up; the German messages of
     // the files that could not be read.
@@ -72,24 +72,24 @@ public:
 
     // The commands, as the menus, the toolbar and the buttons run them; those on files and
     // on the list as a whole are the file commands'.
-    void actImportGCvisitsExecute() { m_files->actImportGCvisitsExecute(); }
-    void FileOpen1Execute() { m_files->FileOpen1Execute(); }
-    bool actSaveExecute() { return m_files->actSaveExecute(); }
-    bool FileSaveAs1Execute() { return m_files->FileSaveAs1Execute(); }
-    bool actCloseExecute() { return m_files->actCloseExecute(); }
-    void actExportUploadGCExecute() { m_files->actExportUploadGCExecute(); }
-    void actExportOpencachingExecute() { m_files->actExportOpencachingExecute(); }
-    void bbtnGCplusClick() { m_files->bbtnGCplusClick(); }
-    void bbtnGCminusClick() { m_files->bbtnGCminusClick(); }
-    void bbtnUpdateClick() { m_files->bbtnUpdateClick(); }
-    void bbtnWriteHeaderClick() { m_files->bbtnWriteHeaderClick(); }
-    void bbtnWriteFooterClick() { m_files->bbtnWriteFooterClick(); }
-    void tbtnAktualisierenClick() { m_files->tbtnAktualisierenClick(); }
-    void MRUClick(const QString &path) { m_files->MRUClick(path); }
-    void popMRUCLICK(const QString &path) { m_files->popMRUCLICK(path); }
+    void importVisitsFile() { m_files->importVisitsFile(); }
+    void openWorkingFile() { m_files->openWorkingFile(); }
+    bool save() { return m_files->save(); }
+    bool saveAs() { return m_files->saveAs(); }
+    bool closeList() { return m_files->closeList(); }
+    void exportUploadFile() { m_files->exportUploadFile(); }
+    void exportOpencachingFile() { m_files->exportOpencachingFile(); }
+    void addFieldNote() { m_files->addFieldNote(); }
+    void removeFieldNote() { m_files->removeFieldNote(); }
+    void updateAndClose() { m_files->updateAndClose(); }
+    void writeHeaderIntoAll() { m_files->writeHeaderIntoAll(); }
+    void writeFooterIntoAll() { m_files->writeFooterIntoAll(); }
+    void resort() { m_files->resort(); }
+    void openRecentFile(const QString &path) { m_files->openRecentFile(path); }
+    void openRecentFromDropDown(const QString &path) { m_files->openRecentFromDropDown(path); }
     void OpenFileFromOutside(const QString &path) { m_files->OpenFileFromOutside(path); }
-    void actEinstellungenExecute();
-    void actInfoExecute();
+    void showSettings();
+    void showInfo();
     // "Entwürfe hochladen": the marked geocaching logs to today's site, as drafts.
     void uploadDrafts();
     // The session ends (logout, shutdown): closes as "&Beenden" does, with no question; unsaved
@@ -115,7 +115,7 @@ private:
     void ApplySettings();
     void WireFileCommands();
 
-    void ListView1Click() { ShowSelection(); }
+    void onListClicked() { ShowSelection(); }
     // Writes what the user is typing into the list, as leaving the field would.
     void CommitEdits();
     void RebuildPreview();
@@ -123,14 +123,14 @@ private:
     void WireDraftsUpload();
     // On while signed in, with marked geocaching logs, and no upload under way.
     void UpdateDraftsCommand();
-    void sbtnHTMLClick();
-    void sbtnWebClick();
+    void showPreview();
+    void showSite();
     void ShowSelection();
     void SelectFirstRow();
     void ClearEditorPanel();
     void SetListCommandsEnabled(bool enabled)
     {
-        for (QAction *action : {FileSaveAs1, actClose, actExportUploadGC, actExportOpencaching, actAktualisieren})
+        for (QAction *action : {saveAsAction, closeAction, exportAction, exportOpencachingAction, resortAction})
             action->setEnabled(enabled);
     }
     void ShowCounters();
@@ -141,7 +141,7 @@ private:
     void ShowGrownList();
     // After entries came: the panel, the list's commands, the first row.
     void ShowFilledList();
-    void tmrDatumZeitTimer() { StatusBar1->ShowClock(m_clock()); }
+    void showClock() { statusPanels->ShowClock(m_clock()); }
 
     SettingsStore &m_settings;
     FieldNotesList *m_list;
@@ -154,40 +154,40 @@ private:
     FileCommands *m_files = nullptr;
     std::function<QDateTime()> m_clock = &QDateTime::currentDateTime;
 
-    QAction *FileOpen1 = nullptr;
-    QAction *actSave = nullptr;
-    QAction *FileSaveAs1 = nullptr;
-    QAction *actClose = nullptr;
-    QAction *actImportGCvisits = nullptr;
-    QAction *actExportUploadGC = nullptr;
-    QAction *actExportOpencaching = nullptr;
-    QAction *FileExit1 = nullptr;
-    QAction *actEinstellungen = nullptr;
-    QAction *actLogin = nullptr;
-    QAction *actLogout = nullptr;
-    QAction *actZahlenGen = nullptr;
-    QAction *actUpdate = nullptr;
-    QAction *actKirrowWebsite = nullptr;
-    QAction *actInfo = nullptr;
-    QAction *actAktualisieren = nullptr;
+    QAction *openAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *saveAsAction = nullptr;
+    QAction *closeAction = nullptr;
+    QAction *importAction = nullptr;
+    QAction *exportAction = nullptr;
+    QAction *exportOpencachingAction = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *settingsAction = nullptr;
+    QAction *signInAction = nullptr;
+    QAction *signOutAction = nullptr;
+    QAction *numberGeneratorAction = nullptr;
+    QAction *updateAction = nullptr;
+    QAction *makerSiteAction = nullptr;
+    QAction *infoAction = nullptr;
+    QAction *resortAction = nullptr;
     QAction *m_uploadDraftsAction = nullptr;
 
-    QMenu *mnuZuletztVerwendet = nullptr;
-    QMenu *popMRU = nullptr;
-    QLabel *lblSignedIn = nullptr;
-    QLabel *lblAnzLogCaches = nullptr;
-    FieldNotesView *ListView1 = nullptr;
-    StatusPanels *StatusBar1 = nullptr;
+    QMenu *recentFilesMenu = nullptr;
+    QMenu *recentFilesDropDown = nullptr;
+    QLabel *signedInLabel = nullptr;
+    QLabel *loggableCountLabel = nullptr;
+    FieldNotesView *listView = nullptr;
+    StatusPanels *statusPanels = nullptr;
 
     EditorPanel *m_editorPanel = nullptr;
     NotesEditors *m_editors = nullptr;
     RecoveryKeeper *m_recovery = nullptr;
     NewFieldNoteDialog *m_newFieldNote = nullptr;
     QStackedWidget *m_rightSide = nullptr;
-    QGroupBox *gboxRTF = nullptr;
-    QGroupBox *gboxWebVorschau = nullptr;
-    QToolButton *sbtnUpFN = nullptr;
-    QToolButton *sbtnHTML = nullptr;
+    QGroupBox *editorsGroup = nullptr;
+    QGroupBox *webGroup = nullptr;
+    QToolButton *uploadPageButton = nullptr;
+    QToolButton *previewButton = nullptr;
     WebArea *m_webArea = nullptr;
     bool m_webAreaStarting = false;
     bool m_sessionEnding = false;
@@ -195,7 +195,7 @@ private:
     QSplitter *m_splLower = nullptr;
     SettingsWriter *m_settingsWriter = nullptr;
 
-    QTimer *tmrDatumZeit = nullptr;
+    QTimer *clockTimer = nullptr;
     bool m_previewAfterCheck = false; // a tick waits for its preview
     UpdateOffer *m_updates = nullptr;
     EditCommands *m_edit = nullptr;

@@ -42,42 +42,42 @@ NewFieldNoteDialog::NewFieldNoteDialog(QWidget *parent) : QDialog(parent)
 
     auto *group = new QGroupBox(QStringLiteral(" Cachedaten "));
     auto *grid = new QGridLayout(group);
-    edtGCNummer = EntryField("edtGCNummer");
-    edtDatum = EntryField("edtDatum");
-    edtZeit = EntryField("edtZeit");
-    cboxTyp = new LogTypeBox;
-    ShowFocusColour(cboxTyp, FieldFocusColour);
+    cacheCodeEdit = EntryField("cacheCodeEdit");
+    dateEdit = EntryField("dateEdit");
+    timeEdit = EntryField("timeEdit");
+    logTypeBox = new LogTypeBox;
+    ShowFocusColour(logTypeBox, FieldFocusColour);
     auto *reset = new QToolButton;
-    reset->setObjectName(QStringLiteral("sbtnReset"));
+    reset->setObjectName(QStringLiteral("plainButton"));
     reset->setText(QStringLiteral("R"));
     SetTextColour(reset, Qt::red);
     QFont resetFont = Tahoma(20);
     reset->setFont(resetFont);
     reset->setFocusPolicy(Qt::NoFocus);
-    connect(reset, &QToolButton::clicked, this, &NewFieldNoteDialog::sbtnResetClick);
+    connect(reset, &QToolButton::clicked, this, &NewFieldNoteDialog::removeFormatting);
 
     grid->addWidget(new QLabel(QStringLiteral("GCNummer:")), 0, 0);
-    grid->addWidget(edtGCNummer, 0, 1);
+    grid->addWidget(cacheCodeEdit, 0, 1);
     grid->addWidget(reset, 0, 2, Qt::AlignRight);
     grid->addWidget(new QLabel(QStringLiteral("Datum:")), 1, 0);
-    grid->addWidget(edtDatum, 1, 1);
+    grid->addWidget(dateEdit, 1, 1);
     grid->addWidget(hint(QStringLiteral("(2012-01-01)")), 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Zeit:")), 2, 0);
-    grid->addWidget(edtZeit, 2, 1);
+    grid->addWidget(timeEdit, 2, 1);
     grid->addWidget(hint(QStringLiteral("(12:12)")), 2, 2);
     grid->addWidget(new QLabel(QStringLiteral("Typ:")), 3, 0);
-    grid->addWidget(cboxTyp, 3, 1, 1, 2);
+    grid->addWidget(logTypeBox, 3, 1, 1, 2);
 
     auto *cancel = new QPushButton(QStringLiteral("Abbrechen"));
-    cancel->setObjectName(QStringLiteral("bbtnCancel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     SetTextColour(cancel, Qt::red);
     cancel->setAutoDefault(false);
     auto *ok = new QPushButton(QStringLiteral("Übernehmen"));
-    ok->setObjectName(QStringLiteral("bbtnOK"));
+    ok->setObjectName(QStringLiteral("okButton"));
     SetTextColour(ok, QColor(0, 128, 0));
     ok->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, &NewFieldNoteDialog::bbtnOKClick);
+    connect(ok, &QPushButton::clicked, this, &NewFieldNoteDialog::applyAndClose);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancel);
@@ -88,7 +88,7 @@ NewFieldNoteDialog::NewFieldNoteDialog(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     setFixedSize(QSize(Scaled(415), Scaled(289)).expandedTo(sizeHint()));
 
-    for (QLineEdit *edit : {edtGCNummer, edtDatum, edtZeit})
+    for (QLineEdit *edit : {cacheCodeEdit, dateEdit, timeEdit})
         edit->installEventFilter(this);
 }
 
@@ -96,7 +96,7 @@ NewFieldNoteDialog::Result NewFieldNoteDialog::AddTo(FieldNotesList &list, const
 {
     m_list = &list;
     m_filter = filter;
-    edtGCNummer->setFocus();
+    cacheCodeEdit->setFocus();
     const int result = exec();
     m_list = nullptr;
     return Result(result);
@@ -109,11 +109,11 @@ void NewFieldNoteDialog::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-void NewFieldNoteDialog::sbtnResetClick()
+void NewFieldNoteDialog::removeFormatting()
 {
-    for (QLineEdit *edit : {edtGCNummer, edtDatum, edtZeit})
+    for (QLineEdit *edit : {cacheCodeEdit, dateEdit, timeEdit})
         edit->clear();
-    cboxTyp->setCurrentIndex(-1);
+    logTypeBox->setCurrentIndex(-1);
 }
 
 bool NewFieldNoteDialog::eventFilter(QObject *watched, QEvent *event)
@@ -125,18 +125,18 @@ bool NewFieldNoteDialog::eventFilter(QObject *watched, QEvent *event)
 
 bool NewFieldNoteDialog::leaveField(QLineEdit *edit)
 {
-    if (edit == edtGCNummer) {
-        edtGCNummer->setText(edtGCNummer->text().toUpper());
-    } else if (edit == edtZeit) {
-        edtZeit->setText(CompleteNewNoteTime(edtZeit->text()));
-    } else if (edit == edtDatum) {
-        const std::optional<QString> date = CompleteNewNoteDate(edtDatum->text());
+    if (edit == cacheCodeEdit) {
+        cacheCodeEdit->setText(cacheCodeEdit->text().toUpper());
+    } else if (edit == timeEdit) {
+        timeEdit->setText(CompleteNewNoteTime(timeEdit->text()));
+    } else if (edit == dateEdit) {
+        const std::optional<QString> date = CompleteNewNoteDate(dateEdit->text());
         if (!date) {
             Refuse(UserDialogs::Kind::Warning, QStringLiteral("Kein Datum / Falsches Datumsformat !!!"),
-                   edtDatum);
+                   dateEdit);
             return false;
         }
-        edtDatum->setText(*date);
+        dateEdit->setText(*date);
     }
     return true;
 }
@@ -149,7 +149,7 @@ void NewFieldNoteDialog::Refuse(UserDialogs::Kind kind, const QString &message, 
     field->setFocus(Qt::OtherFocusReason);
 }
 
-void NewFieldNoteDialog::bbtnOKClick()
+void NewFieldNoteDialog::applyAndClose()
 {
     // Confirmed with Enter, the field being typed in is formatted as if it had been left.
     if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()); edit && !leaveField(edit))
@@ -157,20 +157,20 @@ void NewFieldNoteDialog::bbtnOKClick()
     if (!m_list)
         return;
     // Whatever is missing or wrong, the dialog stays with everything typed.
-    if (edtGCNummer->text().isEmpty()) {
-        Refuse(UserDialogs::Kind::Information, QStringLiteral("Cachedaten unvollständig !!!"), edtGCNummer);
+    if (cacheCodeEdit->text().isEmpty()) {
+        Refuse(UserDialogs::Kind::Information, QStringLiteral("Cachedaten unvollständig !!!"), cacheCodeEdit);
         return;
     }
-    if (!CompleteNewNoteDate(edtDatum->text())) {
+    if (!CompleteNewNoteDate(dateEdit->text())) {
         Refuse(UserDialogs::Kind::Warning, QStringLiteral("Kein Datum / Falsches Datumsformat !!!"),
-               edtDatum);
+               dateEdit);
         return;
     }
     FieldNote entry;
-    if (!entry.fillByHand(edtGCNummer->text(), edtDatum->text(), edtZeit->text(), cboxTyp->ChosenType(),
+    if (!entry.fillByHand(cacheCodeEdit->text(), dateEdit->text(), timeEdit->text(), logTypeBox->ChosenType(),
                         m_filter)) {
         Refuse(UserDialogs::Kind::Error,
-               QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(edtZeit->text()), edtZeit);
+               QStringLiteral("'%1' ist keine gültige Uhrzeit").arg(timeEdit->text()), timeEdit);
         return;
     }
     m_list->Append(std::move(entry));

@@ -29,7 +29,7 @@ public:
     // Shows the dialog modally; on Added the new entry stands at the end of list.
     Result AddTo(FieldNotesList &list, const TypeFilter &filter);
 
-    void sbtnResetClick();
+    void removeFormatting();
 
     void setVisible(bool visible) override;
 
@@ -37,7 +37,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void bbtnOKClick();
+    void applyAndClose();
     // Tells why the entry cannot be added and puts the focus into field.
     void Refuse(UserDialogs::Kind kind, const QString &message, QLineEdit *field);
     // The leave rule of field; false when the field's text is refused.
@@ -46,9 +46,9 @@ private:
     FieldNotesList *m_list = nullptr;
     TypeFilter m_filter;
     bool m_placed = false;
-    QLineEdit *edtGCNummer;
-    QLineEdit *edtDatum;
-    QLineEdit *edtZeit;
-    LogTypeBox *cboxTyp;
+    QLineEdit *cacheCodeEdit;
+    QLineEdit *dateEdit;
+    QLineEdit *timeEdit;
+    LogTypeBox *logTypeBox;
     bool m_telling = false;
 };

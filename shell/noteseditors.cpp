@@ -43,7 +43,7 @@ std::weak_ptr<SpellChecker> &sharedSpellChecker()
 
 NotesEditors::NotesEditors(FieldNotesList &list, QWidget *parent) : QGroupBox(parent), m_list(list)
 {
-    setObjectName(QStringLiteral("gboxRTF"));
+    setObjectName(QStringLiteral("editorsGroup"));
     auto *layout = new QVBoxLayout(this);
     auto editor = [layout](const char *name, const QString &caption, int stretch, const QColor &colour) {
         auto *group = new QGroupBox(caption);
@@ -64,10 +64,10 @@ NotesEditors::NotesEditors(FieldNotesList &list, QWidget *parent) : QGroupBox(pa
         layout->addWidget(group, stretch);
         return edit;
     };
-    rtfKopf = editor("rtfKopf", QStringLiteral(" Kopf "), 1, Qt::blue);
-    rtfNotes = editor("rtfNotes", QStringLiteral(" Individuelle Notes: "), 2, QColor());
-    rtfFuss = editor("rtfFuss", QStringLiteral(" Fuß "), 1, Qt::darkGreen);
-    for (LogTextEditor *edit : {rtfKopf, rtfFuss}) {
+    headerEditor = editor("headerEditor", QStringLiteral(" Kopf "), 1, Qt::blue);
+    notesEditor = editor("notesEditor", QStringLiteral(" Individuelle Notes: "), 2, QColor());
+    footerEditor = editor("footerEditor", QStringLiteral(" Fuß "), 1, Qt::darkGreen);
+    for (LogTextEditor *edit : {headerEditor, footerEditor}) {
         edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // No menu of their own: only the spelling of a misspelt word.
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -75,18 +75,18 @@ NotesEditors::NotesEditors(FieldNotesList &list, QWidget *parent) : QGroupBox(pa
                 [this, edit](const QPoint &position) { showSpellingMenu(edit, position); });
     }
 
-    for (LogTextEditor *edit : {rtfKopf, rtfNotes, rtfFuss}) {
+    for (LogTextEditor *edit : {headerEditor, notesEditor, footerEditor}) {
         connect(edit, &LogTextEditor::changedByUser, this, [this] { m_list.SetModified(true); });
         connect(edit, &LogTextEditor::left, this, [this, edit] { writeBack(edit); });
     }
-    connect(rtfNotes, &LogTextEditor::changedByUser, this, [this] {
-        if (m_row < 0 || !rtfNotes->isEnabled())
+    connect(notesEditor, &LogTextEditor::changedByUser, this, [this] {
+        if (m_row < 0 || !notesEditor->isEnabled())
             return;
-        m_list.Entry(m_row).setNotes(rtfNotes->Text());
+        m_list.Entry(m_row).setNotes(notesEditor->Text());
         m_list.EntryChanged(m_row);
     });
-    rtfNotes->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(rtfNotes, &QWidget::customContextMenuRequested, this, &NotesEditors::showColourMenu);
+    notesEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(notesEditor, &QWidget::customContextMenuRequested, this, &NotesEditors::showColourMenu);
     ShowEntry(-1);
 }
 
@@ -140,7 +140,7 @@ void NotesEditors::ApplySpellChecker(std::shared_ptr<SpellChecker> checker)
     m_spelling = std::move(checker);
     if (!m_spelling || !m_spelling->IsAvailable())
         return;
-    for (LogTextEditor *edit : {rtfKopf, rtfNotes, rtfFuss})
+    for (LogTextEditor *edit : {headerEditor, notesEditor, footerEditor})
         m_highlighters << new SpellHighlighter(*m_spelling, edit->document());
 }
 
@@ -170,10 +170,10 @@ void NotesEditors::ShowEntry(int row)
 {
     m_row = row < m_list.Count() ? row : -1;
     const bool shown = m_row >= 0;
-    rtfKopf->SetText(shown ? m_list.Entry(m_row).header() : QString());
-    rtfNotes->SetText(shown ? m_list.Entry(m_row).notes() : QString());
-    rtfFuss->SetText(shown ? m_list.Entry(m_row).footer() : QString());
-    for (LogTextEditor *edit : {rtfKopf, rtfNotes, rtfFuss})
+    headerEditor->SetText(shown ? m_list.Entry(m_row).header() : QString());
+    notesEditor->SetText(shown ? m_list.Entry(m_row).notes() : QString());
+    footerEditor->SetText(shown ? m_list.Entry(m_row).footer() : QString());
+    for (LogTextEditor *edit : {headerEditor, notesEditor, footerEditor})
         edit->setEnabled(shown);
 }
 
@@ -181,7 +181,7 @@ void NotesEditors::CommitEdits()
 {
     // The window's focus, not the application's: a file handed over while another program
     // is in front still finds the editor being typed in.
-    for (LogTextEditor *edit : {rtfKopf, rtfFuss}) {
+    for (LogTextEditor *edit : {headerEditor, footerEditor}) {
         if (window()->focusWidget() == edit)
             writeBack(edit);
     }
@@ -191,10 +191,10 @@ void NotesEditors::writeBack(LogTextEditor *editor)
 {
     if (m_row < 0 || m_row >= m_list.Count())
         return;
-    if (editor == rtfKopf)
-        m_list.Entry(m_row).setHeader(rtfKopf->Text());
-    else if (editor == rtfFuss)
-        m_list.Entry(m_row).setFooter(rtfFuss->Text());
+    if (editor == headerEditor)
+        m_list.Entry(m_row).setHeader(headerEditor->Text());
+    else if (editor == footerEditor)
+        m_list.Entry(m_row).setFooter(footerEditor->Text());
     else
         emit previewRequested();
 }
@@ -213,14 +213,14 @@ void NotesEditors::showColourMenu(const QPoint &position)
         item->setObjectName(QLatin1String(names[i]));
         const Markup::NotesColour colour = notesColours[i];
         connect(item, &QAction::triggered, this, [this, colour] {
-            QTextCursor cursor = rtfNotes->textCursor();
+            QTextCursor cursor = notesEditor->textCursor();
             const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
             cursor.insertText(Markup::ApplyNotesColour(selected, colour));
-            rtfNotes->setTextCursor(cursor);
+            notesEditor->setTextCursor(cursor);
         });
     }
     if (m_spelling)
-        AddSpellingActions(menu, *rtfNotes, *m_spelling, position,
+        AddSpellingActions(menu, *notesEditor, *m_spelling, position,
                            [this](const QString &error) { wordAdded(error); });
-    menu.exec(rtfNotes->viewport()->mapToGlobal(position));
+    menu.exec(notesEditor->viewport()->mapToGlobal(position));
 }

@@ -40,9 +40,9 @@ public:
 
     // The row the editors show; -1 when none.
     int ShownRow() const { return m_row; }
-    LogTextEditor *Header() const { return rtfKopf; }
-    LogTextEditor *Notes() const { return rtfNotes; }
-    LogTextEditor *Footer() const { return rtfFuss; }
+    LogTextEditor *Header() const { return headerEditor; }
+    LogTextEditor *Notes() const { return notesEditor; }
+    LogTextEditor *Footer() const { return footerEditor; }
 
 signals:
     // The notes editor was left: the entry's preview is out of date.
@@ -60,9 +60,9 @@ private:
     FieldNotesList &m_list;
     int m_row = -1;
     QList<QAction *> m_editActions;
-    LogTextEditor *rtfKopf;
-    LogTextEditor *rtfNotes;
-    LogTextEditor *rtfFuss;
+    LogTextEditor *headerEditor;
+    LogTextEditor *notesEditor;
+    LogTextEditor *footerEditor;
     std::shared_ptr<SpellChecker> m_spelling;
     std::shared_future<std::shared_ptr<SpellChecker>> m_reading;
     QList<SpellHighlighter *> m_highlighters;

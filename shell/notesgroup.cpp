@@ -13,7 +13,7 @@
 
 NotesGroup::NotesGroup(QWidget *parent) : QGroupBox(QStringLiteral(" Notes "), parent)
 {
-    setObjectName(QStringLiteral("gboxNotes"));
+    setObjectName(QStringLiteral("notesBox"));
     auto *layout = new QGridLayout(this);
     auto button = [this](const char *name, const QString &caption, const QString &tip,
                          void (NotesGroup::*clicked)()) {
@@ -23,21 +23,21 @@ NotesGroup::NotesGroup(QWidget *parent) : QGroupBox(QStringLiteral(" Notes "), p
         connect(b, &QPushButton::clicked, this, clicked);
         return b;
     };
-    layout->addWidget(button("bbtnTextbausteine", QStringLiteral("Textbausteine"),
+    layout->addWidget(button("textBlocksButton", QStringLiteral("Textbausteine"),
                              QStringLiteral("Kopf- und Fuß-Textbausteine wählen und bearbeiten"),
                              &NotesGroup::textBlocksRequested),
                       0, 0);
-    layout->addWidget(button("bbtnTemplates", QStringLiteral("Vorlagen"),
+    layout->addWidget(button("templatesButton", QStringLiteral("Vorlagen"),
                              QStringLiteral("Die Vorlagen der Logs bearbeiten"),
                              &NotesGroup::templatesRequested),
                       0, 1);
     layout->addWidget(
-        button("bbtnWriteHeader", QStringLiteral("Kopf schreiben"),
+        button("writeHeaderButton", QStringLiteral("Kopf schreiben"),
                QStringLiteral("Den gewählten Kopf-Textbaustein in alle Einträge der Liste schreiben"),
                &NotesGroup::writeHeaderRequested),
         1, 0);
     layout->addWidget(
-        button("bbtnWriteFooter", QStringLiteral("Fuß schreiben"),
+        button("writeFooterButton", QStringLiteral("Fuß schreiben"),
                QStringLiteral("Den gewählten Fuß-Textbaustein in alle Einträge der Liste schreiben"),
                &NotesGroup::writeFooterRequested),
         1, 1);
@@ -56,20 +56,20 @@ NotesGroup::NotesGroup(QWidget *parent) : QGroupBox(QStringLiteral(" Notes "), p
         connect(b, &QToolButton::clicked, this, clicked);
         return b;
     };
-    QToolButton *editors = viewButton("sbtnGCAnsicht", QString(),
+    QToolButton *editors = viewButton("editorsButton", QString(),
                                       ThemeIcon("accessories-text-editor", QStyle::SP_FileDialogDetailedView),
                                       QStringLiteral("Kopf, Notes und Fuß des gewählten Eintrags bearbeiten"),
                                       &NotesGroup::editorsRequested);
-    sbtnHTML = viewButton("sbtnHTML", QStringLiteral("HTML"), QIcon(),
+    previewButton = viewButton("previewButton", QStringLiteral("HTML"), QIcon(),
                           QStringLiteral("Die Vorschau des Logs des gewählten Eintrags zeigen"),
                           &NotesGroup::previewRequested);
-    viewButton("sbtnWeb", QString(), ThemeIcon("internet-web-browser", QStyle::SP_ComputerIcon),
+    viewButton("siteButton", QString(), ThemeIcon("internet-web-browser", QStyle::SP_ComputerIcon),
                QStringLiteral("geocaching.com zeigen und dort einloggen"), &NotesGroup::siteRequested);
-    sbtnUpFN = viewButton("sbtnUpFN", QStringLiteral("Upload Fieldnotes"), QIcon(),
+    uploadPageButton = viewButton("uploadPageButton", QStringLiteral("Upload Fieldnotes"), QIcon(),
                           QStringLiteral("Die Seite zum Hochladen der exportierten Fieldnotes öffnen "
                                          "(nach dem Einloggen)"),
                           &NotesGroup::uploadRequested);
-    sbtnUpFN->setEnabled(false);
+    uploadPageButton->setEnabled(false);
     editors->setChecked(true);
     auto *views = new QHBoxLayout;
     for (QAbstractButton *b : m_viewButtons->buttons())
@@ -82,12 +82,12 @@ NotesGroup::NotesGroup(QWidget *parent) : QGroupBox(QStringLiteral(" Notes "), p
     views->addStretch();
     layout->addLayout(views, 2, 0, 1, 2);
 
-    auto *lblFieldnotes = new QLabel(QStringLiteral("Fieldnotes"));
-    lblFieldnotes->setObjectName(QStringLiteral("lblFieldnotes"));
-    SetTextColour(lblFieldnotes, Qt::blue);
-    QFont underlined = lblFieldnotes->font();
+    auto *uploadPageLink = new QLabel(QStringLiteral("Fieldnotes"));
+    uploadPageLink->setObjectName(QStringLiteral("uploadPageLink"));
+    SetTextColour(uploadPageLink, Qt::blue);
+    QFont underlined = uploadPageLink->font();
     underlined.setUnderline(true);
-    lblFieldnotes->setFont(underlined);
-    layout->addWidget(lblFieldnotes, 3, 0);
-    new LinkLabel(lblFieldnotes, QColor(0, 0, 255), [this] { emit uploadPageOutsideRequested(); });
+    uploadPageLink->setFont(underlined);
+    layout->addWidget(uploadPageLink, 3, 0);
+    new LinkLabel(uploadPageLink, QColor(0, 0, 255), [this] { emit uploadPageOutsideRequested(); });
 }

@@ -15,8 +15,8 @@ class NotesGroup final : public QGroupBox
 public:
     explicit NotesGroup(QWidget *parent = nullptr);
 
-    QToolButton *HtmlButton() const { return sbtnHTML; }
-    QToolButton *UploadButton() const { return sbtnUpFN; }
+    QToolButton *HtmlButton() const { return previewButton; }
+    QToolButton *UploadButton() const { return uploadPageButton; }
     // Beside the upload page's button; it shows the command the window gives it.
     QToolButton *DraftsButton() const { return m_draftsButton; }
 
@@ -33,7 +33,7 @@ signals:
 
 private:
     QButtonGroup *m_viewButtons;
-    QToolButton *sbtnHTML;
-    QToolButton *sbtnUpFN;
+    QToolButton *previewButton;
+    QToolButton *uploadPageButton;
     QToolButton *m_draftsButton;
 };

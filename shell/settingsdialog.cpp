@@ -155,14 +155,14 @@ struct TypeRow
 };
 
 const std::array<TypeRow, LogTypeCount> TypeRows = {{
-    {"cboxFound", "lblFound", "Gefunden (Found it)"},
-    {"cboxDNF", "lblDNF", "Nicht gefunden (Didn't find it)"},
-    {"cboxWriteNote", "lblWriteNote", "Eine Note schreiben (Write Note)"},
-    {"cboxNeedsArchieved", "lblNeedsArchieved", "Sollte archiviert werden (Needs Archieved)"},
-    {"cboxNeedsMaintenance", "lblNeedsMaintenance", "Benötigt Reparatur (Needs Maintenance)"},
-    {"cboxWillAttend", "lblWillAttend", "Will teilnehmen (Will Attend)"},
-    {"cboxAttended", "lblAttended", "Teilgenommen (Attended)"},
-    {"cboxWebcam", "lblWebcam", "Webcam-Photo gemacht (Webcam-Photo taken)"},
+    {"foundBox", "foundLabel", "Gefunden (Found it)"},
+    {"dnfBox", "dnfLabel", "Nicht gefunden (Didn't find it)"},
+    {"writeNoteBox", "writeNoteLabel", "Eine Note schreiben (Write Note)"},
+    {"needsArchivedBox", "needsArchivedLabel", "Sollte archiviert werden (Needs Archieved)"},
+    {"needsMaintenanceBox", "needsMaintenanceLabel", "Benötigt Reparatur (Needs Maintenance)"},
+    {"willAttendBox", "willAttendLabel", "Will teilnehmen (Will Attend)"},
+    {"attendedBox", "attendedLabel", "Teilgenommen (Attended)"},
+    {"webcamBox", "webcamLabel", "Webcam-Photo gemacht (Webcam-Photo taken)"},
 }};
 
 constexpr std::array<Setting, 2> FolderSettings = {Setting::TmpGCPfad, Setting::TmpGCPfad2};
@@ -199,7 +199,7 @@ SettingsDialog::SettingsDialog(SettingsStore &settings, PasswordKeeper &password
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({Scaled(129), Scaled(671 - 129 - 7)});
 
-    auto *ok = named(new QPushButton(QStringLiteral("OK")), "BitBtnOK");
+    auto *ok = named(new QPushButton(QStringLiteral("OK")), "infoOkButton");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
@@ -215,14 +215,14 @@ SettingsDialog::SettingsDialog(SettingsStore &settings, PasswordKeeper &password
             [this](QTreeWidgetItem *node) { TreeView1Change(node); });
 
     // Creation: opacities, time zones, folders, user name and password.
-    edtAlphaActive->setText(QString::number(m_settings.Integer(Setting::W_SmilieAlphaBlend_Active)));
-    edtAlphaInactive->setText(QString::number(m_settings.Integer(Setting::W_SmilieAlphaBlend_DeActive)));
+    opacityActiveEdit->setText(QString::number(m_settings.Integer(Setting::W_SmilieAlphaBlend_Active)));
+    opacityInactiveEdit->setText(QString::number(m_settings.Integer(Setting::W_SmilieAlphaBlend_DeActive)));
     WorkOutSiteOffset();
     for (int row = 0; row < 2; ++row)
         m_folderLabels[row]->SetFilename(m_settings.Text(FolderSettings[row]));
     m_folderButtons[m_settings.Integer(Setting::xTmpGCPfad) == 1 ? 0 : 1]->setChecked(true);
-    edtUserGC->setText(m_settings.Text(Setting::Nickname));
-    edtPWGC->clear();
+    userNameEdit->setText(m_settings.Text(Setting::Nickname));
+    passwordEdit->clear();
     LoadPassword();
 }
 
@@ -230,88 +230,89 @@ SettingsDialog::~SettingsDialog() = default;
 
 QWidget *SettingsDialog::CreateGeneralPage()
 {
-    gboxAllgemein = named(new QGroupBox(QStringLiteral(" Allgemein ")), "gboxAllgemein");
-    auto *page = new QVBoxLayout(gboxAllgemein);
+    generalGroup = named(new QGroupBox(QStringLiteral(" Allgemein ")), "generalGroup");
+    auto *page = new QVBoxLayout(generalGroup);
 
-    auto *online = named(new QGroupBox(QStringLiteral(" Online ")), "gboxOnline");
+    auto *online = named(new QGroupBox(QStringLiteral(" Online ")), "onlineGroup");
     auto *onlineRow = new QHBoxLayout(online);
-    cboxUpdate = box("cboxUpdate");
-    lblUpdateSuchen = named(new BoxLabel(QStringLiteral("Beim Start nach Updates suchen"), cboxUpdate,
+    searchUpdatesBox = box("searchUpdatesBox");
+    searchUpdatesLabel = named(new BoxLabel(QStringLiteral("Beim Start nach Updates suchen"), searchUpdatesBox,
                                          HoverBlue, QColor(176, 0, 88), true),
-                            "lblUpdateSuchen");
-    onlineRow->addWidget(cboxUpdate);
-    onlineRow->addWidget(lblUpdateSuchen, 1);
-    connect(cboxUpdate, &QCheckBox::clicked, this, &SettingsDialog::cboxUpdateClick);
+                            "searchUpdatesLabel");
+    onlineRow->addWidget(searchUpdatesBox);
+    onlineRow->addWidget(searchUpdatesLabel, 1);
+    connect(searchUpdatesBox, &QCheckBox::clicked, this, &SettingsDialog::onSearchUpdatesClicked);
 
     QString site = QUrl(m_settings.Text(Setting::SiteURL)).host();
     if (site.startsWith(QLatin1String("www.")))
         site.remove(0, 4);
-    auto *account = named(new QGroupBox(QStringLiteral(" Account ") + site), "gboxAccount");
+    auto *account = named(new QGroupBox(QStringLiteral(" Account ") + site), "accountGroup");
     auto *grid = new QGridLayout(account);
-    edtUserGC = field("edtUserGC", QColor(0, 128, 0));
-    edtPWGC = field("edtPWGC", QColor(255, 0, 0));
+    userNameEdit = field("userNameEdit", QColor(0, 128, 0));
+    passwordEdit = field("passwordEdit", QColor(255, 0, 0));
     // One "*" per character, as the program always showed it.
-    edtPWGC->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    edtPWGC->setEchoMode(QLineEdit::Password);
-    cboxPWVisible = box("cboxPWVisible");
-    lblPWVisible = named(
-        new BoxLabel(QStringLiteral("Passwort sichtbar"), cboxPWVisible, HoverBlue, QColor(0, 128, 0), true),
-        "lblPWVisible");
-    cboxPWCypher = box("cboxPWCypher");
-    lblPWCypher = named(new BoxLabel(QStringLiteral("Verschlüsselt speichern"), cboxPWCypher, HoverBlue,
+    passwordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    showPasswordBox = box("showPasswordBox");
+    showPasswordLabel = named(
+        new BoxLabel(QStringLiteral("Passwort sichtbar"), showPasswordBox, HoverBlue, QColor(0, 128, 0), true),
+        "showPasswordLabel");
+    encryptPasswordBox = box("encryptPasswordBox");
+    encryptPasswordLabel = named(new BoxLabel(QStringLiteral("Verschlüsselt speichern"), encryptPasswordBox, HoverBlue,
                                      QColor(225, 0, 0), false),
-                        "lblPWCypher");
+                        "encryptPasswordLabel");
     grid->addWidget(new QLabel(QStringLiteral("Username :")), 0, 0);
-    grid->addWidget(edtUserGC, 0, 1, 1, 2);
+    grid->addWidget(userNameEdit, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Passwort :")), 1, 0);
-    grid->addWidget(edtPWGC, 1, 1, 1, 2);
+    grid->addWidget(passwordEdit, 1, 1, 1, 2);
     auto *visibleRow = new QHBoxLayout;
-    visibleRow->addWidget(cboxPWVisible);
-    visibleRow->addWidget(lblPWVisible, 1);
+    visibleRow->addWidget(showPasswordBox);
+    visibleRow->addWidget(showPasswordLabel, 1);
     grid->addLayout(visibleRow, 2, 1);
     auto *cipherRow = new QHBoxLayout;
-    cipherRow->addWidget(cboxPWCypher);
-    cipherRow->addWidget(lblPWCypher, 1);
+    cipherRow->addWidget(encryptPasswordBox);
+    cipherRow->addWidget(encryptPasswordLabel, 1);
     grid->addLayout(cipherRow, 3, 1);
-    lblPWPlace = named(new QLabel, "lblPWPlace");
-    lblPWPlace->setWordWrap(true);
-    grid->addWidget(lblPWPlace, 4, 0, 1, 3);
+    passwordPlaceLabel = named(new QLabel, "passwordPlaceLabel");
+    passwordPlaceLabel->setWordWrap(true);
+    grid->addWidget(passwordPlaceLabel, 4, 0, 1, 3);
     grid->setColumnStretch(2, 1);
-    connect(cboxPWVisible, &QCheckBox::clicked, this, &SettingsDialog::cboxPWVisibleClick);
-    connect(cboxPWCypher, &QCheckBox::clicked, this, &SettingsDialog::cboxPWCypherClick);
+    connect(showPasswordBox, &QCheckBox::clicked, this, &SettingsDialog::onShowPasswordClicked);
+    connect(encryptPasswordBox, &QCheckBox::clicked, this, &SettingsDialog::onEncryptPasswordClicked);
 
-    auto *alpha = named(new QGroupBox(QStringLiteral(" AlphaBlend - Smilies-Fenster ")), "gboxAlphaBlend");
+    auto *alpha = named(new QGroupBox(QStringLiteral(" AlphaBlend - Smilies-Fenster ")), "opacityGroup");
     auto *alphaGrid = new QGridLayout(alpha);
-    edtAlphaActive = field("edtAlphaActive", QColor(255, 128, 64));
-    edtAlphaInactive = field("edtAlphaInactive", QColor(255, 128, 0));
-    for (QLineEdit *edit : {edtAlphaActive, edtAlphaInactive})
+    opacityActiveEdit = field("opacityActiveEdit", QColor(255, 128, 64));
+    opacityInactiveEdit = field("opacityInactiveEdit", QColor(255, 128, 0));
+    for (QLineEdit *edit : {opacityActiveEdit, opacityInactiveEdit})
         edit->setMaximumWidth(Scaled(80));
     alphaGrid->addWidget(new QLabel(QStringLiteral("Aktiv-Wert (0..255) : ")), 0, 0);
-    alphaGrid->addWidget(edtAlphaActive, 0, 1);
+    alphaGrid->addWidget(opacityActiveEdit, 0, 1);
     alphaGrid->addWidget(new QLabel(QStringLiteral("InAktiv-Wert (0..255) : ")), 1, 0);
-    alphaGrid->addWidget(edtAlphaInactive, 1, 1);
+    alphaGrid->addWidget(opacityInactiveEdit, 1, 1);
     alphaGrid->setColumnStretch(2, 1);
 
-    for (QLineEdit *edit : {edtUserGC, edtPWGC, edtAlphaActive, edtAlphaInactive})
+    for (QLineEdit *edit : {userNameEdit, passwordEdit, opacityActiveEdit, opacityInactiveEdit})
         edit->installEventFilter(this);
 
     page->addWidget(online);
     page->addWidget(account);
     page->addWidget(alpha);
     page->addStretch(1);
-    return gboxAllgemein;
+    return generalGroup;
 }
 
 QWidget *SettingsDialog::CreateTypesPage()
 {
-    gboxAnzeigen = named(new QGroupBox(QStringLiteral(" Anzeigen ")), "gboxAnzeigen");
-    auto *page = new QVBoxLayout(gboxAnzeigen);
-    auto *types = named(new QGroupBox(QStringLiteral(" Typen  ")), "gboxTypen");
+    displayGroup = named(new QGroupBox(QStringLiteral(" Anzeigen ")), "displayGroup");
+    auto *page = new QVBoxLayout(displayGroup);
+    auto *types = named(new QGroupBox(QStringLiteral(" Typen  ")), "typesGroup");
     auto *grid = new QGridLayout(types);
     for (int i = 0; i < LogTypeCount; ++i) {
         QCheckBox *typeBox = box(TypeRows[i].box);
         auto *picture = new BoxPicture(typeBox);
-        picture->setObjectName(QStringLiteral("img") + QLatin1String(TypeRows[i].box).mid(4));
+        picture->setObjectName(
+            QString::fromLatin1(TypeRows[i].box).replace(QLatin1String("Box"), QLatin1String("Picture")));
         picture->setPixmap(LogTypeIcon(i).pixmap(Scaled(16), Scaled(16)));
         auto *label = named(
             new BoxLabel(QString::fromUtf8(TypeRows[i].caption), typeBox, HoverTypeRed, std::nullopt, true),
@@ -319,7 +320,7 @@ QWidget *SettingsDialog::CreateTypesPage()
         grid->addWidget(typeBox, i, 0);
         grid->addWidget(picture, i, 1);
         grid->addWidget(label, i, 2);
-        connect(typeBox, &QCheckBox::clicked, this, [this, i] { TypeBoxClick(i); });
+        connect(typeBox, &QCheckBox::clicked, this, [this, i] { onTypeBoxClicked(i); });
         m_typeBoxes[i] = typeBox;
     }
     grid->setColumnStretch(2, 1);
@@ -340,51 +341,51 @@ QWidget *SettingsDialog::CreateTypesPage()
     connect(m_skipExportedBox, &QCheckBox::clicked, this,
             [this](bool on) { m_settings.SetOn(Setting::bExportierteAuslassen, on); });
     page->addStretch(1);
-    return gboxAnzeigen;
+    return displayGroup;
 }
 
 QWidget *SettingsDialog::CreateTimePage()
 {
-    gboxZeit = named(new QGroupBox(QStringLiteral(" Zeit - Einstellungen ")), "gboxZeit");
-    auto *page = new QVBoxLayout(gboxZeit);
+    timeGroup = named(new QGroupBox(QStringLiteral(" Zeit - Einstellungen ")), "timeGroup");
+    auto *page = new QVBoxLayout(timeGroup);
 
     // The page shows what the corrections use; nothing on it can be chosen.
-    auto *display = named(new QGroupBox(QStringLiteral(" Zeitanzeige im Listenfeld ")), "gboxZeitanzeige");
+    auto *display = named(new QGroupBox(QStringLiteral(" Zeitanzeige im Listenfeld ")), "timeDisplayGroup");
     auto *displayRows = new QVBoxLayout(display);
-    auto *local = named(new QRadioButton(QStringLiteral(" Lokale Zeit")), "rbtnLokaleZeit");
-    auto *zulu = named(new QRadioButton(QStringLiteral(" Greenwich Mean Time (Zulu-Zeit)")), "rbtnZuluZeit");
+    auto *local = named(new QRadioButton(QStringLiteral(" Lokale Zeit")), "localTimeRadio");
+    auto *zulu = named(new QRadioButton(QStringLiteral(" Greenwich Mean Time (Zulu-Zeit)")), "utcTimeRadio");
     local->setChecked(true);
     displayRows->addWidget(local);
     displayRows->addWidget(zulu);
 
-    auto *localZone = named(new QGroupBox(QStringLiteral(" Zeitzone - Lokal")), "gboxZeitzoneLokal");
+    auto *localZone = named(new QGroupBox(QStringLiteral(" Zeitzone - Lokal")), "localZoneGroup");
     auto *localRows = new QVBoxLayout(localZone);
-    auto *activate = named(new QCheckBox(QStringLiteral(" aktivieren")), "cboxZeitzoneAktivieren");
+    auto *activate = named(new QCheckBox(QStringLiteral(" aktivieren")), "otherZoneSwitch");
     activate->setChecked(true);
-    cboxZeitzonenLocal = named(new QComboBox, "cboxZeitzonenLocal");
-    setTextColour(cboxZeitzonenLocal, QColor(255, 0, 0));
-    lblMESZ = named(new QLabel, "lblMESZ");
-    QFont bold = lblMESZ->font();
+    localZoneBox = named(new QComboBox, "localZoneBox");
+    setTextColour(localZoneBox, QColor(255, 0, 0));
+    summerTimeLabel = named(new QLabel, "summerTimeLabel");
+    QFont bold = summerTimeLabel->font();
     bold.setBold(true);
-    lblMESZ->setFont(bold);
-    setTextColour(lblMESZ, QColor(0, 128, 0));
-    lblUTCOffset = named(new QLabel, "lblUTCOffset");
+    summerTimeLabel->setFont(bold);
+    setTextColour(summerTimeLabel, QColor(0, 128, 0));
+    utcOffsetLabel = named(new QLabel, "utcOffsetLabel");
     localRows->addWidget(activate);
-    localRows->addWidget(cboxZeitzonenLocal);
+    localRows->addWidget(localZoneBox);
     auto *stateRow = new QHBoxLayout;
-    stateRow->addWidget(lblMESZ);
+    stateRow->addWidget(summerTimeLabel);
     stateRow->addStretch(1);
-    stateRow->addWidget(lblUTCOffset);
+    stateRow->addWidget(utcOffsetLabel);
     localRows->addLayout(stateRow);
 
-    auto *other = named(new QCheckBox(QStringLiteral(" aktuelle Zeitzone anders")), "cboxZeitzoneAnders");
-    auto *currentZone = named(new QGroupBox(QStringLiteral(" Zeitzone - aktuell")), "gboxZeitzoneAktuell");
+    auto *other = named(new QCheckBox(QStringLiteral(" aktuelle Zeitzone anders")), "otherZoneBox");
+    auto *currentZone = named(new QGroupBox(QStringLiteral(" Zeitzone - aktuell")), "currentZoneGroup");
     auto *currentRows = new QVBoxLayout(currentZone);
-    cboxZeitzonenAktuell = named(new QComboBox, "cboxZeitzonenAktuell");
-    currentRows->addWidget(cboxZeitzonenAktuell);
+    currentZoneBox = named(new QComboBox, "currentZoneBox");
+    currentRows->addWidget(currentZoneBox);
 
-    for (QWidget *control : std::initializer_list<QWidget *>{local, zulu, activate, cboxZeitzonenLocal, other,
-                                                             cboxZeitzonenAktuell})
+    for (QWidget *control : std::initializer_list<QWidget *>{local, zulu, activate, localZoneBox, other,
+                                                             currentZoneBox})
         control->setEnabled(false);
 
     page->addWidget(display);
@@ -392,20 +393,20 @@ QWidget *SettingsDialog::CreateTimePage()
     page->addWidget(other);
     page->addWidget(currentZone);
     page->addStretch(1);
-    return gboxZeit;
+    return timeGroup;
 }
 
 QWidget *SettingsDialog::CreateFoldersPage()
 {
-    gboxOrdner = named(new QGroupBox(QStringLiteral(" Ordner / Pfade")), "gboxOrdner");
-    auto *page = new QVBoxLayout(gboxOrdner);
+    foldersGroup = named(new QGroupBox(QStringLiteral(" Ordner / Pfade")), "foldersGroup");
+    auto *page = new QVBoxLayout(foldersGroup);
     auto *folders =
-        named(new QGroupBox(QStringLiteral(" Basisordner für GC-Fieldnotes-Dateien ")), "gboxBasisOrdner");
+        named(new QGroupBox(QStringLiteral(" Basisordner für GC-Fieldnotes-Dateien ")), "baseFolderGroup");
     auto *grid = new QGridLayout(folders);
     auto *group = new QButtonGroup(this);
-    const char *buttonNames[] = {"rbtnGC", "rbtnGC2"};
+    const char *buttonNames[] = {"firstFolderRadio", "secondFolderRadio"};
     const char *labelNames[] = {"fnLabelGC", "fnLabelGC2"};
-    const char *chooserNames[] = {"bbtnBasisOrdner", "bbtnBasisOrdner2"};
+    const char *chooserNames[] = {"firstFolderButton", "secondFolderButton"};
     for (int row = 0; row < 2; ++row) {
         // Numbered, so that the choice has a name beside its dot.
         m_folderButtons[row] = named(new QRadioButton(QString::number(row + 1)), buttonNames[row]);
@@ -421,13 +422,13 @@ QWidget *SettingsDialog::CreateFoldersPage()
         grid->addWidget(m_folderButtons[row], row, 0);
         grid->addWidget(m_folderLabels[row], row, 1);
         grid->addWidget(chooser, row, 2);
-        connect(m_folderButtons[row], &QRadioButton::clicked, this, [this, row] { rbtnGCClick(row); });
-        connect(chooser, &QPushButton::clicked, this, [this, row] { bbtnBasisOrdnerClick(row); });
+        connect(m_folderButtons[row], &QRadioButton::clicked, this, [this, row] { onBaseFolderChosen(row); });
+        connect(chooser, &QPushButton::clicked, this, [this, row] { chooseBaseFolder(row); });
     }
     grid->setColumnStretch(3, 1);
     page->addWidget(folders);
     page->addStretch(1);
-    return gboxOrdner;
+    return foldersGroup;
 }
 
 void SettingsDialog::WorkOutSiteOffset()
@@ -435,22 +436,22 @@ void SettingsDialog::WorkOutSiteOffset()
     const QDateTime now = m_clock();
     RegTZ = SystemZoneTable(now);
     const QStringList names = ZoneNamesForDisplay(*RegTZ);
-    cboxZeitzonenLocal->addItems(names);
-    cboxZeitzonenAktuell->addItems(names);
-    cboxZeitzonenLocal->setCurrentIndex(-1);
-    cboxZeitzonenAktuell->setCurrentIndex(-1);
+    localZoneBox->addItems(names);
+    currentZoneBox->addItems(names);
+    localZoneBox->setCurrentIndex(-1);
+    currentZoneBox->setCurrentIndex(-1);
 
     const ::HomeZone home = WorkOutHomeZone(*RegTZ, LocalTime::userZone(), now);
     if (home.shownIndex >= 0) {
         const int item =
-            cboxZeitzonenLocal->findText((*RegTZ)[home.shownIndex].DisplayName(), Qt::MatchExactly);
-        cboxZeitzonenLocal->setCurrentIndex(item);
-        cboxZeitzonenAktuell->setCurrentIndex(item);
+            localZoneBox->findText((*RegTZ)[home.shownIndex].DisplayName(), Qt::MatchExactly);
+        localZoneBox->setCurrentIndex(item);
+        currentZoneBox->setCurrentIndex(item);
     }
     m_homeZone = home.zone;
     m_siteOffset = home.siteOffset;
     LocalTime::setUserZone(m_homeZone);
-    lblUTCOffset->setText(QStringLiteral("UTC") + offsetText(m_siteOffset));
+    utcOffsetLabel->setText(QStringLiteral("UTC") + offsetText(m_siteOffset));
 }
 
 void SettingsDialog::LoadPassword()
@@ -458,13 +459,13 @@ void SettingsDialog::LoadPassword()
     bool cipher = false;
     m_settings.LoadPassword(&cipher);
     if (cipher) {
-        cboxPWCypher->setChecked(true);
-        static_cast<BoxLabel *>(lblPWCypher)->ShowState();
+        encryptPasswordBox->setChecked(true);
+        static_cast<BoxLabel *>(encryptPasswordLabel)->ShowState();
     }
     // Until the keyring has answered there is nothing to change: an empty field left as it is
     // must not read as "no password".
-    edtPWGC->setReadOnly(!m_password.IsKnown());
-    edtPWGC->setPlaceholderText(
+    passwordEdit->setReadOnly(!m_password.IsKnown());
+    passwordEdit->setPlaceholderText(
         m_password.IsKnown() ? QString() : QStringLiteral("wird aus dem Schlüsselbund gelesen …"));
     ShowPasswordPlace();
     connect(&m_password, &PasswordKeeper::placeChanged, this, &SettingsDialog::ShowPasswordPlace);
@@ -473,31 +474,31 @@ void SettingsDialog::LoadPassword()
             UserDialogs::Tell(this, UserDialogs::Kind::Error, error);
     });
     m_password.WhenKnown(this, [this](const QString &password) {
-        edtPWGC->setReadOnly(false);
-        edtPWGC->setPlaceholderText(QString());
+        passwordEdit->setReadOnly(false);
+        passwordEdit->setPlaceholderText(QString());
         // Typed before (the keyring's answer came after another): the typed text stands.
-        if (edtPWGC->isModified())
+        if (passwordEdit->isModified())
             return;
         m_sitePassword = password;
-        edtPWGC->setText(password);
+        passwordEdit->setText(password);
     });
 }
 
 void SettingsDialog::ShowPasswordPlace()
 {
-    lblPWPlace->setText(m_password.WhereLine());
+    passwordPlaceLabel->setText(m_password.WhereLine());
     // The keyring keeps it enciphered; the box is about the settings file only, and about a
     // password that is known.
     const bool inFile = m_password.Where() == PasswordKeeper::Place::SettingsFile;
-    cboxPWCypher->setEnabled(inFile);
-    lblPWCypher->setEnabled(inFile);
+    encryptPasswordBox->setEnabled(inFile);
+    encryptPasswordLabel->setEnabled(inFile);
 }
 
 void SettingsDialog::FormActivate()
 {
-    cboxUpdate->setChecked(m_settings.IsOn(Setting::UpdateSuchen));
-    static_cast<BoxLabel *>(lblUpdateSuchen)->ShowState();
-    lblMESZ->setText(DaylightTimeNow(LocalTime::userZone(), m_clock()) ? QStringLiteral("Sommerzeit")
+    searchUpdatesBox->setChecked(m_settings.IsOn(Setting::UpdateSuchen));
+    static_cast<BoxLabel *>(searchUpdatesLabel)->ShowState();
+    summerTimeLabel->setText(DaylightTimeNow(LocalTime::userZone(), m_clock()) ? QStringLiteral("Sommerzeit")
                                                                        : QStringLiteral("Normalzeit"));
     for (int i = 0; i < LogTypeCount; ++i)
         m_typeBoxes[i]->setChecked(m_settings.IsOn(TypeSwitches[i]));
@@ -520,10 +521,10 @@ void SettingsDialog::hideEvent(QHideEvent *event)
 
 bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == edtAlphaActive || watched == edtAlphaInactive)) {
+    if (event->type() == QEvent::FocusIn && (watched == opacityActiveEdit || watched == opacityInactiveEdit)) {
         // Back from another window or a menu, the field keeps what was typed in it.
         if (FocusMovedWithinWindow(event))
-            edtAlphaEnter(static_cast<QLineEdit *>(watched));
+            onOpacityEntered(static_cast<QLineEdit *>(watched));
     } else if (event->type() == QEvent::FocusOut) {
         // The dialog closing is caught when it hides.
         if (FocusMovedWithinWindow(event) && isVisible())
@@ -534,12 +535,12 @@ bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
 
 void SettingsDialog::LeaveField(QObject *field)
 {
-    if (field == edtUserGC)
-        edtUserGCExit();
-    else if (field == edtPWGC)
-        edtPWGCExit();
-    else if (field == edtAlphaActive || field == edtAlphaInactive)
-        edtAlphaExit(static_cast<QLineEdit *>(field));
+    if (field == userNameEdit)
+        onUserNameLeft();
+    else if (field == passwordEdit)
+        onPasswordLeft();
+    else if (field == opacityActiveEdit || field == opacityInactiveEdit)
+        onOpacityLeft(static_cast<QLineEdit *>(field));
 }
 
 void SettingsDialog::TreeView1Change(QTreeWidgetItem *node)
@@ -554,15 +555,15 @@ void SettingsDialog::TreeView1Change(QTreeWidgetItem *node)
     m_pages->setCurrentIndex(page);
 }
 
-void SettingsDialog::cboxUpdateClick()
+void SettingsDialog::onSearchUpdatesClicked()
 {
-    m_settings.SetOn(Setting::UpdateSuchen, cboxUpdate->isChecked());
-    static_cast<BoxLabel *>(lblUpdateSuchen)->ShowState();
+    m_settings.SetOn(Setting::UpdateSuchen, searchUpdatesBox->isChecked());
+    static_cast<BoxLabel *>(searchUpdatesLabel)->ShowState();
 }
 
-void SettingsDialog::edtUserGCExit()
+void SettingsDialog::onUserNameLeft()
 {
-    const QString nickname = edtUserGC->text();
+    const QString nickname = userNameEdit->text();
     if (nickname.isEmpty())
         return;
     const bool renamed = nickname != m_settings.Text(Setting::Nickname);
@@ -573,46 +574,46 @@ void SettingsDialog::edtUserGCExit()
         m_password.UserNameChanged();
 }
 
-void SettingsDialog::edtPWGCExit()
+void SettingsDialog::onPasswordLeft()
 {
     // Only what the user changed: passing through the field stores nothing.
-    if (edtPWGC->isModified())
+    if (passwordEdit->isModified())
         StorePassword();
 }
 
 void SettingsDialog::StorePassword()
 {
-    m_sitePassword = edtPWGC->text();
-    edtPWGC->setModified(false);
+    m_sitePassword = passwordEdit->text();
+    passwordEdit->setModified(false);
     m_password.Store(m_sitePassword, m_settings.IsOn(Setting::GCPWCipher));
 }
 
-void SettingsDialog::cboxPWCypherClick()
+void SettingsDialog::onEncryptPasswordClicked()
 {
-    m_settings.SetOn(Setting::GCPWCipher, cboxPWCypher->isChecked());
-    static_cast<BoxLabel *>(lblPWCypher)->ShowState();
+    m_settings.SetOn(Setting::GCPWCipher, encryptPasswordBox->isChecked());
+    static_cast<BoxLabel *>(encryptPasswordLabel)->ShowState();
     // Stored anew in the form the box asks for.
     if (m_password.IsKnown())
         StorePassword();
 }
 
-void SettingsDialog::cboxPWVisibleClick()
+void SettingsDialog::onShowPasswordClicked()
 {
-    edtPWGC->setEchoMode(cboxPWVisible->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
-    static_cast<BoxLabel *>(lblPWVisible)->ShowState();
+    passwordEdit->setEchoMode(showPasswordBox->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+    static_cast<BoxLabel *>(showPasswordLabel)->ShowState();
 }
 
-void SettingsDialog::edtAlphaEnter(QLineEdit *field)
+void SettingsDialog::onOpacityEntered(QLineEdit *field)
 {
     const Setting setting =
-        field == edtAlphaActive ? Setting::W_SmilieAlphaBlend_Active : Setting::W_SmilieAlphaBlend_DeActive;
+        field == opacityActiveEdit ? Setting::W_SmilieAlphaBlend_Active : Setting::W_SmilieAlphaBlend_DeActive;
     field->setText(QString::number(m_settings.Integer(setting)));
 }
 
-void SettingsDialog::edtAlphaExit(QLineEdit *field)
+void SettingsDialog::onOpacityLeft(QLineEdit *field)
 {
     const Setting setting =
-        field == edtAlphaActive ? Setting::W_SmilieAlphaBlend_Active : Setting::W_SmilieAlphaBlend_DeActive;
+        field == opacityActiveEdit ? Setting::W_SmilieAlphaBlend_Active : Setting::W_SmilieAlphaBlend_DeActive;
     const QString typed = field->text();
     const std::optional<int> value = WholeNumber(typed);
     if (!value) {
@@ -625,19 +626,19 @@ void SettingsDialog::edtAlphaExit(QLineEdit *field)
     field->setText(QString::number(m_settings.Integer(setting)));
 }
 
-void SettingsDialog::TypeBoxClick(int logType)
+void SettingsDialog::onTypeBoxClicked(int logType)
 {
     m_settings.SetOn(TypeSwitches[logType], m_typeBoxes[logType]->isChecked());
     emit typeFilterChanged(m_settings.GetTypeFilter());
 }
 
-void SettingsDialog::rbtnGCClick(int row)
+void SettingsDialog::onBaseFolderChosen(int row)
 {
     m_settings.SetInteger(Setting::xTmpGCPfad, row + 1);
     m_folderButtons[row]->setChecked(true);
 }
 
-void SettingsDialog::bbtnBasisOrdnerClick(int row)
+void SettingsDialog::chooseBaseFolder(int row)
 {
     QString folder = m_settings.Text(FolderSettings[row]);
     SelectFolder(QString(), QStringLiteral("Desktop"), folder, true, false, true, this);
@@ -647,5 +648,5 @@ void SettingsDialog::bbtnBasisOrdnerClick(int row)
     } else {
         m_settings.SetText(FolderSettings[row], m_folderLabels[row]->Filename());
     }
-    rbtnGCClick(row);
+    onBaseFolderChosen(row);
 }

@@ -46,16 +46,16 @@ public:
 
     void FormActivate();
     void TreeView1Change(QTreeWidgetItem *node);
-    void cboxUpdateClick();
-    void edtUserGCExit();
-    void edtPWGCExit();
-    void cboxPWCypherClick();
-    void cboxPWVisibleClick();
-    void edtAlphaEnter(QLineEdit *field);
-    void edtAlphaExit(QLineEdit *field);
-    void TypeBoxClick(int logType);
-    void rbtnGCClick(int row);
-    void bbtnBasisOrdnerClick(int row);
+    void onSearchUpdatesClicked();
+    void onUserNameLeft();
+    void onPasswordLeft();
+    void onEncryptPasswordClicked();
+    void onShowPasswordClicked();
+    void onOpacityEntered(QLineEdit *field);
+    void onOpacityLeft(QLineEdit *field);
+    void onTypeBoxClicked(int logType);
+    void onBaseFolderChosen(int row);
+    void chooseBaseFolder(int row);
 
 signals:
     // A type switch changed: new entries are marked by these from now on.
@@ -88,30 +88,30 @@ private:
 
     QTreeWidget *TreeView1 = nullptr;
     QStackedWidget *m_pages = nullptr;
-    QGroupBox *gboxAllgemein = nullptr;
-    QGroupBox *gboxAnzeigen = nullptr;
-    QGroupBox *gboxZeit = nullptr;
-    QGroupBox *gboxOrdner = nullptr;
+    QGroupBox *generalGroup = nullptr;
+    QGroupBox *displayGroup = nullptr;
+    QGroupBox *timeGroup = nullptr;
+    QGroupBox *foldersGroup = nullptr;
 
-    QCheckBox *cboxUpdate = nullptr;
-    QLabel *lblUpdateSuchen = nullptr;
-    QLineEdit *edtUserGC = nullptr;
-    QLineEdit *edtPWGC = nullptr;
-    QCheckBox *cboxPWVisible = nullptr;
-    QLabel *lblPWVisible = nullptr;
-    QCheckBox *cboxPWCypher = nullptr;
-    QLabel *lblPWCypher = nullptr;
-    QLabel *lblPWPlace = nullptr;
-    QLineEdit *edtAlphaActive = nullptr;
-    QLineEdit *edtAlphaInactive = nullptr;
+    QCheckBox *searchUpdatesBox = nullptr;
+    QLabel *searchUpdatesLabel = nullptr;
+    QLineEdit *userNameEdit = nullptr;
+    QLineEdit *passwordEdit = nullptr;
+    QCheckBox *showPasswordBox = nullptr;
+    QLabel *showPasswordLabel = nullptr;
+    QCheckBox *encryptPasswordBox = nullptr;
+    QLabel *encryptPasswordLabel = nullptr;
+    QLabel *passwordPlaceLabel = nullptr;
+    QLineEdit *opacityActiveEdit = nullptr;
+    QLineEdit *opacityInactiveEdit = nullptr;
 
     std::array<QCheckBox *, LogTypeCount> m_typeBoxes{};
     QCheckBox *m_skipExportedBox = nullptr;
 
-    QComboBox *cboxZeitzonenLocal = nullptr;
-    QComboBox *cboxZeitzonenAktuell = nullptr;
-    QLabel *lblMESZ = nullptr;
-    QLabel *lblUTCOffset = nullptr;
+    QComboBox *localZoneBox = nullptr;
+    QComboBox *currentZoneBox = nullptr;
+    QLabel *summerTimeLabel = nullptr;
+    QLabel *utcOffsetLabel = nullptr;
 
     std::array<QRadioButton *, 2> m_folderButtons{};
     std::array<FileNameLabel *, 2> m_folderLabels{};

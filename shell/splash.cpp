@@ -110,7 +110,7 @@ SplashScreen::SplashScreen(const QString &version, int minimumMilliseconds, QWid
     setAutoFillBackground(true);
 
     auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("pnlRahmen"));
+    frame->setObjectName(QStringLiteral("framePanel"));
     frame->setFrameStyle(QFrame::Box | QFrame::Raised);
     frame->setLineWidth(2);
     auto *outer = new QHBoxLayout(this);
@@ -124,27 +124,27 @@ SplashScreen::SplashScreen(const QString &version, int minimumMilliseconds, QWid
     };
 
     auto *caption = new QLabel(QStringLiteral("Wendrix"), frame);
-    caption->setObjectName(QStringLiteral("lblCaption"));
+    caption->setObjectName(QStringLiteral("captionLabel"));
     QFont captionFont(QStringLiteral("Times New Roman"));
     captionFont.setPixelSize(Scaled(80));
     caption->setFont(captionFont);
     coloured(caption, QColor(128, 0, 128));
 
     auto *versionCaption = new QLabel(QStringLiteral("Version:"), frame);
-    auto *lblVersion = new QLabel(version, frame);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    auto *versionLabel = new QLabel(version, frame);
+    versionLabel->setObjectName(QStringLiteral("versionLabel"));
     auto *versionRow = new QHBoxLayout;
     versionRow->addWidget(versionCaption);
-    versionRow->addWidget(lblVersion);
+    versionRow->addWidget(versionLabel);
     versionRow->addStretch();
 
     auto *logo = new SplashLogo(frame);
-    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setObjectName(QStringLiteral("logoPicture"));
     logo->setFixedSize(Scaled(161), Scaled(153));
 
-    auto *lblMeldung = new QLabel(QStringLiteral("Initializing..."), frame);
-    lblMeldung->setObjectName(QStringLiteral("lblMeldung"));
-    coloured(lblMeldung, QColor(0, 128, 0));
+    auto *messageLabel = new QLabel(QStringLiteral("Initializing..."), frame);
+    messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    coloured(messageLabel, QColor(0, 128, 0));
 
     auto *grid = new QGridLayout(frame);
     grid->setContentsMargins(Scaled(20), Scaled(12), Scaled(20), Scaled(12));
@@ -152,15 +152,15 @@ SplashScreen::SplashScreen(const QString &version, int minimumMilliseconds, QWid
     grid->addLayout(versionRow, 1, 0, Qt::AlignTop);
     grid->addWidget(logo, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
     grid->setRowStretch(2, 1);
-    grid->addWidget(lblMeldung, 3, 0, 1, 2);
+    grid->addWidget(messageLabel, 3, 0, 1, 2);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    m_tmrMinTiming->setObjectName(QStringLiteral("tmrMinTiming"));
+    m_tmrMinTiming->setObjectName(QStringLiteral("minimumTimer"));
     m_tmrMinTiming->setSingleShot(true);
     m_tmrMinTiming->setInterval(minimumMilliseconds);
-    connect(m_tmrMinTiming, &QTimer::timeout, this, &SplashScreen::tmrMinTimingTimer);
+    connect(m_tmrMinTiming, &QTimer::timeout, this, &SplashScreen::onMinimumTimeElapsed);
     m_tmrMinTiming->start();
 }
 
@@ -178,7 +178,7 @@ void SplashScreen::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void SplashScreen::tmrMinTimingTimer()
+void SplashScreen::onMinimumTimeElapsed()
 {
     m_tmrMinTiming->stop();
     m_minTimeElapsed = true;

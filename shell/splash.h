@@ -4,7 +4,7 @@
 
 class QTimer;
 
-// The start-up window: it stays at least tmrMinTiming long and until the start-up is done.
+// The start-up window: it stays at least minimumTimer long and until the start-up is done.
 class SplashScreen final : public QWidget
 {
     Q_OBJECT
@@ -19,7 +19,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void tmrMinTimingTimer();
+    void onMinimumTimeElapsed();
 
     bool m_initializationDone = false;
     bool m_minTimeElapsed = false;

@@ -30,7 +30,7 @@ StatusPanels::StatusPanels(QWidget *parent)
         m_messagePath.clear();
         update();
     });
-    setObjectName(QStringLiteral("StatusBar1"));
+    setObjectName(QStringLiteral("statusPanels"));
     QFont panelFont = font();
     panelFont.setPointSize(9);
     setFont(panelFont);

@@ -144,7 +144,7 @@ void BrowserSteps::Start()
     Go(m_addresses.StartPage());
 }
 
-void BrowserSteps::actLoginExecute()
+void BrowserSteps::signIn()
 {
     if (m_step == StepIdle) {
         Go(m_addresses.SignInPage());
@@ -173,7 +173,7 @@ void BrowserSteps::FillAndSend(bool landed)
     m_step = StepSignInSent;
 }
 
-void BrowserSteps::actLogoutExecute()
+void BrowserSteps::signOut()
 {
     m_step = StepSignOutPage;
     Go(m_addresses.SignOut());
@@ -183,10 +183,10 @@ void BrowserSteps::SignInAfresh()
 {
     m_step = StepIdle;
     emit htmlEnabled(false);
-    actLoginExecute();
+    signIn();
 }
 
-void BrowserSteps::sbtnUpFNClick()
+void BrowserSteps::openUploadPage()
 {
     m_step = StepUploadFirst;
     Go(m_addresses.UploadPage());

@@ -82,11 +82,11 @@ public:
 
     // Window creation: the site's start page.
     void Start();
-    void actLoginExecute();
-    void actLogoutExecute();
+    void signIn();
+    void signOut();
     // A fresh sign-in, whatever is pending.
     void SignInAfresh();
-    void sbtnUpFNClick();
+    void openUploadPage();
     void WebBrowser1DocumentComplete(const DocumentLoad &load);
 
 signals:

@@ -98,7 +98,7 @@ bool WebArea::CreateBrowser()
     } else if (const QString refusal = BrowserEngineRefusal(); !refusal.isEmpty()) {
         // Everything but the web area works: it says why it is off and how to turn it on.
         m_refusal = new QLabel(refusal);
-        m_refusal->setObjectName(QStringLiteral("lblWebOff"));
+        m_refusal->setObjectName(QStringLiteral("webOffLabel"));
         m_refusal->setWordWrap(true);
         m_refusal->setAlignment(Qt::AlignCenter);
         m_refusal->setMargin(12);
@@ -192,24 +192,24 @@ void WebArea::ShowEmptyListPage()
     Navigate(QUrl::fromLocalFile(QDir(m_applicationFolder).filePath(QStringLiteral("test.html"))));
 }
 
-void WebArea::actLoginExecute()
+void WebArea::signIn()
 {
     if (!Start())
         return;
     // The keyring may still be reading it; the sign-in goes on when it has.
     m_password.WhenKnown(this, [this](const QString &password) {
         m_steps->SetCredentials(m_settings.Text(Setting::Nickname), password);
-        m_steps->actLoginExecute();
+        m_steps->signIn();
     });
 }
 
-void WebArea::actLogoutExecute()
+void WebArea::signOut()
 {
     if (!Start())
         return;
     ++m_signOuts;
     SetSignedIn(false);
-    m_steps->actLogoutExecute();
+    m_steps->signOut();
 }
 
 void WebArea::PageTested(bool signedIn, const QUrl &page)
@@ -251,11 +251,11 @@ void WebArea::SignInAfresh()
     });
 }
 
-void WebArea::sbtnUpFNClick()
+void WebArea::openUploadPage()
 {
     if (!Start())
         return;
-    m_steps->sbtnUpFNClick();
+    m_steps->openUploadPage();
 }
 
 void WebArea::PrepareUploadPage()

@@ -57,11 +57,11 @@ public:
     void ShowPreview(const FieldNotesList &list, int index, const TemplateTexts &templates);
     void ShowEmptyListPage();
 
-    void actLoginExecute();
-    void actLogoutExecute();
+    void signIn();
+    void signOut();
     // The site button: a fresh sign-in.
     void SignInAfresh();
-    void sbtnUpFNClick();
+    void openUploadPage();
 
     // Opened in the user's own browser.
     void OpenUploadPageOutside() const;

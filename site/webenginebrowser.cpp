@@ -219,7 +219,7 @@ WebEngineBrowser::WebEngineBrowser(QWidget *viewParent, const QString &profileNa
     }
 
     m_view = new QWebEngineView(viewParent);
-    m_view->setObjectName(QStringLiteral("WebBrowser1"));
+    m_view->setObjectName(QStringLiteral("webView"));
     m_view->setPage(m_sitePage);
 }
 

@@ -128,9 +128,9 @@ private:
     bool rtzFullAccess = false;
 };
 
-inline const QString WriteAccessNotSetMessage = QStringLiteral("ZoneTable: WriteAccess not set.");
+inline const QString WriteAccessNotSetMessage = QStringLiteral("TVxRegistryTimeZones: WriteAccess not set.");
 inline const QString ReadOnlyDatabaseMessage =
-    QStringLiteral("ZoneTable: the system's time zone database is read-only.");
+    QStringLiteral("TVxRegistryTimeZones: the system's time zone database is read-only.");
 
 // The display names that begin with "(", furthest west first: the west group in reverse
 // case-insensitive order, then the names without offset, then the east group.

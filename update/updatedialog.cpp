@@ -51,10 +51,10 @@ UpdateDialog::UpdateDialog(const QString &updateServer, const QString &ownVersio
     lbllocalVersion = new QLabel;
     lbllocalVersion->setObjectName(QStringLiteral("lbllocalVersion"));
     lbllocalVersion->setStyleSheet(QStringLiteral("color: rgb(225, 0, 0);"));
-    lblVersion = new QLabel;
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    versionLabel = new QLabel;
+    versionLabel->setObjectName(QStringLiteral("versionLabel"));
     auto *exit = new QToolButton;
-    exit->setObjectName(QStringLiteral("sbtnExit"));
+    exit->setObjectName(QStringLiteral("paletteCloseButton"));
     exit->setText(QStringLiteral("X"));
     exit->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
     exit->setAutoRaise(true);
@@ -62,26 +62,26 @@ UpdateDialog::UpdateDialog(const QString &updateServer, const QString &ownVersio
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
-    bbtnUpdate = new QPushButton(QStringLiteral("Update"));
-    bbtnUpdate->setObjectName(QStringLiteral("bbtnUpdate"));
-    bbtnDownload = new QPushButton(QStringLiteral("Download"));
-    bbtnDownload->setObjectName(QStringLiteral("bbtnDownload"));
+    updateCloseButton = new QPushButton(QStringLiteral("Update"));
+    updateCloseButton->setObjectName(QStringLiteral("updateCloseButton"));
+    downloadButton = new QPushButton(QStringLiteral("Download"));
+    downloadButton->setObjectName(QStringLiteral("downloadButton"));
     // Red only while it can be pressed: a disabled button must look disabled.
-    bbtnDownload->setStyleSheet(QStringLiteral("QPushButton:enabled { color: red; }"));
-    connect(bbtnUpdate, &QPushButton::clicked, this, [this] { bbtnUpdateDLClick(bbtnUpdate); });
-    connect(bbtnDownload, &QPushButton::clicked, this, [this] { bbtnUpdateDLClick(bbtnDownload); });
+    downloadButton->setStyleSheet(QStringLiteral("QPushButton:enabled { color: red; }"));
+    connect(updateCloseButton, &QPushButton::clicked, this, [this] { startDownload(updateCloseButton); });
+    connect(downloadButton, &QPushButton::clicked, this, [this] { startDownload(downloadButton); });
 
     auto *layout = new QVBoxLayout(panel);
     auto *top = new QHBoxLayout;
     top->addWidget(lbllocalVersion, 1);
     top->addWidget(exit, 0, Qt::AlignTop);
     layout->addLayout(top);
-    layout->addWidget(lblVersion);
+    layout->addWidget(versionLabel);
     layout->addWidget(ProgressBar1);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(bbtnUpdate);
+    buttons->addWidget(updateCloseButton);
     buttons->addStretch();
-    buttons->addWidget(bbtnDownload);
+    buttons->addWidget(downloadButton);
     layout->addLayout(buttons);
 }
 
@@ -106,8 +106,8 @@ void UpdateDialog::FormActivate()
     }
     lbllocalVersion->setText(QStringLiteral("Programmversion: ") + m_ownVersion);
     const ResultDisplay shown = UpdaterDialogDisplay(m_version.result, m_version.file.serverVersion);
-    lblVersion->setText(shown.text);
-    lblVersion->setStyleSheet(QStringLiteral("color: #%1;").arg(shown.rgb, 6, 16, QLatin1Char('0')));
+    versionLabel->setText(shown.text);
+    versionLabel->setStyleSheet(QStringLiteral("color: #%1;").arg(shown.rgb, 6, 16, QLatin1Char('0')));
     EnableButtons();
     ProgressBar1->reset();
 }
@@ -120,9 +120,9 @@ void UpdateDialog::EnableButtons()
                        (m_version.result == CheckResult::Greater || m_version.result == CheckResult::Same ||
                         m_version.result == CheckResult::Smaller);
     const bool idle = m_transfer == nullptr;
-    bbtnUpdate->setEnabled(idle && known && m_version.result == CheckResult::Greater);
-    bbtnDownload->setEnabled(idle && known);
-    bbtnDownload->setToolTip(known ? QString()
+    updateCloseButton->setEnabled(idle && known && m_version.result == CheckResult::Greater);
+    downloadButton->setEnabled(idle && known);
+    downloadButton->setToolTip(known ? QString()
                                    : QStringLiteral("Die Version auf dem Server ist nicht bekannt."));
 }
 
@@ -204,11 +204,11 @@ QString UpdateDialog::VerificationRefusal(const QString &fetched) const
     return QString();
 }
 
-void UpdateDialog::bbtnUpdateDLClick(QPushButton *sender)
+void UpdateDialog::startDownload(QPushButton *sender)
 {
     if (m_transfer || !IsUpdateServer(m_server))
         return;
-    const bool install = sender == bbtnUpdate;
+    const bool install = sender == updateCloseButton;
     const QString name = UpdaterFileName(m_version.file.serverVersion);
     const QString address = UpdaterAddress(m_server, m_version.file.serverVersion);
     QString chosenFolder;

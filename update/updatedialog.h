@@ -48,7 +48,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void bbtnUpdateDLClick(QPushButton *sender);
+    void startDownload(QPushButton *sender);
     // Empty when the update fetched into the file may be kept and started; else the German reason.
     QString VerificationRefusal(const QString &fetched) const;
     void FormActivate();
@@ -66,8 +66,8 @@ private:
     QUrl m_updaterSource; // where the last download came from in the end
 
     QLabel *lbllocalVersion;
-    QLabel *lblVersion;
+    QLabel *versionLabel;
     QProgressBar *ProgressBar1;
-    QPushButton *bbtnUpdate;
-    QPushButton *bbtnDownload;
+    QPushButton *updateCloseButton;
+    QPushButton *downloadButton;
 };

@@ -20,11 +20,11 @@ UpdateOffer::UpdateOffer(const QString &updateServer, std::function<bool()> want
     // looked for or fetched.
     if (m_hasServer && m_wanted())
         Update_Timer->start();
-    tmrUpdDL = new QTimer(this);
-    tmrUpdDL->setObjectName(QStringLiteral("tmrUpdDL"));
-    tmrUpdDL->setSingleShot(true);
-    tmrUpdDL->setInterval(1000);
-    connect(tmrUpdDL, &QTimer::timeout, this, &UpdateOffer::tmrUpdDLTimer);
+    downloadTimer = new QTimer(this);
+    downloadTimer->setObjectName(QStringLiteral("downloadTimer"));
+    downloadTimer->setSingleShot(true);
+    downloadTimer->setInterval(1000);
+    connect(downloadTimer, &QTimer::timeout, this, &UpdateOffer::onDownloadTimer);
     m_dialog = new UpdateDialog(m_server, QStringLiteral(WENDRIX_VERSION), window);
 }
 
@@ -55,12 +55,12 @@ void UpdateOffer::ShowVersionCheck(const ServerVersion &version)
     emit checked(shown.text, QColor(QRgb(shown.rgb)));
     // Once per run: a dialog that came back after every repaint could never be put away.
     if (version.result == CheckResult::Greater && m_wanted())
-        tmrUpdDL->start();
+        downloadTimer->start();
 }
 
-void UpdateOffer::tmrUpdDLTimer()
+void UpdateOffer::onDownloadTimer()
 {
-    tmrUpdDL->stop();
+    downloadTimer->stop();
     if (m_version.result != CheckResult::Greater)
         return;
     if (m_beforeShowing)
@@ -68,7 +68,7 @@ void UpdateOffer::tmrUpdDLTimer()
     m_dialog->exec();
 }
 
-void UpdateOffer::actUpdateExecute()
+void UpdateOffer::offerUpdate()
 {
     if (m_beforeShowing)
         m_beforeShowing();

@@ -29,7 +29,7 @@ public:
     // Whether there is an update server to ask at all.
     bool HasServer() const { return m_hasServer; }
     // "&Update...": the updater window, whatever the check found.
-    void actUpdateExecute();
+    void offerUpdate();
 
 signals:
     // What the check found, for the status bar's middle panel.
@@ -38,14 +38,14 @@ signals:
 private:
     void Update_TimerTimer();
     void ShowVersionCheck(const ServerVersion &version);
-    void tmrUpdDLTimer();
+    void onDownloadTimer();
 
     const QString m_server;
     const bool m_hasServer;
     std::function<bool()> m_wanted;
     std::function<void()> m_beforeShowing;
     QTimer *Update_Timer;
-    QTimer *tmrUpdDL;
+    QTimer *downloadTimer;
     VersionCheckThread *m_thread = nullptr;
     UpdateDialog *m_dialog;
     ServerVersion m_version;

@@ -76,11 +76,11 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, code);
         Fixture f;
-        QCOMPARE(child<QLabel>(*f.palette, "lblSmilie" + place)->text(), label);
-        auto *codeLabel = child<QLabel>(*f.palette, "lblCode" + place);
+        QCOMPARE(child<QLabel>(*f.palette, "smilieNameLabel" + place)->text(), label);
+        auto *codeLabel = child<QLabel>(*f.palette, "codeLabel" + place);
         QCOMPARE(codeLabel->text(), code);
         QCOMPARE(codeLabel->cursor().shape(), Qt::PointingHandCursor);
-        const QPixmap picture = child<QLabel>(*f.palette, "imgSmilie" + place)->pixmap();
+        const QPixmap picture = child<QLabel>(*f.palette, "smiliePicture" + place)->pixmap();
         QVERIFY(!picture.isNull());
         QCOMPARE(picture.size(), QSize(16, 16));
     }
@@ -91,8 +91,8 @@ private slots:
         QCOMPARE(f.palette->windowTitle(), "Smilies");
         QVERIFY(f.palette->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(f.palette->windowType(), Qt::Tool);
-        QCOMPARE(child<QGroupBox>(*f.palette, "gboxSmilies")->title(), " Smilies ");
-        QTest::mouseClick(child<QPushButton>(*f.palette, "bbtnOK"), Qt::LeftButton);
+        QCOMPARE(child<QGroupBox>(*f.palette, "smiliesGroup")->title(), " Smilies ");
+        QTest::mouseClick(child<QPushButton>(*f.palette, "okButton"), Qt::LeftButton);
         QVERIFY(!f.palette->isVisible());
         f.palette->ShowPalette();
         QVERIFY(f.palette->isVisible());
@@ -132,7 +132,7 @@ private slots:
         QTest::addColumn<bool>("releasedOnTheCode");
         QTest::addColumn<QString>("clicked"); // the code's label, or the smilie's picture
         QTest::addColumn<QString>("expected");
-        const QString code = "lblCodeL1";
+        const QString code = "codeLabelL1";
         QTest::newRow("at the caret") << "Danke" << 5 << 5 << true << true << code << "Danke[:)]";
         QTest::newRow("in place of the selection")
             << "Danke TFTC" << 6 << 10 << true << true << code << "Danke [:)]";
@@ -140,7 +140,7 @@ private slots:
         QTest::newRow("disabled editor: nothing") << "Danke" << 5 << 5 << false << true << code << "Danke";
         QTest::newRow("released off the code: nothing")
             << "Danke" << 5 << 5 << true << false << code << "Danke";
-        QTest::newRow("the picture, as its code") << "Danke" << 5 << 5 << true << true << "imgSmilieL1"
+        QTest::newRow("the picture, as its code") << "Danke" << 5 << 5 << true << true << "smiliePictureL1"
                                                   << "Danke[:)]";
     }
     void clickInsertsAtTheCaretOfTheLastEditor()
@@ -175,7 +175,7 @@ private slots:
         QApplication::setActiveWindow(f.palette.get());
         QTRY_VERIFY(f.palette->isActiveWindow());
         auto *code = child<QLabel>(*f.palette, qPrintable(clicked));
-        if (clicked.startsWith("lblCode"))
+        if (clicked.startsWith("codeLabel"))
             QCOMPARE(code->text(), QStringLiteral("[:)]"));
         QCOMPARE(code->cursor().shape(), Qt::PointingHandCursor);
         QTest::mousePress(code, Qt::LeftButton);

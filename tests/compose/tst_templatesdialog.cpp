@@ -53,10 +53,10 @@ struct Fixture
         dialog->activateWindow();
     }
 
-    QPlainTextEdit *found() { return child<QPlainTextEdit>(*dialog, "rtfVorlagenFound"); }
-    QPlainTextEdit *notFound() { return child<QPlainTextEdit>(*dialog, "rtfVorlagenNotFound"); }
+    QPlainTextEdit *found() { return child<QPlainTextEdit>(*dialog, "foundTemplateEditor"); }
+    QPlainTextEdit *notFound() { return child<QPlainTextEdit>(*dialog, "notFoundTemplateEditor"); }
     QPlainTextEdit *editor(int tab) { return tab == 0 ? found() : notFound(); }
-    QString label() { return child<QLabel>(*dialog, "lblPfad")->text(); }
+    QString label() { return child<QLabel>(*dialog, "pathLabel")->text(); }
     void showTab(int tab)
     {
         auto *tabs = child<QTabWidget>(*dialog, "PageControl1");
@@ -129,17 +129,17 @@ private slots:
         auto *tabs = child<QTabWidget>(*f.dialog, "PageControl1");
         QCOMPARE(tabs->tabText(0), "Found´s");
         QCOMPARE(tabs->tabText(1), "Didn´t Find/Notes");
-        QCOMPARE(child<QPushButton>(*f.dialog, "bbtnVorlageLaden")->text(), "Vorlage laden");
-        QCOMPARE(child<QPushButton>(*f.dialog, "bbtnVorlagenSpeichern")->text(), "Vorlage speichern");
-        QCOMPARE(child<QToolButton>(*f.dialog, "sbtnFett")->text(), "B");
-        QCOMPARE(child<QToolButton>(*f.dialog, "sbtnKursiv")->text(), "I");
-        QVERIFY(child<QPushButton>(*f.dialog, "bbtnOK")->isDefault());
-        auto *placeholders = child<QListWidget>(*f.dialog, "lboxVorlagen");
+        QCOMPARE(child<QPushButton>(*f.dialog, "loadTemplateButton")->text(), "Vorlage laden");
+        QCOMPARE(child<QPushButton>(*f.dialog, "saveTemplatesButton")->text(), "Vorlage speichern");
+        QCOMPARE(child<QToolButton>(*f.dialog, "boldButton")->text(), "B");
+        QCOMPARE(child<QToolButton>(*f.dialog, "italicButton")->text(), "I");
+        QVERIFY(child<QPushButton>(*f.dialog, "okButton")->isDefault());
+        auto *placeholders = child<QListWidget>(*f.dialog, "placeholderList");
         QStringList shown;
         for (int i = 0; i < placeholders->count(); ++i)
             shown << placeholders->item(i)->text();
         QCOMPARE(shown, (QStringList{"{Kopf}", "{Individuell}", "{Zähler}", "{Zeit}", "{Datum}", "{Fuss}"}));
-        auto *colours = child<QComboBox>(*f.dialog, "cboxFarben");
+        auto *colours = child<QComboBox>(*f.dialog, "colourBox");
         QStringList names;
         for (int i = 0; i < colours->count(); ++i)
             names << colours->itemText(i);
@@ -224,7 +224,7 @@ private slots:
                             : QStringList{};
         QCOMPARE(f.errors, expectedErrors);
         // The found template's editor is the active one either way.
-        closeColourList(child<QComboBox>(*f.dialog, "cboxFarben"), 3);
+        closeColourList(child<QComboBox>(*f.dialog, "colourBox"), 3);
         QTRY_COMPARE(f.dialog->Templates().found, "[red][/red]" + foundText);
     }
 
@@ -295,7 +295,7 @@ private slots:
         QPlainTextEdit *editor = f.editor(tab);
         editor->setPlainText(text);
         select(editor, start, length);
-        auto *colours = child<QComboBox>(*f.dialog, "cboxFarben");
+        auto *colours = child<QComboBox>(*f.dialog, "colourBox");
         colours->setFocus();
         closeColourList(colours, row);
         QTRY_COMPARE(tab == 0 ? f.dialog->Templates().found : f.dialog->Templates().notFound, expected);
@@ -314,19 +314,19 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("selected");
 
-        QTest::newRow("B wraps") << "ein Wort" << 4 << 4 << QStringList{"sbtnFett"} << "ein [b]Wort[/b]"
+        QTest::newRow("B wraps") << "ein Wort" << 4 << 4 << QStringList{"boldButton"} << "ein [b]Wort[/b]"
                                  << "[b]Wort[/b]";
         QTest::newRow("B twice takes the tags off again")
-            << "ein Wort" << 4 << 4 << QStringList{"sbtnFett", "sbtnFett"} << "ein Wort"
+            << "ein Wort" << 4 << 4 << QStringList{"boldButton", "boldButton"} << "ein Wort"
             << "Wort";
         QTest::newRow("B with nothing selected does nothing")
-            << "ein Wort" << 2 << 0 << QStringList{"sbtnFett"} << "ein Wort"
+            << "ein Wort" << 2 << 0 << QStringList{"boldButton"} << "ein Wort"
             << "";
         QTest::newRow("I wraps in emphasis")
-            << "Wort" << 0 << 4 << QStringList{"sbtnKursiv"} << "<em>Wort</em>"
+            << "Wort" << 0 << 4 << QStringList{"italicButton"} << "<em>Wort</em>"
             << "<em>Wort</em>";
         QTest::newRow("B on a line with its break keeps the break outside")
-            << "abc\nd" << 0 << 4 << QStringList{"sbtnFett"} << "[b]abc[/b]\r\nd"
+            << "abc\nd" << 0 << 4 << QStringList{"boldButton"} << "[b]abc[/b]\r\nd"
             << "[b]abc[/b]";
     }
     void boldAndEmphasis()
@@ -367,7 +367,7 @@ private slots:
         QFETCH(QString, expected);
         Fixture f;
         f.found()->setPlainText(text);
-        auto *placeholders = child<QListWidget>(*f.dialog, "lboxVorlagen");
+        auto *placeholders = child<QListWidget>(*f.dialog, "placeholderList");
         QTest::mouseClick(placeholders->viewport(), Qt::LeftButton, {},
                           placeholders->visualItemRect(placeholders->item(2)).center());
         std::unique_ptr<QMimeData> mime(
@@ -450,7 +450,7 @@ private slots:
         script.ChooseFile(chosen);
         if (!message.isEmpty())
             script.Answer(QMessageBox::Ok);
-        f.click("bbtnVorlageLaden");
+        f.click("loadTemplateButton");
 
         // The found template's file is proposed on either tab.
         QCOMPARE(script.fileDialogs.size(), 1);
@@ -504,7 +504,7 @@ private slots:
         script.ChooseFile(target);
         if (answer == "unwritable")
             script.Answer(QMessageBox::Ok);
-        f.click("bbtnVorlagenSpeichern");
+        f.click("saveTemplatesButton");
 
         QCOMPARE(script.fileDialogs.size(), 1);
         const UserDialogs::FileChoice proposal = script.fileDialogs.first();
@@ -545,7 +545,7 @@ private slots:
         Fixture f(path);
         UserDialogs::Script script;
         script.ChooseFile(QString());
-        f.click("bbtnVorlagenSpeichern");
+        f.click("saveTemplatesButton");
         QCOMPARE(script.fileDialogs.value(0).folder, own.path());
         QCOMPARE(script.fileDialogs.value(0).fileName, "meine.tmpl");
     }
@@ -557,7 +557,7 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(target);
-            f.click("bbtnVorlagenSpeichern");
+            f.click("saveTemplatesButton");
         }
         QCOMPARE(f.settings.SaveAtClose(), QString());
         QSettings stored(f.work.filePath("Wendrix.ini"), QSettings::IniFormat);
@@ -570,7 +570,7 @@ private slots:
         Fixture f;
         f.showTab(1);
         f.notFound()->setPlainText("geändert");
-        f.click("bbtnOK");
+        f.click("okButton");
         QVERIFY(!f.dialog->isVisible());
         QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
         f.dialog->show();

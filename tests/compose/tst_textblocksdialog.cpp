@@ -61,9 +61,9 @@ struct Fixture
         QTest::qWait(0);
     }
 
-    LogTextEditor *header() { return child<LogTextEditor>(*dialog, "rtfKopf"); }
-    LogTextEditor *footer() { return child<LogTextEditor>(*dialog, "rtfFuss"); }
-    QComboBox *headerChoice() { return child<QComboBox>(*dialog, "cboxKopfAuswahl"); }
+    LogTextEditor *header() { return child<LogTextEditor>(*dialog, "headerEditor"); }
+    LogTextEditor *footer() { return child<LogTextEditor>(*dialog, "footerEditor"); }
+    QComboBox *headerChoice() { return child<QComboBox>(*dialog, "headerBlockBox"); }
     void click(const char *name) { QTest::mouseClick(child<QAbstractButton>(*dialog, name), Qt::LeftButton); }
     // Picks an entry from the drop-down list as the user does.
     void choose(QComboBox *box, int index)
@@ -110,10 +110,10 @@ private slots:
     {
         Fixture f;
         QCOMPARE(f.dialog->windowTitle(), "Textbausteine");
-        QCOMPARE(child<QGroupBox>(*f.dialog, "gboxKopf")->title(), " Kopf ");
-        QCOMPARE(child<QGroupBox>(*f.dialog, "gboxFuss")->title(), " Fuß ");
-        QCOMPARE(child<QPushButton>(*f.dialog, "bbtnOK")->text(), "OK");
-        QCOMPARE(child<QPushButton>(*f.dialog, "bbtnCancel")->text(), "Abbrechen");
+        QCOMPARE(child<QGroupBox>(*f.dialog, "headerGroup")->title(), " Kopf ");
+        QCOMPARE(child<QGroupBox>(*f.dialog, "footerGroup")->title(), " Fuß ");
+        QCOMPARE(child<QPushButton>(*f.dialog, "okButton")->text(), "OK");
+        QCOMPARE(child<QPushButton>(*f.dialog, "cancelButton")->text(), "Abbrechen");
     }
 
     void startUpLoad_data()
@@ -149,7 +149,7 @@ private slots:
         Fixture f(kopf, fuss);
         QCOMPARE(f.messages, messages);
         QCOMPARE(choices(f.headerChoice()), headerChoices);
-        QCOMPARE(choices(child<QComboBox>(*f.dialog, "cboxFussAuswahl")), footerChoices);
+        QCOMPARE(choices(child<QComboBox>(*f.dialog, "footerBlockBox")), footerChoices);
         QCOMPARE(f.headerChoice()->currentIndex(), 0);
         // The editors start with the remembered blocks, not with a block of the file.
         QCOMPARE(f.dialog->CurrentHeader(), "Hallo zusammen");
@@ -161,7 +161,7 @@ private slots:
         Fixture f;
         f.choose(f.headerChoice(), 2);
         QCOMPARE(f.dialog->CurrentHeader(), "Mit dem Rad.");
-        f.choose(child<QComboBox>(*f.dialog, "cboxFussAuswahl"), 1);
+        f.choose(child<QComboBox>(*f.dialog, "footerBlockBox"), 1);
         QCOMPARE(f.dialog->CurrentFooter(), "Danke!");
         // Typing a name chooses its block; free text chooses nothing.
         f.headerChoice()->lineEdit()->clear();
@@ -288,9 +288,9 @@ private slots:
             else if (step == "choose letzter Eintrag")
                 f.choose(f.headerChoice(), 0);
             else if (step == "OK")
-                f.click("bbtnOK");
+                f.click("okButton");
             else if (step == "Abbrechen")
-                f.click("bbtnCancel");
+                f.click("cancelButton");
             if (step == "OK" || step == "Abbrechen")
                 QVERIFY(!f.dialog->isVisible());
         }
@@ -360,7 +360,7 @@ private slots:
         QVERIFY(accepted);
         QCOMPARE(f.dialog->CurrentHeader(), "Hallo zu[;)]sammen");
         // A dropped smilie is an edit that "OK" keeps.
-        f.click("bbtnOK");
+        f.click("okButton");
         QCOMPARE(f.settings.Text(Setting::TextBausteinKopf), "Hallo zu[;)]sammen");
     }
 
@@ -380,7 +380,7 @@ private slots:
     {
         Fixture f;
         QSignalSpy asked(f.dialog.get(), &TextBlocksDialog::smiliesRequested);
-        f.click("bbtnSmilies");
+        f.click("smiliesButton");
         QCOMPARE(asked.count(), 1);
     }
 };

@@ -88,7 +88,7 @@ struct Evening
     {
         UserDialogs::Script script;
         script.ChooseFile(path);
-        action(**window, "actImportGCvisits")->trigger();
+        action(**window, "importAction")->trigger();
         QVERIFY2(script.files.isEmpty(), "no file dialog");
     }
     // Ctrl+S; after an import it asks for a name, which the user gives.
@@ -121,7 +121,7 @@ struct Evening
     {
         UserDialogs::Script script;
         script.ChooseFile(path);
-        action(**window, "actExportUploadGC")->trigger();
+        action(**window, "exportAction")->trigger();
         QVERIFY2(script.files.isEmpty(), "no file dialog");
     }
 
@@ -129,7 +129,7 @@ struct Evening
     void Select(int row)
     {
         QTableView *view = window->window->ListView();
-        const QRect cell = view->visualRect(view->model()->index(row, FieldNotesList::ColGCNummer));
+        const QRect cell = view->visualRect(view->model()->index(row, FieldNotesList::ColCode));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(cell.right() - 4, cell.center().y()));
     }

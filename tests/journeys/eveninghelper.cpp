@@ -27,9 +27,9 @@ int main(int argc, char *argv[])
     e.Start();
     e.Import(e.DeviceFile(QStringLiteral("geocache_visits.txt"), Batch));
     e.Select(0);
-    e.Type("rtfNotes", args[2]);
+    e.Type("notesEditor", args[2]);
     e.Select(2);
-    e.Type("rtfNotes", args[3]);
+    e.Type("notesEditor", args[3]);
     // The copy is written a moment after the last keystroke.
     QElapsedTimer waited;
     waited.start();

@@ -53,15 +53,15 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(Visits);
-            w.window->actImportGCvisitsExecute();
+            w.window->importVisitsFile();
         }
         // The fixture's five visits; the types mark all but the DNF.
         const QStringList evening = {"GC1A2B3 2 2016-09-25T10:15:00", "GC2WEBC 11 2016-09-25T22:30:00",
                                      "GC3MM41 45 2016-09-25T12:30:00", "GC5XK2P 2 2016-09-25T14:02:00"};
         QCOMPARE(w.window->List()->MarkedCount(), 4);
 
-        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
-        w.act("actLogin")->trigger();
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
+        w.act("signInAction")->trigger();
         WAIT_COMPARE(w.label()->text(), SignedInText, Patience);
         QAction *command = w.act("uploadDraftsAction");
         QVERIFY(command->isEnabled());
@@ -76,7 +76,7 @@ private slots:
 
         // Again, the key pressed in the code field (where X11's line edits take Ctrl+U for
         // clearing the line): nothing new, nothing written, nothing sent, the field as it was.
-        auto *codeField = w.get<QLineEdit>("edtGCNummer");
+        auto *codeField = w.get<QLineEdit>("cacheCodeEdit");
         const QString code = codeField->text();
         told = pressCtrlU(w, codeField);
         QCOMPARE(codeField->text(), code);
@@ -91,17 +91,17 @@ private slots:
         auto *dialog = w.window->findChild<NewFieldNoteDialog *>();
         QTimer::singleShot(0, dialog, [dialog] {
             QTRY_VERIFY(dialog->isVisible());
-            for (const auto &[name, text] : {std::pair("edtGCNummer", "GC9NEW"), std::pair("edtDatum", "2016-09-25"),
-                                             std::pair("edtZeit", "2310")}) {
+            for (const auto &[name, text] : {std::pair("cacheCodeEdit", "GC9NEW"), std::pair("dateEdit", "2016-09-25"),
+                                             std::pair("timeEdit", "2310")}) {
                 auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(name));
                 edit->setFocus(Qt::MouseFocusReason);
                 edit->selectAll();
                 QTest::keyClicks(edit, QLatin1String(text));
             }
-            dialog->findChild<QComboBox *>(QStringLiteral("cboxTyp"))->setCurrentIndex(int(LogType::FoundIt));
+            dialog->findChild<QComboBox *>(QStringLiteral("logTypeBox"))->setCurrentIndex(int(LogType::FoundIt));
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
         });
-        QTest::mouseClick(w.get<QPushButton>("bbtnGCplus"), Qt::LeftButton);
+        QTest::mouseClick(w.get<QPushButton>("addButton"), Qt::LeftButton);
         QCOMPARE(w.window->List()->Count(), 6);
         told = pressCtrlU(w);
         QVERIFY2(told.startsWith(QStringLiteral("1 Entwurf auf geocaching.com angelegt. 4 Logs ausgelassen: schon "
@@ -139,7 +139,7 @@ private slots:
 
         // The list shows what went up.
         for (int row = 0; row < list.Count(); ++row)
-            QCOMPARE(list.index(row, FieldNotesList::ColExportiert).data().toString(),
+            QCOMPARE(list.index(row, FieldNotesList::ColExported).data().toString(),
                      list.IsTicked(row) ? QStringLiteral("hochgeladen ") + TodayOfExports() : QString());
         UserDialogs::Script script;
         script.Answer(QMessageBox::No);

@@ -32,7 +32,7 @@ QByteArray batchRecord(int row, const QByteArray &header, const QByteArray &note
 
 bool ticked(Evening &e, int row)
 {
-    return e.List().index(row, FieldNotesList::ColGCNummer).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return e.List().index(row, FieldNotesList::ColCode).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 // Runs user in the new field note dialog once "GC+" has shown it.
@@ -46,7 +46,7 @@ void addByHand(Evening &e, const std::function<void(NewFieldNoteDialog &)> &user
         if (dialog->isVisible())
             dialog->reject();
     });
-    e.ClickButton("bbtnGCplus");
+    e.ClickButton("addButton");
 }
 
 void typeIntoField(QDialog &dialog, const char *name, const QString &text)
@@ -60,7 +60,7 @@ void typeIntoField(QDialog &dialog, const char *name, const QString &text)
 // Opens the type box's list and closes it again without picking, with Escape.
 void openAndCloseTypeBox(Evening &e)
 {
-    auto *box = child<QComboBox>(*e, "cboxTyp");
+    auto *box = child<QComboBox>(*e, "logTypeBox");
     box->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(QApplication::activePopupWidget());
@@ -118,14 +118,14 @@ private slots:
         // The user's notes before they are sent: for no one else to read.
         QCOMPARE(Planted::ModeOf(preview), 0600);
         QCOMPARE(Planted::ModeOf(WebArea::PreviewFolder()), 0700);
-        action(*e, "actClose")->trigger();
+        action(*e, "closeAction")->trigger();
         QCOMPARE(e.Shown(), QStringLiteral("test.html"));
         e.Open(e.Path("work.txt"));
         QCOMPARE(e.List().Count(), 3);
         QCOMPARE(e.Shown(), QStringLiteral("tmp.html"));
         QVERIFY(e.Preview().contains("/Schoene Dose/"));
         QVERIFY(!ticked(e, 1));
-        action(*e, "tbtnAktualisieren")->trigger();
+        action(*e, "resortButton")->trigger();
         QVERIFY(!ticked(e, 1));
 
         // Space on the third find renumbers it: the preview follows.
@@ -142,21 +142,21 @@ private slots:
         QTimer::singleShot(0, [] {
             QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
             QWidget *dialog = QApplication::activeModalWidget();
-            auto *found = dialog->findChild<QPlainTextEdit *>(QStringLiteral("rtfVorlagenFound"));
+            auto *found = dialog->findChild<QPlainTextEdit *>(QStringLiteral("foundTemplateEditor"));
             found->setFocus(Qt::MouseFocusReason);
             found->moveCursor(QTextCursor::End);
             QTest::keyClicks(found, QStringLiteral(" Gruss"));
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("bbtnOK")), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
         });
-        e.ClickButton("bbtnTemplates");
+        e.ClickButton("templatesButton");
         QVERIFY2(e.Preview().contains("2016-09-25 12:00 Gruss"), e.Preview().constData());
 
         addByHand(e, [](NewFieldNoteDialog &dialog) {
-            typeIntoField(dialog, "edtGCNummer", "gc4new");
-            typeIntoField(dialog, "edtDatum", "2016-09-25");
-            dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))
+            typeIntoField(dialog, "cacheCodeEdit", "gc4new");
+            typeIntoField(dialog, "dateEdit", "2016-09-25");
+            dialog.findChild<QComboBox *>(QStringLiteral("logTypeBox"))
                 ->setCurrentIndex(int(LogType::WriteNote));
-            typeIntoField(dialog, "edtZeit", "1330");
+            typeIntoField(dialog, "timeEdit", "1330");
             QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
         });
         QCOMPARE(e.List().Count(), 4);
@@ -185,13 +185,13 @@ private slots:
             QVERIFY(!page.isEmpty());
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                               tree->visualItemRect(page[0]).center());
-            auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("cboxNeedsMaintenance"));
+            auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("needsMaintenanceBox"));
             QTRY_VERIFY(box->isVisible());
             QTest::mouseClick(box, Qt::LeftButton);
             QVERIFY(!box->isChecked());
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BitBtnOK")), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("infoOkButton")), Qt::LeftButton);
         });
-        action(*e, "actEinstellungen")->trigger();
+        action(*e, "settingsAction")->trigger();
         e.Import(e.DeviceFile("geocache_visits.txt", Batch));
         QVERIFY(!ticked(e, 1));
         e.Export(e.Path("upload.txt"));
@@ -210,7 +210,7 @@ private slots:
                               "GCA,2016-09-25T10:00Z,Write note,\"klein\"\r\n"
                               "GCB,2016-09-25T11:00Z,Owner Maintenance,\"fremd\"\r\n"));
         QVERIFY(ticked(e, 0)); // marked by the switch of "Write Note"
-        auto *box = child<QComboBox>(*e, "cboxTyp");
+        auto *box = child<QComboBox>(*e, "logTypeBox");
         e.Select(0);
         QCOMPARE(box->currentText(), QStringLiteral("Write Note"));
         openAndCloseTypeBox(e);
@@ -237,7 +237,7 @@ private slots:
         e.Start();
         e.Import(e.DeviceFile("geocache_visits.txt", Batch));
         e.Select(0);
-        e.Paste("rtfNotes", QStringLiteral(", er sagte \"Danke\""));
+        e.Paste("notesEditor", QStringLiteral(", er sagte \"Danke\""));
         e.Select(1);
         e.Export(e.Path("upload.txt"));
         QVERIFY2(
@@ -261,14 +261,14 @@ private slots:
         e.Start();
         e.Import(e.DeviceFile("geocache_visits.txt", Batch));
         e.Select(1);
-        e.Type("rtfKopf", QStringLiteral("Wartungshinweis an den Owner:"));
+        e.Type("headerEditor", QStringLiteral("Wartungshinweis an den Owner:"));
         {
             UserDialogs::Script script;
             if (answer == 0)
                 script.PressEscape();
             else
                 script.Answer(QMessageBox::StandardButton(answer));
-            e.ClickButton("bbtnWriteHeader");
+            e.ClickButton("writeHeaderButton");
             QCOMPARE(script.questions.value(0).text,
                      QStringLiteral("1 Eintrag hat einen eigenen Kopf, der dabei verloren geht.\r"
                                     "Den Kopf trotzdem in alle Einträge schreiben ?"));
@@ -289,9 +289,9 @@ private slots:
         e.Start(QByteArray(), QByteArray());
         e.Import(e.DeviceFile("geocache_visits.txt", Batch));
         e.Select(1);
-        e.Type("rtfKopf", QStringLiteral("eigener Kopf"));
+        e.Type("headerEditor", QStringLiteral("eigener Kopf"));
         UserDialogs::Script noQuestions;
-        e.ClickButton("bbtnWriteHeader");
+        e.ClickButton("writeHeaderButton");
         QCOMPARE(e->StatusBarPanels()->Message(),
                  QStringLiteral("Kein Kopf gewählt: zuerst unter \"Textbausteine\" einen wählen."));
         QCOMPARE(e.List().Entry(1).header(), QStringLiteral("eigener Kopf"));
@@ -357,7 +357,7 @@ private slots:
         e.Start();
         e.Import(e.DeviceFile("geocache_visits.txt", Batch));
         e.Select(0);
-        e.Type("rtfNotes", QStringLiteral(" und ein Kaffee"));
+        e.Type("notesEditor", QStringLiteral(" und ein Kaffee"));
         QVERIFY(e->Recovery()->WriteNow());
         {
             UserDialogs::Script script;
@@ -391,16 +391,16 @@ private slots:
             UserDialogs::Script script;
             script.Answer(QMessageBox::Ok);
             addByHand(e, [&codeKept](NewFieldNoteDialog &dialog) {
-                typeIntoField(dialog, "edtGCNummer", "gcx");
-                typeIntoField(dialog, "edtZeit", "1100");
-                dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))
+                typeIntoField(dialog, "cacheCodeEdit", "gcx");
+                typeIntoField(dialog, "timeEdit", "1100");
+                dialog.findChild<QComboBox *>(QStringLiteral("logTypeBox"))
                     ->setCurrentIndex(int(LogType::WriteNote));
-                typeIntoField(dialog, "edtDatum", "2024-13-45");
+                typeIntoField(dialog, "dateEdit", "2024-13-45");
                 QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
                 if (!dialog.isVisible())
                     return;
-                codeKept = dialog.findChild<QLineEdit *>(QStringLiteral("edtGCNummer"))->text();
-                typeIntoField(dialog, "edtDatum", "2024-12-15");
+                codeKept = dialog.findChild<QLineEdit *>(QStringLiteral("cacheCodeEdit"))->text();
+                typeIntoField(dialog, "dateEdit", "2024-12-15");
                 QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
             });
             for (const UserDialogs::Question &question : script.questions)
@@ -423,8 +423,8 @@ private slots:
         e.Start();
         e.Import(e.DeviceFile("geocache_visits.txt", Batch));
         e.Select(0);
-        auto *date = child<QLineEdit>(*e, "edtDatum");
-        auto *time = child<QLineEdit>(*e, "edtZeit");
+        auto *date = child<QLineEdit>(*e, "dateEdit");
+        auto *time = child<QLineEdit>(*e, "timeEdit");
         const auto typeInto = [&e](QLineEdit *field, const QString &text) {
             field->setFocus(Qt::MouseFocusReason);
             field->selectAll();
@@ -473,7 +473,7 @@ private slots:
         e.Start();
         e.Import(e.DeviceFile("geocache_visits.txt", Batch));
         e.Select(0);
-        e.Type("rtfNotes", QStringLiteral(" am Bach"));
+        e.Type("notesEditor", QStringLiteral(" am Bach"));
         QVERIFY(e->Recovery()->WriteNow());
         e.Export(e.Path("upload.txt"));
         beforeTheCrash = ContentOf(e.Path("upload.txt"));
@@ -498,7 +498,7 @@ private slots:
             QVERIFY(e->OfferRecovery());
         }
         // What went out before the crash shows as exported; the marks are the user's.
-        QCOMPARE(e.List().index(0, FieldNotesList::ColExportiert).data().toString(),
+        QCOMPARE(e.List().index(0, FieldNotesList::ColExported).data().toString(),
                  TodayOfExports());
         e.Export(e.Path("upload-again.txt"));
         QCOMPARE(ContentOf(e.Path("upload-again.txt")), beforeTheCrash);
@@ -515,9 +515,9 @@ private slots:
             e.Start();
             e.Import(e.DeviceFile("geocache_visits.txt", Batch));
             e.Select(0);
-            e.Type("rtfNotes", QStringLiteral(" am Bach"));
+            e.Type("notesEditor", QStringLiteral(" am Bach"));
             e.Select(2);
-            e.Type("rtfNotes", QStringLiteral(" und danke"));
+            e.Type("notesEditor", QStringLiteral(" und danke"));
             e.Export(e.Path("upload.txt"));
             uncrashed = ContentOf(e.Path("upload.txt"));
             UserDialogs::Script script;
@@ -545,7 +545,7 @@ private slots:
         QCOMPARE(ContentOf(e.Path("upload-again.txt")), uncrashed);
         UserDialogs::Script script;
         script.Answer(QMessageBox::Cancel);
-        e.ClickButton("bbtnUpdate");
+        e.ClickButton("updateCloseButton");
         QCOMPARE(script.questions.value(0).text, SaveChangesQuestion());
         QCOMPARE(e.List().Count(), 3);
     }
@@ -562,7 +562,7 @@ private slots:
         e.Export(e.Path("GCUpload_1.txt"));
         QCOMPARE(ContentOf(e.Path("GCUpload_1.txt")).count(",2016-09-25T"), 3);
         const QString today = TodayOfExports();
-        QCOMPARE(e.List().index(0, FieldNotesList::ColExportiert).data().toString(), today);
+        QCOMPARE(e.List().index(0, FieldNotesList::ColExported).data().toString(), today);
 
         const QByteArray nextBatch = "GC4FOUND,2016-09-26T09:00Z,Found it,\"Wieder da\"\r\n"
                                      "GC5FOUND,2016-09-26T10:00Z,Found it,\"\"\r\n"
@@ -572,15 +572,15 @@ private slots:
         QCOMPARE(e.List().Count(), 6);
         for (int row = 0; row < 6; ++row) {
             QCOMPARE(ticked(e, row), row >= 3);
-            QCOMPARE(e.List().index(row, FieldNotesList::ColExportiert).data().toString(),
+            QCOMPARE(e.List().index(row, FieldNotesList::ColExported).data().toString(),
                      row < 3 ? today : QString());
         }
         QCOMPARE(e->StatusBarPanels()->Message(),
                  QStringLiteral("3 Besuche nicht markiert: schon für geocaching.com exportiert."));
         // The column is on screen, wide enough for its date.
         QTableView *view = e->ListView();
-        QVERIFY(!view->isColumnHidden(FieldNotesList::ColExportiert));
-        QVERIFY(view->columnWidth(FieldNotesList::ColExportiert) >= view->fontMetrics().horizontalAdvance(today));
+        QVERIFY(!view->isColumnHidden(FieldNotesList::ColExported));
+        QVERIFY(view->columnWidth(FieldNotesList::ColExported) >= view->fontMetrics().horizontalAdvance(today));
 
         e.Export(e.Path("GCUpload_2.txt"));
         QCOMPARE(ContentOf(e.Path("GCUpload_2.txt")),
@@ -617,7 +617,7 @@ private slots:
             UserDialogs::Script script;
             script.ChooseFile(e.Path("GCUpload.txt"));
             script.Answer(QMessageBox::Ok);
-            action(*e, "actExportUploadGC")->trigger();
+            action(*e, "exportAction")->trigger();
             QCOMPARE(script.questions.size(), 1);
             QCOMPARE(script.questions[0].text, QStringLiteral("Nicht in der Upload-Datei für geocaching.com:\r"
                                                              "OC1234: kein GC-Code\rOP5678: kein GC-Code"));
@@ -630,7 +630,7 @@ private slots:
             UserDialogs::Script script;
             script.ChooseFile(e.Path("OCUpload.txt"));
             script.Answer(QMessageBox::Ok);
-            action(*e, "actExportOpencaching")->trigger();
+            action(*e, "exportOpencachingAction")->trigger();
             QCOMPARE(script.questions.size(), 1);
             QCOMPARE(script.questions[0].text,
                      QStringLiteral("Nicht in der Upload-Datei für opencaching.de:\rOP5678: weder GC- noch OC-Code"));
@@ -644,9 +644,9 @@ private slots:
         }
         QCOMPARE(ContentOf(e.Path("OCUpload.txt")), expected);
         // The list tells which went where.
-        QCOMPARE(e.List().index(2, FieldNotesList::ColExportiert).data(Qt::ToolTipRole).toString(), QString());
+        QCOMPARE(e.List().index(2, FieldNotesList::ColExported).data(Qt::ToolTipRole).toString(), QString());
         QVERIFY(e.List()
-                    .index(1, FieldNotesList::ColExportiert)
+                    .index(1, FieldNotesList::ColExported)
                     .data(Qt::ToolTipRole)
                     .toString()
                     .startsWith(QStringLiteral("Exportiert für opencaching.de am ")));

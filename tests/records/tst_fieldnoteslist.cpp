@@ -228,16 +228,16 @@ private slots:
         auto cell = [&list](int column, int role = Qt::DisplayRole) {
             return list.index(0, column).data(role);
         };
-        QCOMPARE(cell(FieldNotesList::ColGCNummer).toString(), QStringLiteral("GC1"));
-        QCOMPARE(cell(FieldNotesList::ColDatum).toString(), QStringLiteral("2017-01-01"));
-        QCOMPARE(cell(FieldNotesList::ColZeit).toString(), QStringLiteral("00:30"));
-        QCOMPARE(cell(FieldNotesList::ColTyp).toString(), QStringLiteral("found it"));
+        QCOMPARE(cell(FieldNotesList::ColCode).toString(), QStringLiteral("GC1"));
+        QCOMPARE(cell(FieldNotesList::ColDate).toString(), QStringLiteral("2017-01-01"));
+        QCOMPARE(cell(FieldNotesList::ColTime).toString(), QStringLiteral("00:30"));
+        QCOMPARE(cell(FieldNotesList::ColType).toString(), QStringLiteral("found it"));
         QCOMPARE(cell(FieldNotesList::ColNotes).toString(), QStringLiteral("Zeile 1 Zeile 2"));
         QCOMPARE(cell(FieldNotesList::ColNotes, Qt::ToolTipRole).toString(),
                  QStringLiteral("Zeile 1\r\nZeile 2"));
-        QCOMPARE(cell(FieldNotesList::ColGCNummer, FieldNotesList::TypeIndexRole).toInt(),
+        QCOMPARE(cell(FieldNotesList::ColCode, FieldNotesList::TypeIndexRole).toInt(),
                  int(LogType::FoundIt));
-        QCOMPARE(cell(FieldNotesList::ColGCNummer, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(cell(FieldNotesList::ColCode, Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCOMPARE(list.headerData(FieldNotesList::ColNotes, Qt::Horizontal).toString(),
                  QStringLiteral("Individuelle Notes"));
     }
@@ -257,9 +257,9 @@ private slots:
         list.SetExported(exported);
         QCOMPARE(changed.size(), 1);
         auto cell = [&list](int row, int role = Qt::DisplayRole) {
-            return list.index(row, FieldNotesList::ColExportiert).data(role).toString();
+            return list.index(row, FieldNotesList::ColExported).data(role).toString();
         };
-        QCOMPARE(list.headerData(FieldNotesList::ColExportiert, Qt::Horizontal).toString(),
+        QCOMPARE(list.headerData(FieldNotesList::ColExported, Qt::Horizontal).toString(),
                  QStringLiteral("Exportiert"));
         // The day in the user's zone: 22:30 UTC is past midnight in Berlin.
         QCOMPARE(cell(0), QStringLiteral("2016-09-26"));

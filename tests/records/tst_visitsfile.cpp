@@ -333,8 +333,8 @@ private slots:
         const FieldNote &entry = list.Entry(1);
         QCOMPARE(entry.localDate(), day);
         QCOMPARE(entry.localTime(), time);
-        QCOMPARE(list.index(1, FieldNotesList::ColZeit).data(Qt::ToolTipRole).toString(), tooltip);
-        QCOMPARE(list.index(1, FieldNotesList::ColDatum).data(Qt::ToolTipRole).toString(), tooltip);
+        QCOMPARE(list.index(1, FieldNotesList::ColTime).data(Qt::ToolTipRole).toString(), tooltip);
+        QCOMPARE(list.index(1, FieldNotesList::ColDate).data(Qt::ToolTipRole).toString(), tooltip);
         // The log text names the local day and time; the line itself stays in UTC.
         const QString line = ComposeUploadLine(list, {"am {Datum} um {Zeit}", ""}, 1);
         QCOMPARE(line, QString::fromLatin1(visit) + QStringLiteral(",Found it,\"am %1 um %2\"").arg(day, time));

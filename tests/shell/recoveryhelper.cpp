@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
     testSettings = {args[1]};
     Window w;
     import(w);
-    auto *notes = w.window->findChild<QPlainTextEdit *>(QStringLiteral("rtfNotes"));
+    auto *notes = w.window->findChild<QPlainTextEdit *>(QStringLiteral("notesEditor"));
     QApplication::setActiveWindow(w.window.get());
     notes->setFocus(Qt::MouseFocusReason);
     notes->moveCursor(QTextCursor::End);

@@ -90,46 +90,46 @@ private slots:
         QTest::addColumn<QString>("message");
         const int tab = Qt::Key_Tab, enter = Qt::Key_Return;
         const QString noDate = "Kein Datum / Falsches Datumsformat !!!";
-        QTest::newRow("code in capitals") << "edtGCNummer"
+        QTest::newRow("code in capitals") << "cacheCodeEdit"
                                           << "gc1abcd" << tab << "GC1ABCD"
                                           << "GC1ABCD" << 0 << true << "";
-        QTest::newRow("code left with Enter") << "edtGCNummer"
+        QTest::newRow("code left with Enter") << "cacheCodeEdit"
                                               << "gc9" << enter << "GC9"
                                               << "GC9" << 0 << true << "";
-        QTest::newRow("same code in small letters") << "edtGCNummer"
+        QTest::newRow("same code in small letters") << "cacheCodeEdit"
                                                     << "gc1a2b3" << tab << "GC1A2B3"
                                                     << "GC1A2B3" << 0 << false << "";
-        QTest::newRow("code with a comma: shown as kept") << "edtGCNummer"
+        QTest::newRow("code with a comma: shown as kept") << "cacheCodeEdit"
                                                           << "gc9,neu" << tab << "GC9NEU"
                                                           << "GC9NEU" << 0 << true << "";
-        QTest::newRow("date") << "edtDatum"
+        QTest::newRow("date") << "dateEdit"
                               << "2016-09-26" << tab << "2016-09-26"
                               << "2016-09-26" << 1 << true << "";
-        QTest::newRow("date in eight digits") << "edtDatum"
+        QTest::newRow("date in eight digits") << "dateEdit"
                                               << "20160926" << tab << "2016-09-26"
                                               << "2016-09-26" << 1 << true << "";
-        QTest::newRow("no day of the calendar") << "edtDatum"
+        QTest::newRow("no day of the calendar") << "dateEdit"
                                                 << "2016-02-30" << tab << "2016-02-30"
                                                 << "2016-09-25" << 1 << false << noDate;
-        QTest::newRow("date with a comma") << "edtDatum"
+        QTest::newRow("date with a comma") << "dateEdit"
                                            << "2016-09,26" << tab << "2016-09,26"
                                            << "2016-09-25" << 1 << false << noDate;
-        QTest::newRow("no date at all") << "edtDatum"
+        QTest::newRow("no date at all") << "dateEdit"
                                         << "morgen" << enter << "morgen"
                                         << "2016-09-25" << 1 << false << noDate;
-        QTest::newRow("three digits of time") << "edtZeit"
+        QTest::newRow("three digits of time") << "timeEdit"
                                               << "930" << tab << "09:30"
                                               << "09:30" << 2 << true << "";
-        QTest::newRow("four digits of time") << "edtZeit"
+        QTest::newRow("four digits of time") << "timeEdit"
                                              << "1230" << tab << "12:30"
                                              << "12:30" << 2 << true << "";
-        QTest::newRow("time with its colon") << "edtZeit"
+        QTest::newRow("time with its colon") << "timeEdit"
                                              << "9:30" << tab << "09:30"
                                              << "09:30" << 2 << true << "";
-        QTest::newRow("same time") << "edtZeit"
+        QTest::newRow("same time") << "timeEdit"
                                    << "12:15" << tab << "12:15"
                                    << "12:15" << 2 << false << "";
-        QTest::newRow("no time of day") << "edtZeit"
+        QTest::newRow("no time of day") << "timeEdit"
                                         << "2570" << tab << "2570"
                                         << "12:15" << 2 << false << "'25:70' ist keine gültige Uhrzeit";
     }
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(w.list().index(0, column).data().toString(), held);
         QCOMPARE(w.list().IsModified(), modified);
         QCOMPARE(script.questions.value(0).text, message);
-        if (field == "edtZeit" && modified) // the device time follows the local time
+        if (field == "timeEdit" && modified) // the device time follows the local time
             QCOMPARE(w.list().Entry(0).utcTime(),
                      QTime::fromString(shown, "hh:mm").addSecs(-7200).toString("hh:mm"));
         if (message.isEmpty())
@@ -175,7 +175,7 @@ private slots:
         QTest::keyClicks(edit, "9");
         script.Answer(QMessageBox::Ok);
         script.ChooseFile(m_folder->filePath("GCTemp.txt"));
-        w.window->actSaveExecute();
+        w.window->save();
         QCOMPARE(script.questions.size(), 3);
         QCOMPARE(w.list().Entry(0).localDate() + u' ' + w.list().Entry(0).localTime(),
                  QStringLiteral("2016-09-25 12:15"));
@@ -194,16 +194,16 @@ private slots:
         Window w;
         import(w, WriteTestFile(m_folder->filePath("Garmin/geocache_visits.txt"),
                                 "GC1HOME,2024-06-10T08:15Z,Found it,\"\"\r\nGC2NY,2024-06-16T03:40Z,Found it,\"\"\r\n"));
-        auto *time = child<QLineEdit>(*w, "edtZeit");
+        auto *time = child<QLineEdit>(*w, "timeEdit");
         QCOMPARE(time->text(), QStringLiteral("10:15"));
         QCOMPARE(time->toolTip(), QString());
         QTableView *view = w.window->ListView();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          view->visualRect(view->model()->index(1, FieldNotesList::ColDatum)).center());
-        QCOMPARE(child<QLineEdit>(*w, "edtDatum")->text(), QStringLiteral("2024-06-15"));
+                          view->visualRect(view->model()->index(1, FieldNotesList::ColDate)).center());
+        QCOMPARE(child<QLineEdit>(*w, "dateEdit")->text(), QStringLiteral("2024-06-15"));
         QCOMPARE(time->text(), QStringLiteral("23:40"));
         QCOMPARE(time->toolTip(), QStringLiteral("Ortszeit des Geräts, UTC-04:00"));
-        QCOMPARE(child<QLabel>(*w, "lblLocalTime")->toolTip(), QStringLiteral("Ortszeit des Geräts, UTC-04:00"));
+        QCOMPARE(child<QLabel>(*w, "localTimeLabel")->toolTip(), QStringLiteral("Ortszeit des Geräts, UTC-04:00"));
         time->setFocus(Qt::MouseFocusReason);
         time->selectAll();
         QTest::keyClicks(time, "22:10");
@@ -215,9 +215,9 @@ private slots:
     {
         Window w;
         import(w);
-        auto *types = child<QComboBox>(*w, "cboxTyp");
-        QCOMPARE(text(*w, "lblAnzLogCaches"), QStringLiteral(" 3 "));
-        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("2"));
+        auto *types = child<QComboBox>(*w, "logTypeBox");
+        QCOMPARE(text(*w, "loggableCountLabel"), QStringLiteral(" 3 "));
+        QCOMPARE(text(*w, "endNumberLabel"), QStringLiteral("2"));
         // Arrow keys in the closed box change the box only.
         types->setFocus(Qt::TabFocusReason);
         QTest::keyClick(types, Qt::Key_Down);
@@ -232,9 +232,9 @@ private slots:
                           list->visualRect(types->model()->index(2, 0)).center());
         QTRY_VERIFY(!types->view()->isVisible());
         QTRY_COMPARE(w.list().Entry(0).logType(), QStringLiteral("Write Note"));
-        QCOMPARE(w.list().index(0, FieldNotesList::ColTyp).data().toString(), QStringLiteral("Write Note"));
-        QCOMPARE(text(*w, "lblAnzLogCaches"), QStringLiteral(" 2 "));
-        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("1"));
+        QCOMPARE(w.list().index(0, FieldNotesList::ColType).data().toString(), QStringLiteral("Write Note"));
+        QCOMPARE(text(*w, "loggableCountLabel"), QStringLiteral(" 2 "));
+        QCOMPARE(text(*w, "endNumberLabel"), QStringLiteral("1"));
         QVERIFY(w.list().IsModified());
         QVERIFY(!types->hasFocus());
     }
@@ -269,12 +269,12 @@ private slots:
         UserDialogs::Script script;
         if (!message.isEmpty())
             script.Answer(QMessageBox::Ok);
-        auto *number = child<QLineEdit>(*w, "edtLfdNummer");
+        auto *number = child<QLineEdit>(*w, "runningNumberEdit");
         typeInto(number, typed, Qt::Key(key));
         QVERIFY(!number->hasFocus());
         QCOMPARE(number->text(), shown);
         QCOMPARE(w.list().RunningNumber(), running);
-        QCOMPARE(text(*w, "lblEndLfdNummer"), end);
+        QCOMPARE(text(*w, "endNumberLabel"), end);
         QCOMPARE(script.questions.value(0).text, message);
     }
 
@@ -301,19 +301,19 @@ private slots:
         QFETCH(bool, saved);
         const QString path = WriteTestFile(m_folder->filePath("GCTemp.txt"), batch());
         Window w;
-        w.window->MRUClick(path);
-        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("102"));
+        w.window->openRecentFile(path);
+        QCOMPARE(text(*w, "endNumberLabel"), QStringLiteral("102"));
         if (changed)
-            typeInto(child<QLineEdit>(*w, "edtGCNummer"), "GC1NEU");
+            typeInto(child<QLineEdit>(*w, "cacheCodeEdit"), "GC1NEU");
         UserDialogs::Script script;
         if (changed)
             script.Answer(QMessageBox::StandardButton(answer));
         if (saved)
             script.Answer(QMessageBox::Ok);
-        QTest::mouseClick(child<QPushButton>(*w, "bbtnUpdate"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*w, "updateCloseButton"), Qt::LeftButton);
         QVERIFY(script.answers.isEmpty());
         QCOMPARE(w.list().RunningNumber(), running);
-        QCOMPARE(text(*w, "edtLfdNummer"), QString::number(running));
+        QCOMPARE(text(*w, "runningNumberEdit"), QString::number(running));
         QCOMPARE(w.list().Count(), closed ? 0 : 4);
         QCOMPARE(ContentOf(path).contains("GC1NEU"), saved);
         QCOMPARE(w.list().IsModified(), !closed);
@@ -323,9 +323,9 @@ private slots:
     {
         Window w;
         import(w, WriteTestFile(m_folder->filePath("v.txt"), "GC1,2016-09-25T10:15Z,Write Note,\"\"\r\n"));
-        QTest::mouseClick(child<QPushButton>(*w, "bbtnUpdate"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*w, "updateCloseButton"), Qt::LeftButton);
         QCOMPARE(w.list().RunningNumber(), 1);
-        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("1"));
+        QCOMPARE(text(*w, "endNumberLabel"), QStringLiteral("1"));
     }
 
     // The notes reach their entry and row with every keystroke; header and footer when left.
@@ -334,7 +334,7 @@ private slots:
         Window w;
         import(w);
         QVERIFY(!w.list().IsModified());
-        QPlainTextEdit *notes = editor(w, "rtfNotes");
+        QPlainTextEdit *notes = editor(w, "notesEditor");
         notes->setFocus(Qt::MouseFocusReason);
         notes->moveCursor(QTextCursor::End);
         QTest::keyClicks(notes, "!");
@@ -342,14 +342,14 @@ private slots:
         QCOMPARE(w.list().index(0, FieldNotesList::ColNotes).data().toString(), QStringLiteral("Dziękuję! Było miło – ł ę ś!"));
         QVERIFY(w.list().IsModified());
 
-        QPlainTextEdit *header = editor(w, "rtfKopf");
+        QPlainTextEdit *header = editor(w, "headerEditor");
         header->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(header, "Hallo \"Team\"");
         QTest::keyClick(header, Qt::Key_Return);
         QTest::keyClicks(header, "zwei");
         QCOMPARE(header->toPlainText(), QStringLiteral("Hallo 'Team'\nzwei"));
         QCOMPARE(w.list().Entry(0).header(), QString());
-        editor(w, "rtfFuss")->setFocus(Qt::TabFocusReason);
+        editor(w, "footerEditor")->setFocus(Qt::TabFocusReason);
         QCOMPARE(w.list().Entry(0).header(), QStringLiteral("Hallo 'Team'\r\nzwei"));
 
         // Another entry fills the editors without counting as a change.
@@ -357,7 +357,7 @@ private slots:
         QTableView *view = w.window->ListView();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           view->visualRect(view->model()->index(1, 2)).center());
-        QCOMPARE(editor(w, "rtfNotes")->toPlainText(), QStringLiteral("Muggels überall,\nspäter nochmal"));
+        QCOMPARE(editor(w, "notesEditor")->toPlainText(), QStringLiteral("Muggels überall,\nspäter nochmal"));
         QVERIFY(!w.list().IsModified());
     }
 
@@ -366,7 +366,7 @@ private slots:
     {
         Window w;
         import(w);
-        QPlainTextEdit *header = editor(w, "rtfKopf");
+        QPlainTextEdit *header = editor(w, "headerEditor");
         header->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(header, "Moin");
         const QString path = m_folder->filePath("GCTemp.txt");
@@ -386,13 +386,13 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept"); // what the entry holds afterwards
         for (const char *command : {"Öffnen", "Zuletzt verwendet", "Datei von außen", "Import"}) {
-            QTest::addRow("%s, code", command) << QString::fromUtf8(command) << "edtGCNummer"
+            QTest::addRow("%s, code", command) << QString::fromUtf8(command) << "cacheCodeEdit"
                                                << "gc9neu"
                                                << "GC9NEU";
-            QTest::addRow("%s, date", command) << QString::fromUtf8(command) << "edtDatum"
+            QTest::addRow("%s, date", command) << QString::fromUtf8(command) << "dateEdit"
                                                << "2016-09-24"
                                                << "2016-09-24";
-            QTest::addRow("%s, time", command) << QString::fromUtf8(command) << "edtZeit"
+            QTest::addRow("%s, time", command) << QString::fromUtf8(command) << "timeEdit"
                                                << "1234"
                                                << "12:34";
         }
@@ -420,7 +420,7 @@ private slots:
             script.Answer(QMessageBox::Ok);
             script.ChooseFile(
                 WriteTestFile(m_folder->filePath("visits_2.txt"), "GC9,2016-10-01T10:00Z,Found it,\"\"\r\n"));
-            w.window->actImportGCvisitsExecute();
+            w.window->importVisitsFile();
         } else {
             script.Answer(QMessageBox::Yes); // add the file's entries to the open ones
             if (command == "Öffnen") {
@@ -428,7 +428,7 @@ private slots:
                 QApplication::setActiveWindow(w.window.get());
                 QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
             } else if (command == "Zuletzt verwendet") {
-                w.window->MRUClick(other);
+                w.window->openRecentFile(other);
             } else {
                 w.window->OpenFileFromOutside(other);
             }
@@ -442,8 +442,8 @@ private slots:
         QStringList values;
         for (int i = 0; i < w.list().Count(); ++i) {
             const FieldNote &entry = w.list().Entry(i);
-            values << (field == "edtGCNummer" ? entry.cacheCode()
-                       : field == "edtDatum"  ? entry.localDate()
+            values << (field == "cacheCodeEdit" ? entry.cacheCode()
+                       : field == "dateEdit"  ? entry.localDate()
                                               : entry.localTime());
         }
         QVERIFY2(values.contains(kept), qPrintable(values.join(u' ')));
@@ -454,14 +454,14 @@ private slots:
     {
         const QString path = WriteTestFile(m_folder->filePath("GCTemp.txt"), batch());
         Window w;
-        w.window->MRUClick(path);
-        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("102"));
-        auto *number = child<QLineEdit>(*w, "edtLfdNummer");
+        w.window->openRecentFile(path);
+        QCOMPARE(text(*w, "endNumberLabel"), QStringLiteral("102"));
+        auto *number = child<QLineEdit>(*w, "runningNumberEdit");
         number->setFocus(Qt::MouseFocusReason);
         number->selectAll();
         QTest::keyClicks(number, "200");
-        editor(w, "rtfNotes")->setFocus(Qt::MouseFocusReason); // the number is left
-        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("202"));
+        editor(w, "notesEditor")->setFocus(Qt::MouseFocusReason); // the number is left
+        QCOMPARE(text(*w, "endNumberLabel"), QStringLiteral("202"));
         // Space on the selected first row: one find fewer, the selection as it was.
         w.window->ListView()->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(w.window->ListView(), Qt::Key_Space);
@@ -470,7 +470,7 @@ private slots:
         w.list().SetModified(false);
         UserDialogs::Script script;
         // "HTML", like every command, takes over the field being typed in first: none is.
-        QTest::mouseClick(child<QToolButton>(*w, "sbtnHTML"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(*w, "previewButton"), Qt::LeftButton);
         QCOMPARE(w.list().EndNumber(), 201);
         QCOMPARE(w.list().RunningNumber(), 200);
         QCOMPARE(w.list().Entry(1).cacheCode(), code);
@@ -486,7 +486,7 @@ private slots:
         auto *browser = dynamic_cast<StandInBrowser *>(child<WebArea>(*w, "webArea")->CurrentBrowser());
         QVERIFY(browser);
         QApplication::setActiveWindow(w.window.get());
-        QPlainTextEdit *notes = editor(w, "rtfNotes");
+        QPlainTextEdit *notes = editor(w, "notesEditor");
         notes->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(notes->hasFocus());
         const qsizetype shown = browser->navigated.size();
@@ -498,7 +498,7 @@ private slots:
         QTRY_VERIFY(notes->hasFocus());
         QCOMPARE(browser->navigated.size(), shown);
         // Leaving for another control of the window is leaving.
-        editor(w, "rtfFuss")->setFocus(Qt::TabFocusReason);
+        editor(w, "footerEditor")->setFocus(Qt::TabFocusReason);
         QCOMPARE(browser->navigated.size(), shown + 1);
     }
 
@@ -506,7 +506,7 @@ private slots:
     {
         Window w;
         import(w);
-        QPlainTextEdit *notes = editor(w, "rtfNotes");
+        QPlainTextEdit *notes = editor(w, "notesEditor");
         // "Dziękuję!" - the pointer on the "k".
         const QRect k = notes->cursorRect([&] {
             QTextCursor c(notes->document());
@@ -548,7 +548,7 @@ private slots:
         QFETCH(QString, after);
         Window w;
         import(w);
-        QPlainTextEdit *notes = editor(w, "rtfNotes");
+        QPlainTextEdit *notes = editor(w, "notesEditor");
         SetEditorText(*notes, before);
         notes->setFocus(Qt::MouseFocusReason);
         notes->selectAll();
@@ -586,18 +586,18 @@ private slots:
     void writeCommandsFillEveryEntry_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("Kopf schreiben") << "bbtnWriteHeader";
-        QTest::newRow("Fuß schreiben") << "bbtnWriteFooter";
+        QTest::newRow("Kopf schreiben") << "writeHeaderButton";
+        QTest::newRow("Fuß schreiben") << "writeFooterButton";
     }
     void writeCommandsFillEveryEntry()
     {
         QFETCH(QString, button);
-        const bool header = button == "bbtnWriteHeader";
+        const bool header = button == "writeHeaderButton";
         Window w;
         import(w);
         auto *blocks = w.window->findChild<TextBlocksDialog *>();
         QVERIFY(blocks);
-        auto *blockEditor = blocks->findChild<QPlainTextEdit *>(header ? "rtfKopf" : "rtfFuss");
+        auto *blockEditor = blocks->findChild<QPlainTextEdit *>(header ? "headerEditor" : "footerEditor");
         QVERIFY(blockEditor);
         SetEditorText(*blockEditor, QStringLiteral("Danke fürs Verstecken!"));
         QTableView *view = w.window->ListView();
@@ -608,7 +608,7 @@ private slots:
             QCOMPARE(header ? w.list().Entry(i).header() : w.list().Entry(i).footer(),
                      QStringLiteral("Danke fürs Verstecken!"));
         QVERIFY(view->selectionModel()->isRowSelected(0, {}));
-        QCOMPARE(editor(w, header ? "rtfKopf" : "rtfFuss")->toPlainText(),
+        QCOMPARE(editor(w, header ? "headerEditor" : "footerEditor")->toPlainText(),
                  QStringLiteral("Danke fürs Verstecken!"));
         QVERIFY(w.list().IsModified());
     }
@@ -616,9 +616,9 @@ private slots:
     void writeCommandOnAnEmptyListDoesNothing()
     {
         Window w;
-        QTest::mouseClick(child<QPushButton>(*w, "bbtnWriteFooter"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*w, "writeFooterButton"), Qt::LeftButton);
         QVERIFY(!w.list().IsModified());
-        QVERIFY(!action(*w, "actSave")->isEnabled());
+        QVERIFY(!action(*w, "saveAction")->isEnabled());
     }
 
     // "GC+" on an empty window: the new entry makes a list that can be saved and exported.
@@ -647,13 +647,13 @@ private slots:
             QTRY_VERIFY(dialog->isVisible());
             // Offscreen, a modal dialog is not made active by itself.
             QApplication::setActiveWindow(dialog);
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edtGCNummer"));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("cacheCodeEdit"));
             edit->setFocus(Qt::MouseFocusReason);
             QTest::keyClicks(edit, code);
-            auto *date = dialog->findChild<QLineEdit *>(QStringLiteral("edtDatum"));
+            auto *date = dialog->findChild<QLineEdit *>(QStringLiteral("dateEdit"));
             date->setFocus(Qt::MouseFocusReason);
             QTest::keyClicks(date, QStringLiteral("2016-09-25"));
-            auto *time = dialog->findChild<QLineEdit *>(QStringLiteral("edtZeit"));
+            auto *time = dialog->findChild<QLineEdit *>(QStringLiteral("timeEdit"));
             time->setFocus(Qt::MouseFocusReason);
             QTest::keyClicks(time, QStringLiteral("1015"));
             QTest::keyClick(time, Qt::Key_Return);
@@ -661,16 +661,16 @@ private slots:
             if (stayed)
                 dialog->reject();
         });
-        QTest::mouseClick(child<QPushButton>(*w, "bbtnGCplus"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*w, "addButton"), Qt::LeftButton);
         QCOMPARE(script.questions.value(0).text, message);
         QCOMPARE(script.questions.size(), message.isEmpty() ? 0 : 1);
         QCOMPARE(stayed, count == 0);
         QCOMPARE(w.list().Count(), count);
         QCOMPARE(w.list().IsModified(), count > 0);
-        for (const char *name : {"actSave", "FileSaveAs1", "actClose", "actExportUploadGC"})
+        for (const char *name : {"saveAction", "saveAsAction", "closeAction", "exportAction"})
             QCOMPARE(action(*w, name)->isEnabled(), count > 0);
-        QCOMPARE(text(*w, "edtGCNummer"), count > 0 ? QStringLiteral("GC4711") : QString());
-        QCOMPARE(text(*w, "edtZeit"), count > 0 ? QStringLiteral("10:15") : QString());
+        QCOMPARE(text(*w, "cacheCodeEdit"), count > 0 ? QStringLiteral("GC4711") : QString());
+        QCOMPARE(text(*w, "timeEdit"), count > 0 ? QStringLiteral("10:15") : QString());
     }
 
 private:

@@ -40,7 +40,7 @@ struct Document
     {
         UserDialogs::Script script;
         script.ChooseFile(path);
-        files.actImportGCvisitsExecute();
+        files.importVisitsFile();
     }
 
     FieldNotesList list;
@@ -123,7 +123,7 @@ private slots:
         if (situation != "save as") {
             UserDialogs::Script script;
             script.ChooseFile(working);
-            QVERIFY(d.files.actSaveExecute());
+            QVERIFY(d.files.save());
         }
         const QString before = d.list.CurrentFile();
         const QByteArray savedBytes = ContentOf(working);
@@ -148,15 +148,15 @@ private slots:
 
         bool wentOn = false;
         if (command == "import") {
-            d.files.actImportGCvisitsExecute();
+            d.files.importVisitsFile();
             wentOn = d.list.CurrentFile() == otherVisits;
         } else if (command == "close") {
-            wentOn = d.files.actCloseExecute();
+            wentOn = d.files.closeList();
             QCOMPARE(d.list.Count() == 0, wentOn);
         } else if (command == "quit") {
             wentOn = d.files.QuitAllowed();
         } else {
-            d.files.popMRUCLICK(otherWorking);
+            d.files.openRecentFromDropDown(otherWorking);
             wentOn = d.list.CurrentFile() == otherWorking;
         }
 
@@ -215,13 +215,13 @@ private slots:
         if (list == "working") {
             UserDialogs::Script script;
             script.ChooseFile(inFolder("evening/GCTemp.txt"));
-            QVERIFY(d.files.FileSaveAs1Execute());
+            QVERIFY(d.files.saveAs());
         }
         UserDialogs::Script script;
         script.ChooseFile(QString());
         script.ChooseFile(QString());
-        d.files.FileSaveAs1Execute();
-        d.files.actExportUploadGCExecute();
+        d.files.saveAs();
+        d.files.exportUploadFile();
         QCOMPARE(script.fileDialogs.size(), 2);
         QCOMPARE(script.fileDialogs[0].title, QStringLiteral("Speichern unter"));
         QCOMPARE(script.fileDialogs[0].folder, folder(expected));
@@ -256,11 +256,11 @@ private slots:
         script.Answer(QMessageBox::StandardButton(answer));
         script.Answer(QMessageBox::Ok); // the webcam photo Opencaching does not take
         if (command == "save as")
-            d.files.FileSaveAs1Execute();
+            d.files.saveAs();
         else if (command == "export")
-            d.files.actExportUploadGCExecute();
+            d.files.exportUploadFile();
         else
-            d.files.actExportOpencachingExecute();
+            d.files.exportOpencachingFile();
         QCOMPARE(script.questions[0].text,
                  QStringLiteral("Die Datei existiert schon!\rMöchtest du die Datei überschreiben ?"));
         // The user's own link in the user's own folder: written through once the user agrees.
@@ -297,8 +297,8 @@ private slots:
             UserDialogs::Script script;
             script.ChooseFile(working);
             script.ChooseFile(upload);
-            QVERIFY(d.files.FileSaveAs1Execute());
-            d.files.actExportUploadGCExecute();
+            QVERIFY(d.files.saveAs());
+            d.files.exportUploadFile();
             QCOMPARE(script.questions.size(), 0);
             QCOMPARE(ContentOf(upload).count(",2016-09-25T"), 4);
         }
@@ -310,7 +310,7 @@ private slots:
         } else {
             UserDialogs::Script script;
             script.ChooseFile(working);
-            d.files.FileOpen1Execute();
+            d.files.openWorkingFile();
         }
         QString got;
         for (int i = 0; i < d.list.Count(); ++i)
@@ -320,7 +320,7 @@ private slots:
         // Whatever was marked, the list shows what was exported, and when.
         const QString today = TodayOfExports();
         for (int i = 0; i < d.list.Count(); ++i)
-            QCOMPARE(d.list.index(i, FieldNotesList::ColExportiert).data().toString(), i == 1 ? QString() : today);
+            QCOMPARE(d.list.index(i, FieldNotesList::ColExported).data().toString(), i == 1 ? QString() : today);
         QVERIFY(!d.list.IsModified());
 
         // A tick of the user's wins: the next export writes it, and records it again.
@@ -332,7 +332,7 @@ private slots:
         }
         UserDialogs::Script script;
         script.ChooseFile(inFolder("GCUpload_2.txt"));
-        d.files.actExportUploadGCExecute();
+        d.files.exportUploadFile();
         QCOMPARE(script.questions.size(), 0);
         QVERIFY(ContentOf(inFolder("GCUpload_2.txt")).startsWith(QByteArray(d.list.Entry(0).cacheCode().toLatin1() + ',')));
         QCOMPARE(ContentOf(inFolder("GCUpload_2.txt")).count(",2016-09-25T"), 1);
@@ -356,7 +356,7 @@ private slots:
         UserDialogs::Script script;
         script.ChooseFile(inFolder("GCUpload.txt"));
         script.Answer(QMessageBox::Ok);
-        d.files.actExportUploadGCExecute();
+        d.files.exportUploadFile();
         QCOMPARE(ContentOf(inFolder("GCUpload.txt")).count(",2016-09-25T"), 4);
         QCOMPARE(script.questions.size(), 1);
         QCOMPARE(script.questions[0].kind, Kind::Warning);

@@ -48,21 +48,21 @@ private slots:
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Information"));
         QVERIFY(!dialog.isModal());
-        QCOMPARE(labelText(dialog, "lblVersion"), QStringLiteral("1.0.0.0"));
-        QCOMPARE(labelText(dialog, "lblOS"),
+        QCOMPARE(labelText(dialog, "versionLabel"), QStringLiteral("1.0.0.0"));
+        QCOMPARE(labelText(dialog, "systemLabel"),
                  QStringLiteral("Debian GNU/Linux 12 (bookworm) (6.1.0-18-amd64)"));
-        QCOMPARE(labelText(dialog, "lblMemory"), QStringLiteral("8.388.608 KB"));
-        QCOMPARE(labelText(dialog, "lblMemoryAvail"), QStringLiteral("4.194.304 KB"));
-        QCOMPARE(labelText(dialog, "lblPageMemory"), QStringLiteral("0 KB"));
-        QCOMPARE(labelText(dialog, "lblPageMemoryAvail"), QStringLiteral("2 KB"));
+        QCOMPARE(labelText(dialog, "memoryLabel"), QStringLiteral("8.388.608 KB"));
+        QCOMPARE(labelText(dialog, "memoryFreeLabel"), QStringLiteral("4.194.304 KB"));
+        QCOMPARE(labelText(dialog, "swapLabel"), QStringLiteral("0 KB"));
+        QCOMPARE(labelText(dialog, "swapFreeLabel"), QStringLiteral("2 KB"));
 
         auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("PageControl2"));
         tabs->setCurrentIndex(1);
         dialog.hide();
         total = quint64(16) << 30;
         dialog.show();
-        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tbAllgemeines"));
-        QCOMPARE(labelText(dialog, "lblMemory"), QStringLiteral("16.777.216 KB"));
+        QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("generalTab"));
+        QCOMPARE(labelText(dialog, "memoryLabel"), QStringLiteral("16.777.216 KB"));
     }
 
     void failedMemoryQueryIsReported()
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(script.questions[0].text,
                  QStringLiteral("Die Speicherangaben des Systems können nicht gelesen werden."));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(labelText(dialog, "lblOS"), QString());
+        QCOMPARE(labelText(dialog, "systemLabel"), QString());
     }
 
     void historyFromTheApplicationFolder()
@@ -88,13 +88,13 @@ private slots:
         QFile history(QStringLiteral(WENDRIX_BINARY_DIR "/Historie.txt"));
         QVERIFY(history.open(QIODevice::ReadOnly));
         InfoDialog dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
-        auto *box = dialog.findChild<QTextEdit *>(QStringLiteral("rtfHistorie"));
+        auto *box = dialog.findChild<QTextEdit *>(QStringLiteral("historyText"));
         QVERIFY(box->isReadOnly());
         QVERIFY(!box->toPlainText().isEmpty());
         QVERIFY(box->toPlainText().startsWith(QString::fromUtf8(history.readLine()).trimmed()));
 
         InfoDialog without(*m_settings, m_folder.path());
-        QCOMPARE(without.findChild<QTextEdit *>(QStringLiteral("rtfHistorie"))->toPlainText(),
+        QCOMPARE(without.findChild<QTextEdit *>(QStringLiteral("historyText"))->toPlainText(),
                  QStringLiteral("Datei \"%1\" kann nicht gelesen werden. Die Datei existiert nicht.")
                      .arg(m_folder.filePath("Historie.txt")));
     }
@@ -102,7 +102,7 @@ private slots:
     void systemInfoNeedsAMonitor()
     {
         InfoDialog dialog(*m_settings, QStringLiteral(WENDRIX_BINARY_DIR));
-        auto *button = dialog.findChild<QPushButton *>(QStringLiteral("BitBtnSys"));
+        auto *button = dialog.findChild<QPushButton *>(QStringLiteral("systemInfoButton"));
         QCOMPARE(button->text(), QStringLiteral("&SystemInfo..."));
         dialog.SetSystemMonitor(QString());
         QVERIFY(!button->isEnabled());

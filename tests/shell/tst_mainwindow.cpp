@@ -88,18 +88,18 @@ private slots:
         // As the window manager shows it: the change mark's place is empty.
         QCOMPARE(w.window->windowHandle()->title(), QStringLiteral("Wendrix"));
         // A first run has no update server, so "Update..." is off too.
-        for (const char *name : {"FileSaveAs1", "actClose", "actExportUploadGC", "actSave",
-                                 "tbtnAktualisieren", "actLogin", "actLogout", "actZahlenGen", "actUpdate"})
+        for (const char *name : {"saveAsAction", "closeAction", "exportAction", "saveAction",
+                                 "resortButton", "signInAction", "signOutAction", "numberGeneratorAction", "updateAction"})
             QVERIFY2(!action(*w, name)->isEnabled(), name);
-        for (const char *name : {"actImportGCvisits", "FileOpen1", "actEinstellungen", "actInfo"})
+        for (const char *name : {"importAction", "openAction", "settingsAction", "infoAction"})
             QVERIFY2(action(*w, name)->isEnabled(), name);
-        QVERIFY(!child<QToolButton>(*w, "sbtnUpFN")->isEnabled());
-        QCOMPARE(text(*w, "lblAnzLogCaches"), QStringLiteral(" 0 "));
-        QCOMPARE(text(*w, "lblSignedIn"), QStringLiteral("Du bist nicht eingeloggt!"));
-        QCOMPARE(text(*w, "edtLfdNummer"), QStringLiteral("0"));
-        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("0"));
-        QCOMPARE(text(*w, "lblLocalTime"), QStringLiteral("Ortszeit"));
-        QVERIFY(!child<QLineEdit>(*w, "edtGCNummer")->isEnabled());
+        QVERIFY(!child<QToolButton>(*w, "uploadPageButton")->isEnabled());
+        QCOMPARE(text(*w, "loggableCountLabel"), QStringLiteral(" 0 "));
+        QCOMPARE(text(*w, "signedInLabel"), QStringLiteral("Du bist nicht eingeloggt!"));
+        QCOMPARE(text(*w, "runningNumberEdit"), QStringLiteral("0"));
+        QCOMPARE(text(*w, "endNumberLabel"), QStringLiteral("0"));
+        QCOMPARE(text(*w, "localTimeLabel"), QStringLiteral("Ortszeit"));
+        QVERIFY(!child<QLineEdit>(*w, "cacheCodeEdit")->isEnabled());
         QVERIFY(w.window->StatusBarPanels()->Text(0).startsWith(QStringLiteral("  ")));
         QVERIFY(!w.list().IsModified());
     }
@@ -115,7 +115,7 @@ private slots:
         now = now.addSecs(1);
         QTRY_COMPARE_WITH_TIMEOUT(w.window->StatusBarPanels()->Text(0), QStringLiteral("  12.12.26 18:46:34"),
                                   10000);
-        auto *timer = w.window->findChild<QTimer *>(QStringLiteral("tmrDatumZeit"));
+        auto *timer = w.window->findChild<QTimer *>(QStringLiteral("clockTimer"));
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 1000);
     }
@@ -126,16 +126,16 @@ private slots:
         import(w);
         QCOMPARE(w.list().Count(), 5);
         QCOMPARE(w.window->ListView()->model()->rowCount(), 5);
-        QCOMPARE(text(*w, "edtGCNummer"), QStringLiteral("GC1A2B3"));
-        QCOMPARE(text(*w, "edtZeit"), QStringLiteral("12:15"));
-        QCOMPARE(child<QComboBox>(*w, "cboxTyp")->currentText(), QStringLiteral("Found it"));
-        QCOMPARE(child<QPlainTextEdit>(*w, "rtfNotes")->toPlainText(),
+        QCOMPARE(text(*w, "cacheCodeEdit"), QStringLiteral("GC1A2B3"));
+        QCOMPARE(text(*w, "timeEdit"), QStringLiteral("12:15"));
+        QCOMPARE(child<QComboBox>(*w, "logTypeBox")->currentText(), QStringLiteral("Found it"));
+        QCOMPARE(child<QPlainTextEdit>(*w, "notesEditor")->toPlainText(),
                  QStringLiteral("Dziękuję! Było miło – ł ę ś"));
-        QCOMPARE(text(*w, "lblAnzLogCaches"), QStringLiteral(" 3 "));
-        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("2"));
+        QCOMPARE(text(*w, "loggableCountLabel"), QStringLiteral(" 3 "));
+        QCOMPARE(text(*w, "endNumberLabel"), QStringLiteral("2"));
         QCOMPARE(w.window->StatusBarPanels()->Text(2), Visits);
         for (const char *name :
-             {"actSave", "FileSaveAs1", "actClose", "actExportUploadGC", "tbtnAktualisieren"})
+             {"saveAction", "saveAsAction", "closeAction", "exportAction", "resortButton"})
             QVERIFY2(action(*w, name)->isEnabled(), name);
         QVERIFY(!w.list().IsModified());
         QVERIFY(w.list().IsOpen());
@@ -146,7 +146,7 @@ private slots:
         Window w;
         UserDialogs::Script script;
         script.ChooseFile(QString());
-        w.window->actImportGCvisitsExecute();
+        w.window->importVisitsFile();
         QCOMPARE(script.fileDialogs.size(), 1);
         QCOMPARE(script.fileDialogs[0].fileName, QStringLiteral("geocache_visits.txt"));
         QCOMPARE(script.fileDialogs[0].filter,
@@ -165,7 +165,7 @@ private slots:
         SetDeviceMountRootsSource([&] { return QStringList{inFolder("empty"), device}; });
         UserDialogs::Script script;
         script.ChooseFile(onDevice);
-        w.window->actImportGCvisitsExecute();
+        w.window->importVisitsFile();
         SetDeviceMountRootsSource([] { return QStringList(); });
         QCOMPARE(script.fileDialogs.size(), 1);
         QCOMPARE(script.fileDialogs[0].folder, device + "/GARMIN");
@@ -187,7 +187,7 @@ private slots:
         UserDialogs::Script script;
         script.ChooseFile(broken);
         script.Answer(QMessageBox::Ok);
-        w.window->actImportGCvisitsExecute();
+        w.window->importVisitsFile();
         QCOMPARE(script.questions.size(), 1);
         QCOMPARE(script.questions[0].kind, Kind::Error);
         QCOMPARE(script.questions[0].text, WrongFormatText);
@@ -214,7 +214,7 @@ private slots:
         UserDialogs::Script script;
         script.Answer(QMessageBox::StandardButton(answer));
         script.ChooseFile(other);
-        w.window->actImportGCvisitsExecute();
+        w.window->importVisitsFile();
         QCOMPARE(script.questions.value(0).text, SaveChangesText);
         QCOMPARE(script.questions.value(0).buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QCOMPARE(script.questions.value(0).defaultButton, QMessageBox::Yes);
@@ -231,13 +231,13 @@ private slots:
         QCOMPARE(w.list().Entry(3).cacheCode(), QStringLiteral("GC5XK2P"));
         clickBox(view, 3);
         QVERIFY(!w.list().Entry(3).isMarked());
-        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("1"));
+        QCOMPARE(text(*w, "endNumberLabel"), QStringLiteral("1"));
         QVERIFY(view->selectionModel()->isRowSelected(3, QModelIndex()));
         QVERIFY(w.list().IsModified());
-        QVERIFY(action(*w, "actSave")->isEnabled());
+        QVERIFY(action(*w, "saveAction")->isEnabled());
         clickBox(view, 3);
         QVERIFY(w.list().Entry(3).isMarked());
-        QCOMPARE(text(*w, "lblEndLfdNummer"), QStringLiteral("2"));
+        QCOMPARE(text(*w, "endNumberLabel"), QStringLiteral("2"));
     }
 
     void firstSaveAsksForANameThenSavesWithout()
@@ -248,19 +248,19 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(path);
-            QVERIFY(w.window->actSaveExecute());
+            QVERIFY(w.window->save());
             QCOMPARE(script.fileDialogs.value(0).fileName, QStringLiteral("GCTemp_2016_09_25"));
             QCOMPARE(script.fileDialogs.value(0).filter,
                      QStringLiteral("GCTemp_X (*.txt)|*.txt|Alle Dateien (*.*)|*.*"));
         }
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(w.list().CurrentFile(), path);
-        QVERIFY(!action(*w, "actSave")->isEnabled());
+        QVERIFY(!action(*w, "saveAction")->isEnabled());
         QCOMPARE(RecentFiles(testSettings).value(0), path);
 
         clickBox(w.window->ListView(), 0);
         UserDialogs::Script none; // a second save asks nothing
-        QVERIFY(w.window->actSaveExecute());
+        QVERIFY(w.window->save());
         QVERIFY(!w.list().IsModified());
         QVERIFY(ContentOf(path).contains("GC1A2B3,2016-09-25,10:15,Found it,\x02\x03\x02"));
     }
@@ -281,7 +281,7 @@ private slots:
         UserDialogs::Script script;
         script.ChooseFile(existing);
         script.Answer(QMessageBox::StandardButton(answer));
-        const bool written = w.window->FileSaveAs1Execute();
+        const bool written = w.window->saveAs();
         QCOMPARE(script.questions.value(0).text, OverwriteText);
         QCOMPARE(script.questions.value(0).kind, Kind::Warning);
         QCOMPARE(script.questions.value(0).defaultButton, QMessageBox::Cancel);
@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(ContentOf(existing) == "alter Inhalt", answer == QMessageBox::Cancel);
         QCOMPARE(w.list().CurrentFile(), answer == QMessageBox::Yes ? existing : Visits);
         QCOMPARE(w.list().IsModified(), answer == QMessageBox::Cancel);
-        QCOMPARE(action(*w, "actSave")->isEnabled(), answer == QMessageBox::Cancel);
+        QCOMPARE(action(*w, "saveAction")->isEnabled(), answer == QMessageBox::Cancel);
     }
 
     void closeAsksAboutUnsavedChanges_data()
@@ -312,7 +312,7 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(path);
-            QVERIFY(w.window->actSaveExecute());
+            QVERIFY(w.window->save());
         }
         const QByteArray before = ContentOf(path);
         clickBox(w.window->ListView(), 0);
@@ -320,18 +320,18 @@ private slots:
         script.Answer(QMessageBox::StandardButton(answer));
         if (saved)
             script.Answer(QMessageBox::Ok);
-        QCOMPARE(w.window->actCloseExecute(), closed);
+        QCOMPARE(w.window->closeList(), closed);
         QCOMPARE(script.questions.value(0).text, SaveChangesText);
         if (saved)
             QCOMPARE(script.questions.value(1).text, SavedText);
         QCOMPARE(ContentOf(path) != before, saved);
         QCOMPARE(w.list().Count(), closed ? 0 : 5);
         if (closed) {
-            QCOMPARE(text(*w, "lblAnzLogCaches"), QStringLiteral(" 0 "));
+            QCOMPARE(text(*w, "loggableCountLabel"), QStringLiteral(" 0 "));
             QCOMPARE(w.window->StatusBarPanels()->Text(2), QString());
-            QVERIFY(!child<QLineEdit>(*w, "edtGCNummer")->isEnabled());
+            QVERIFY(!child<QLineEdit>(*w, "cacheCodeEdit")->isEnabled());
             for (const char *name :
-                 {"actSave", "FileSaveAs1", "actClose", "actExportUploadGC", "tbtnAktualisieren"})
+                 {"saveAction", "saveAsAction", "closeAction", "exportAction", "resortButton"})
                 QVERIFY2(!action(*w, name)->isEnabled(), name);
         }
     }
@@ -345,14 +345,14 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(path);
-            QVERIFY(w.window->actSaveExecute());
+            QVERIFY(w.window->save());
         }
         QDir(inFolder("weg")).removeRecursively();
         clickBox(w.window->ListView(), 0);
         UserDialogs::Script script;
         script.Answer(QMessageBox::Yes);
         script.Answer(QMessageBox::Ok);
-        QVERIFY(!w.window->actCloseExecute());
+        QVERIFY(!w.window->closeList());
         QCOMPARE(script.questions.value(1).kind, Kind::Error);
         QVERIFY(script.questions.value(1).text.startsWith(
             QStringLiteral("Datei \"%1\" kann nicht erstellt werden.").arg(path)));
@@ -370,14 +370,14 @@ private slots:
         Window w;
         UserDialogs::Script script;
         script.ChooseFile(path);
-        w.window->FileOpen1Execute();
+        w.window->openWorkingFile();
         QCOMPARE(w.list().Count(), 1);
-        QCOMPARE(text(*w, "edtLfdNummer"), QStringLiteral("77"));
-        QCOMPARE(text(*w, "edtGCNummer"), QStringLiteral("GC1"));
-        QVERIFY(!action(*w, "actSave")->isEnabled());
-        QVERIFY(action(*w, "actClose")->isEnabled());
+        QCOMPARE(text(*w, "runningNumberEdit"), QStringLiteral("77"));
+        QCOMPARE(text(*w, "cacheCodeEdit"), QStringLiteral("GC1"));
+        QVERIFY(!action(*w, "saveAction")->isEnabled());
+        QVERIFY(action(*w, "closeAction")->isEnabled());
         QCOMPARE(RecentFiles(testSettings).value(0), path);
-        QCOMPARE(child<QMenu>(*w, "mnuZuletztVerwendet")->actions().value(0)->text(), "&0 " + path);
+        QCOMPARE(child<QMenu>(*w, "recentFilesMenu")->actions().value(0)->text(), "&0 " + path);
     }
 
     void recentFilesKeepTheLastTen()
@@ -389,13 +389,13 @@ private slots:
             saved.prepend(inFolder(QStringLiteral("GCTemp_%1.txt").arg(i)));
             UserDialogs::Script script;
             script.ChooseFile(saved.first());
-            QVERIFY(w.window->FileSaveAs1Execute());
+            QVERIFY(w.window->saveAs());
         }
-        const QList<QAction *> items = child<QMenu>(*w, "mnuZuletztVerwendet")->actions();
+        const QList<QAction *> items = child<QMenu>(*w, "recentFilesMenu")->actions();
         QCOMPARE(items.size(), 10);
         QCOMPARE(items.first()->text(), "&0 " + saved.first());
         QCOMPARE(items.last()->text(), "&9 " + saved[9]);
-        QCOMPARE(child<QMenu>(*w, "popMRU")->actions().size(), 10);
+        QCOMPARE(child<QMenu>(*w, "recentFilesDropDown")->actions().size(), 10);
     }
 
     void dropDownAsksBeforeReplacingAnOpenFile_data()
@@ -414,14 +414,14 @@ private slots:
             WriteTestFile(inFolder("b.txt"), "\x02"
                                              "2\x03\r\n\x02GCB,2016-09-26,10:15,Found it,1\r\n");
         Window w;
-        w.window->MRUClick(first);
+        w.window->openRecentFile(first);
         {
             UserDialogs::Script none; // the open file itself: nothing happens, nothing is asked
-            w.window->popMRUCLICK(first);
+            w.window->openRecentFromDropDown(first);
         }
         UserDialogs::Script script;
         script.Answer(QMessageBox::StandardButton(answer));
-        w.window->popMRUCLICK(second);
+        w.window->openRecentFromDropDown(second);
         QCOMPARE(script.questions.value(0).text, ReplaceOpenFileText);
         QCOMPARE(script.questions.value(0).defaultButton, QMessageBox::No);
         QCOMPARE(w.list().CurrentFile(), answer == QMessageBox::Yes ? second : first);
@@ -442,10 +442,10 @@ private slots:
         QTableView *view = w.window->ListView();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           view->visualRect(view->model()->index(1, 2)).center());
-        QCOMPARE(text(*w, "edtGCNummer"), QStringLiteral("GC7QW9E"));
+        QCOMPARE(text(*w, "cacheCodeEdit"), QStringLiteral("GC7QW9E"));
         UserDialogs::Script script;
         script.Answer(QMessageBox::StandardButton(answer));
-        QTest::mouseClick(child<QPushButton>(*w, "bbtnGCminus"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*w, "removeButton"), Qt::LeftButton);
         QCOMPARE(script.questions.value(0).text, QStringLiteral("GC7QW9E löschen ?"));
         QCOMPARE(script.questions.value(0).defaultButton, QMessageBox::Cancel);
         const bool removed = answer == QMessageBox::Yes;
@@ -462,11 +462,11 @@ private slots:
         QTableView *view = w.window->ListView();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                           view->visualRect(view->model()->index(3, 2)).center());
-        QCOMPARE(text(*w, "edtGCNummer"), QStringLiteral("GC5XK2P"));
-        action(*w, "tbtnAktualisieren")->trigger();
-        QCOMPARE(text(*w, "edtGCNummer"), QStringLiteral("GC1A2B3"));
+        QCOMPARE(text(*w, "cacheCodeEdit"), QStringLiteral("GC5XK2P"));
+        action(*w, "resortButton")->trigger();
+        QCOMPARE(text(*w, "cacheCodeEdit"), QStringLiteral("GC1A2B3"));
         QVERIFY(w.list().IsModified());
-        QVERIFY(action(*w, "actSave")->isEnabled());
+        QVERIFY(action(*w, "saveAction")->isEnabled());
     }
 
     void exportWritesTheMarkedEntries()
@@ -477,7 +477,7 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(path);
-            w.window->actExportUploadGCExecute();
+            w.window->exportUploadFile();
             QCOMPARE(script.fileDialogs.value(0).fileName, QStringLiteral("GCUpload_2016_09_25"));
             QVERIFY(script.questions.isEmpty());
         }
@@ -494,7 +494,7 @@ private slots:
         again.ChooseFile(path);
         again.Answer(QMessageBox::Cancel);
         WriteTestFile(path, "alt");
-        w.window->actExportUploadGCExecute();
+        w.window->exportUploadFile();
         QCOMPARE(again.questions.value(0).text, OverwriteText);
         QCOMPARE(ContentOf(path), QByteArray("alt"));
     }
@@ -509,12 +509,12 @@ private slots:
         const QString path = inFolder("OCUpload.txt");
         auto *datei = w.window->menuBar()->findChildren<QMenu *>().value(0);
         QVERIFY(datei);
-        QVERIFY(datei->actions().contains(action(*w, "actExportOpencaching")));
+        QVERIFY(datei->actions().contains(action(*w, "exportOpencachingAction")));
         {
             UserDialogs::Script script;
             script.ChooseFile(path);
             script.Answer(QMessageBox::Ok);
-            action(*w, "actExportOpencaching")->trigger();
+            action(*w, "exportOpencachingAction")->trigger();
             QCOMPARE(script.fileDialogs.value(0).title, QStringLiteral("Export für Opencaching"));
             QCOMPARE(script.fileDialogs.value(0).fileName, QStringLiteral("OCUpload_2016_09_25"));
             // The webcam photo is named, with why it stayed out.
@@ -572,16 +572,16 @@ private slots:
     {
         Window w;
         import(w);
-        auto *notes = child<QPlainTextEdit>(*w, "rtfNotes");
+        auto *notes = child<QPlainTextEdit>(*w, "notesEditor");
         notes->setFocus();
         QTRY_VERIFY(notes->hasFocus());
-        QVERIFY(!action(*w, "EditCopy1")->isEnabled());
-        QVERIFY(action(*w, "EditSelectAll1")->isEnabled());
-        action(*w, "EditSelectAll1")->trigger();
-        QVERIFY(action(*w, "EditCopy1")->isEnabled());
-        QVERIFY(action(*w, "EditCut1")->isEnabled());
-        action(*w, "EditCopy1")->trigger();
-        QVERIFY(action(*w, "EditPaste1")->isEnabled());
+        QVERIFY(!action(*w, "copyAction")->isEnabled());
+        QVERIFY(action(*w, "selectAllAction")->isEnabled());
+        action(*w, "selectAllAction")->trigger();
+        QVERIFY(action(*w, "copyAction")->isEnabled());
+        QVERIFY(action(*w, "cutAction")->isEnabled());
+        action(*w, "copyAction")->trigger();
+        QVERIFY(action(*w, "pasteAction")->isEnabled());
     }
 
     // The submenu loads the chosen file into the open list without a question; changes
@@ -594,7 +594,7 @@ private slots:
         Window w;
         import(w);
         QApplication::setActiveWindow(w.window.get());
-        auto *box = child<QComboBox>(*w, "cboxTyp");
+        auto *box = child<QComboBox>(*w, "logTypeBox");
         box->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(box->hasFocus());
         const QImage focused = box->grab().toImage();
@@ -609,8 +609,8 @@ private slots:
             order << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(order,
-                 (QStringList{"bbtnTextbausteine", "bbtnTemplates", "bbtnWriteHeader", "bbtnWriteFooter",
-                              "sbtnGCAnsicht", "bbtnGCplus", "bbtnGCminus", "rtfKopf"}));
+                 (QStringList{"textBlocksButton", "templatesButton", "writeHeaderButton", "writeFooterButton",
+                              "editorsButton", "addButton", "removeButton", "headerEditor"}));
 
         box->setFocus(Qt::TabFocusReason);
         QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
@@ -618,24 +618,24 @@ private slots:
         QTest::keyClick(box->view(), Qt::Key_Down);
         QTest::keyClick(box->view(), Qt::Key_Return);
         QTRY_VERIFY(!box->view()->isVisible());
-        QTRY_VERIFY(w.window->focusWidget() && w.window->focusWidget()->objectName() == "bbtnTextbausteine");
+        QTRY_VERIFY(w.window->focusWidget() && w.window->focusWidget()->objectName() == "textBlocksButton");
 
-        const QFont panelFont = child<QLineEdit>(*w, "edtGCNummer")->font();
-        for (const char *name : {"bbtnGCplus", "bbtnGCminus", "bbtnUpdate"})
+        const QFont panelFont = child<QLineEdit>(*w, "cacheCodeEdit")->font();
+        for (const char *name : {"addButton", "removeButton", "updateCloseButton"})
             QCOMPARE(child<QPushButton>(*w, name)->font().pixelSize(), panelFont.pixelSize());
-        auto *update = child<QPushButton>(*w, "bbtnUpdate");
+        auto *update = child<QPushButton>(*w, "updateCloseButton");
         const int updateLeft = update->x();
-        auto *number = child<QLineEdit>(*w, "edtLfdNummer");
+        auto *number = child<QLineEdit>(*w, "runningNumberEdit");
         QApplication::setActiveWindow(w.window.get());
         number->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(number->hasFocus());
         number->selectAll();
         QTest::keyClicks(number, "99999");
         QTest::keyClick(number, Qt::Key_Tab);
-        QCOMPARE(text(*w, "lblEndLfdNummer").size(), 6);
+        QCOMPARE(text(*w, "endNumberLabel").size(), 6);
         QCoreApplication::processEvents();
         QCOMPARE(update->x(), updateLeft);
-        auto *end = child<QLabel>(*w, "lblEndLfdNummer");
+        auto *end = child<QLabel>(*w, "endNumberLabel");
         QVERIFY(end->fontMetrics().horizontalAdvance(end->text()) < update->x() - end->x());
     }
 
@@ -673,13 +673,13 @@ private slots:
             script.Answer(QMessageBox::StandardButton(answer));
         if (answer == QMessageBox::No)
             script.Answer(QMessageBox::No); // the close's own question: do not save
-        w.window->MRUClick(other);
+        w.window->openRecentFile(other);
         QVERIFY2(script.answers.isEmpty(), "a question was not asked");
         QCOMPARE(script.questions[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QCOMPARE(w.list().Count(), count);
         QCOMPARE(w.list().CurrentFile(), opened ? other : before);
         QCOMPARE(w.list().IsModified(), modified);
-        QCOMPARE(action(*w, "actSave")->isEnabled(), modified);
+        QCOMPARE(action(*w, "saveAction")->isEnabled(), modified);
     }
 
     // Save after importing a device file, by Ctrl+S as a user does, always asks for a name:
@@ -740,9 +740,9 @@ private slots:
         script.ChooseFile(path);
         script.Answer(QMessageBox::Yes);
         if (command == "save as")
-            QVERIFY(!w.window->FileSaveAs1Execute());
+            QVERIFY(!w.window->saveAs());
         else
-            w.window->actExportUploadGCExecute();
+            w.window->exportUploadFile();
         QCOMPARE(script.questions.size(), 1);
         QCOMPARE(script.questions[0].kind, Kind::Error);
         QCOMPARE(script.questions[0].text, deviceFileRefusedText(path));
@@ -762,7 +762,7 @@ private slots:
             UserDialogs::Script script;
             script.Answer(QMessageBox::No);
             script.ChooseFile(other);
-            w.window->actImportGCvisitsExecute();
+            w.window->importVisitsFile();
         }
         QCOMPARE(w.list().Count(), 1);
         QVERIFY(!w.list().IsModified());
@@ -783,21 +783,21 @@ private slots:
         QFETCH(QString, command);
         const QString path = workingFileWithOneFind("GCTemp_a.txt", "GCA");
         Window w;
-        w.window->MRUClick(path);
+        w.window->openRecentFile(path);
         QCOMPARE(w.list().Count(), 1);
         UserDialogs::Script script;
         if (command == "open") {
             script.ChooseFile(path);
-            w.window->FileOpen1Execute();
+            w.window->openWorkingFile();
         } else if (command == "submenu") {
-            w.window->MRUClick(path);
+            w.window->openRecentFile(path);
         } else {
-            w.window->popMRUCLICK(path);
+            w.window->openRecentFromDropDown(path);
         }
         QVERIFY(script.questions.isEmpty());
         QCOMPARE(w.list().Count(), 1);
         QVERIFY(!w.list().IsModified());
-        QVERIFY(!action(*w, "actSave")->isEnabled());
+        QVERIFY(!action(*w, "saveAction")->isEnabled());
         QCOMPARE(w.window->StatusBarPanels()->Message(), QStringLiteral("Die Datei ist schon geöffnet."));
     }
 
@@ -805,8 +805,8 @@ private slots:
     void recentFilesSubmenuOpensOnceItHasEntries()
     {
         Window w;
-        QMenu *submenu = child<QMenu>(*w, "mnuZuletztVerwendet");
-        QMenu *file = child<QMenu>(*w, "mnuDatei");
+        QMenu *submenu = child<QMenu>(*w, "recentFilesMenu");
+        QMenu *file = child<QMenu>(*w, "fileMenu");
         QVERIFY(submenu->actions().isEmpty());
         QVERIFY(!submenu->menuAction()->isEnabled());
 
@@ -815,7 +815,7 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(path);
-            QVERIFY(w.window->actSaveExecute());
+            QVERIFY(w.window->save());
         }
         QVERIFY(submenu->menuAction()->isEnabled());
         w.window->menuBar()->setActiveAction(file->menuAction());
@@ -851,11 +851,11 @@ private slots:
         UserDialogs::Script script;
         script.ChooseFile(QString());
         if (command == "import")
-            w.window->actImportGCvisitsExecute();
+            w.window->importVisitsFile();
         else if (command == "open")
-            w.window->FileOpen1Execute();
+            w.window->openWorkingFile();
         else
-            w.window->FileSaveAs1Execute();
+            w.window->saveAs();
         QCOMPARE(script.fileDialogs.value(0).folder, QStringLiteral("/home/anna/Feldnotizen"));
     }
 
@@ -902,9 +902,9 @@ private slots:
     {
         Window w;
         import(w);
-        QWidget *button = child<QWidget>(*w, "tbtnImportGC");
+        QWidget *button = child<QWidget>(*w, "importToolButton");
         QTest::mouseMove(button);
-        action(*w, "actImportGCvisits")->showStatusText(button);
+        action(*w, "importAction")->showStatusText(button);
         QCOMPARE(w.window->StatusBarPanels()->Hint(), QStringLiteral("Importiere geocache_visits.txt"));
         QVERIFY(w.window->StatusBarPanels()->isVisible());
         QCOMPARE(w.window->statusBar()->currentMessage(), QString());
@@ -931,7 +931,7 @@ private slots:
             UserDialogs::Script script;
             script.ChooseFile(QDir(m_folder->path()).filePath("OCUpload_2016_09_25.txt"));
             script.Answer(QMessageBox::Ok);
-            w.window->actExportOpencachingExecute();
+            w.window->exportOpencachingFile();
             QVERIFY(script.questions.value(0).text.contains("GC2WEBC"));
         }
         StatusPanels *panels = w.window->StatusBarPanels();
@@ -992,11 +992,11 @@ private slots:
     {
         Window w;
         const QList<QPair<const char *, const char *>> pictures = {
-            {"actImportGCvisits", "document-import"}, {"actExportUploadGC", "document-export"},
-            {"FileOpen1", "document-open"},           {"actSave", "document-save"},
-            {"FileSaveAs1", "document-save-as"},      {"actClose", "document-close"},
-            {"tbtnAktualisieren", "view-refresh"},    {"actLogin", "network-connect"},
-            {"actLogout", "network-disconnect"},      {"FileExit1", "application-exit"}};
+            {"importAction", "document-import"}, {"exportAction", "document-export"},
+            {"openAction", "document-open"},           {"saveAction", "document-save"},
+            {"saveAsAction", "document-save-as"},      {"closeAction", "document-close"},
+            {"resortButton", "view-refresh"},    {"signInAction", "network-connect"},
+            {"signOutAction", "network-disconnect"},      {"exitAction", "application-exit"}};
         QList<QImage> seen;
         for (const auto &[name, themeName] : pictures) {
             const QIcon icon = action(*w, name)->icon();
@@ -1035,14 +1035,14 @@ private slots:
         script.Answer(QMessageBox::Ok);
         if (situation == "open device file") {
             script.ChooseFile(Visits);
-            w.window->FileOpen1Execute();
+            w.window->openWorkingFile();
         } else {
             if (situation == "skipped")
                 WriteTestFile(path, "GC1,2016-09-25T10:15Z,Found it,\"\"\r\nkaputt\r\n");
             else if (situation == "no field notes")
                 WriteTestFile(path, "Einkaufsliste\r\nMilch\r\n");
             script.ChooseFile(path);
-            w.window->actImportGCvisitsExecute();
+            w.window->importVisitsFile();
         }
         QCOMPARE(script.questions.size(), 1);
         QCOMPARE(int(script.questions[0].kind), kind);

@@ -134,24 +134,24 @@ private slots:
         QString dateAfterRefusal;
         bool dateKeptFocus = false;
         use(dialog, list, [&] {
-            typeInto(field(dialog, "edtGCNummer"), "gc4711");
-            QTest::keyClick(field(dialog, "edtGCNummer"), Qt::Key_Tab);
-            typeInto(field(dialog, "edtDatum"), "2012-1-31");
-            QTest::keyClick(field(dialog, "edtDatum"), Qt::Key_Tab);
-            dateAfterRefusal = field(dialog, "edtDatum")->text();
-            QTRY_VERIFY(field(dialog, "edtDatum")->hasFocus());
+            typeInto(field(dialog, "cacheCodeEdit"), "gc4711");
+            QTest::keyClick(field(dialog, "cacheCodeEdit"), Qt::Key_Tab);
+            typeInto(field(dialog, "dateEdit"), "2012-1-31");
+            QTest::keyClick(field(dialog, "dateEdit"), Qt::Key_Tab);
+            dateAfterRefusal = field(dialog, "dateEdit")->text();
+            QTRY_VERIFY(field(dialog, "dateEdit")->hasFocus());
             dateKeptFocus = true;
-            typeInto(field(dialog, "edtDatum"), "120131");
-            QTest::keyClick(field(dialog, "edtDatum"), Qt::Key_Tab);
-            typeInto(field(dialog, "edtZeit"), "930");
-            QTest::keyClick(field(dialog, "edtZeit"), Qt::Key_Tab);
+            typeInto(field(dialog, "dateEdit"), "120131");
+            QTest::keyClick(field(dialog, "dateEdit"), Qt::Key_Tab);
+            typeInto(field(dialog, "timeEdit"), "930");
+            QTest::keyClick(field(dialog, "timeEdit"), Qt::Key_Tab);
         });
-        QCOMPARE(field(dialog, "edtGCNummer")->text(), QStringLiteral("GC4711"));
+        QCOMPARE(field(dialog, "cacheCodeEdit")->text(), QStringLiteral("GC4711"));
         QCOMPARE(script.questions.value(0).text, QStringLiteral("Kein Datum / Falsches Datumsformat !!!"));
         QCOMPARE(dateAfterRefusal, QStringLiteral("2012-1-31"));
         QVERIFY(dateKeptFocus);
-        QCOMPARE(field(dialog, "edtDatum")->text(), QStringLiteral("2012-01-31"));
-        QCOMPARE(field(dialog, "edtZeit")->text(), QStringLiteral("09:30"));
+        QCOMPARE(field(dialog, "dateEdit")->text(), QStringLiteral("2012-01-31"));
+        QCOMPARE(field(dialog, "timeEdit")->text(), QStringLiteral("09:30"));
         QCOMPARE(list.Count(), 0);
     }
 
@@ -167,27 +167,27 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("found it") << "gc4711"
                                   << "2016-09-25"
-                                  << "930" << 0 << "edtZeit"
+                                  << "930" << 0 << "timeEdit"
                                   << "";
         QTest::newRow("no type chosen") << "GC4711"
                                         << "2016-09-25"
-                                        << "12:30" << -1 << "edtZeit"
+                                        << "12:30" << -1 << "timeEdit"
                                         << "";
         QTest::newRow("no code") << ""
                                  << "2016-09-25"
-                                 << "12:30" << 0 << "edtGCNummer"
+                                 << "12:30" << 0 << "cacheCodeEdit"
                                  << "Cachedaten unvollständig !!!";
         QTest::newRow("no time of day") << "GC4711"
                                         << "2016-09-25"
-                                        << "2570" << 0 << "edtZeit"
+                                        << "2570" << 0 << "timeEdit"
                                         << "'25:70' ist keine gültige Uhrzeit";
         QTest::newRow("no day of the calendar") << "GC4711"
                                                 << "2024-13-45"
-                                                << "11:00" << 0 << "edtDatum"
+                                                << "11:00" << 0 << "dateEdit"
                                                 << "Kein Datum / Falsches Datumsformat !!!";
         QTest::newRow("no date typed") << "GC4711"
                                        << ""
-                                       << "11:00" << 0 << "edtDatum"
+                                       << "11:00" << 0 << "dateEdit"
                                        << "Kein Datum / Falsches Datumsformat !!!";
     }
     void addsAnEntry()
@@ -206,9 +206,9 @@ private slots:
         bool stayed = false;
         QString focusAfter;
         const NewFieldNoteDialog::Result outcome = use(dialog, list, [&] {
-            dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))->setCurrentIndex(type);
+            dialog.findChild<QComboBox *>(QStringLiteral("logTypeBox"))->setCurrentIndex(type);
             const QList<QPair<const char *, QString>> typing = {
-                {"edtGCNummer", code}, {"edtDatum", date}, {"edtZeit", time}};
+                {"cacheCodeEdit", code}, {"dateEdit", date}, {"timeEdit", time}};
             for (const auto &[name, text] : typing) {
                 if (last != QLatin1String(name))
                     typeInto(field(dialog, name), text);
@@ -229,10 +229,10 @@ private slots:
         QCOMPARE(list.Count(), added ? 1 : 0);
         if (!added) {
             QVERIFY(stayed);
-            QCOMPARE(focusAfter, last == "edtGCNummer" ? QStringLiteral("edtGCNummer") : last);
+            QCOMPARE(focusAfter, last == "cacheCodeEdit" ? QStringLiteral("cacheCodeEdit") : last);
             // Everything typed is still there.
-            QCOMPARE(field(dialog, "edtGCNummer")->text(), code.toUpper());
-            QCOMPARE(field(dialog, "edtDatum")->text(), date);
+            QCOMPARE(field(dialog, "cacheCodeEdit")->text(), code.toUpper());
+            QCOMPARE(field(dialog, "dateEdit")->text(), date);
             return;
         }
         list.SortCorrectAndFill(); // what the window does next
@@ -268,19 +268,19 @@ private slots:
         FieldNotesList list;
         QCOMPARE(use(dialog, list,
                      [&] {
-                         typeInto(field(dialog, "edtGCNummer"), "GC1");
-                         click(dialog, "bbtnCancel");
+                         typeInto(field(dialog, "cacheCodeEdit"), "GC1");
+                         click(dialog, "cancelButton");
                      }),
                  NewFieldNoteDialog::Cancelled);
         QCOMPARE(list.Count(), 0);
         QString shownAgain;
         use(dialog, list, [&] {
-            shownAgain = field(dialog, "edtGCNummer")->text();
-            click(dialog, "sbtnReset");
+            shownAgain = field(dialog, "cacheCodeEdit")->text();
+            click(dialog, "plainButton");
         });
         QCOMPARE(shownAgain, QStringLiteral("GC1"));
-        QCOMPARE(field(dialog, "edtGCNummer")->text(), QString());
-        QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("cboxTyp"))->currentIndex(), -1);
+        QCOMPARE(field(dialog, "cacheCodeEdit")->text(), QString());
+        QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("logTypeBox"))->currentIndex(), -1);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Neuer Cache hinzufügen"));
     }
 };

@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(int(w.list().CurrentKind()), kind);
         QCOMPARE(w.list().CurrentFile(), path);
         QCOMPARE(RecentFiles(testSettings).value(0) == path, recent);
-        QVERIFY(action(*w, "actClose")->isEnabled());
+        QVERIFY(action(*w, "closeAction")->isEnabled());
     }
 
     // The device file's name decides, whatever the file holds: it is imported, and its

@@ -65,9 +65,9 @@ private slots:
     void editorTextNotYetLeftIsInTheCopy_data()
     {
         QTest::addColumn<QString>("editor");
-        QTest::newRow("header") << "rtfKopf";
-        QTest::newRow("notes") << "rtfNotes";
-        QTest::newRow("footer") << "rtfFuss";
+        QTest::newRow("header") << "headerEditor";
+        QTest::newRow("notes") << "notesEditor";
+        QTest::newRow("footer") << "footerEditor";
     }
     void editorTextNotYetLeftIsInTheCopy()
     {
@@ -82,9 +82,9 @@ private slots:
         const RecoveryCopy copy = ParseRecoveryCopy(ContentOf(RecoveryCopyPath()));
         QVERIFY(!copy.damaged);
         const FieldNote &kept = copy.content.entries.at(0);
-        QCOMPARE(kept.header(), before.header() + (editor == "rtfKopf" ? "Moin" : ""));
-        QCOMPARE(kept.notes(), before.notes() + (editor == "rtfNotes" ? "Moin" : ""));
-        QCOMPARE(kept.footer(), before.footer() + (editor == "rtfFuss" ? "Moin" : ""));
+        QCOMPARE(kept.header(), before.header() + (editor == "headerEditor" ? "Moin" : ""));
+        QCOMPARE(kept.notes(), before.notes() + (editor == "notesEditor" ? "Moin" : ""));
+        QCOMPARE(kept.footer(), before.footer() + (editor == "footerEditor" ? "Moin" : ""));
         // Taken into the copy, not written into the entry before the editor is left.
         QCOMPARE(w.list().Entry(0).header(), before.header());
         QCOMPARE(w.list().Entry(0).footer(), before.footer());
@@ -120,7 +120,7 @@ private slots:
         }
         Window w;
         import(w);
-        typeInto(w, "rtfNotes", "Moin");
+        typeInto(w, "notesEditor", "Moin");
         const bool written = w.window->Recovery()->WriteNow();
         QCOMPARE(ContentOf(letter), QByteArray("Lieber Brief"));
         QCOMPARE(Planted::ModeOf(folder), 0700);
@@ -154,7 +154,7 @@ private slots:
         QFETCH(QString, how);
         Window w;
         import(w);
-        typeInto(w, "rtfNotes", "!");
+        typeInto(w, "notesEditor", "!");
         QVERIFY(w.window->Recovery()->WriteNow());
         QVERIFY(QFile::exists(RecoveryCopyPath()));
 
@@ -162,10 +162,10 @@ private slots:
         const QString target = m_folder->filePath("GCTemp_neu.txt");
         if (how == "save") {
             script.ChooseFile(target);
-            QVERIFY(w.window->actSaveExecute());
+            QVERIFY(w.window->save());
         } else if (how == "close") {
             script.Answer(QMessageBox::No);
-            QVERIFY(w.window->actCloseExecute());
+            QVERIFY(w.window->closeList());
         } else {
             script.Answer(how == "quit" ? QMessageBox::No : QMessageBox::Yes);
             if (how != "quit")
@@ -203,11 +203,11 @@ private slots:
             if (fromWorkingFile) {
                 UserDialogs::Script script;
                 script.ChooseFile(workingFile);
-                QVERIFY(crashed.window->FileSaveAs1Execute());
+                QVERIFY(crashed.window->saveAs());
             }
-            typeInto(crashed, "rtfNotes", "Danke fuer den Cache");
+            typeInto(crashed, "notesEditor", "Danke fuer den Cache");
             // The running number typed before the crash comes back with the entries.
-            auto *number = child<QLineEdit>(*crashed, "edtLfdNummer");
+            auto *number = child<QLineEdit>(*crashed, "runningNumberEdit");
             number->setFocus(Qt::MouseFocusReason);
             number->selectAll();
             QTest::keyClicks(number, QString::number(typedNumber));
@@ -247,8 +247,8 @@ private slots:
             QVERIFY(!w.list().IsModified());
             QCOMPARE(CopiesPutOff().size(), 1);
             script.ChooseFile(Visits); // this run's own evening, in the one script there is
-            w.window->actImportGCvisitsExecute();
-            typeInto(w, "rtfNotes", "Dieser Lauf");
+            w.window->importVisitsFile();
+            typeInto(w, "notesEditor", "Dieser Lauf");
             QVERIFY(w.window->Recovery()->WriteNow());
             w.window->Recovery()->Discard(); // this run's work given up
             QCOMPARE(CopiesPutOff().size(), 1);
@@ -278,14 +278,14 @@ private slots:
         QCOMPARE(w.list().CurrentKind(),
                  fromWorkingFile ? CurrentFileKind::WorkingFile : CurrentFileKind::DeviceFile);
         QCOMPARE(w.window->ListView()->model()->rowCount(), 5);
-        QVERIFY(action(*w, "actSave")->isEnabled());
+        QVERIFY(action(*w, "saveAction")->isEnabled());
         // Until saved it stays: a second crash loses nothing either.
         QVERIFY(QFile::exists(RecoveryCopyPath()));
 
         // The next save goes where it would have gone.
         if (!fromWorkingFile)
             script.ChooseFile(QString());
-        w.window->actSaveExecute();
+        w.window->save();
         QCOMPARE(script.fileDialogs.size(), fromWorkingFile ? 0 : 1);
         if (fromWorkingFile) {
             QCOMPARE(ContentOf(workingFile), expected);
@@ -304,8 +304,8 @@ private slots:
             import(crashed);
             UserDialogs::Script script;
             script.ChooseFile(workingFile);
-            QVERIFY(crashed.window->FileSaveAs1Execute());
-            auto *number = child<QLineEdit>(*crashed, "edtLfdNummer");
+            QVERIFY(crashed.window->saveAs());
+            auto *number = child<QLineEdit>(*crashed, "runningNumberEdit");
             number->setFocus(Qt::MouseFocusReason);
             number->selectAll();
             QTest::keyClicks(number, "321");
@@ -337,9 +337,9 @@ private slots:
         WriteTestFile(folder, "kein Ordner");
         Window w;
         import(w);
-        auto *mark = child<QLabel>(*w, "lblNoRecoveryCopy");
+        auto *mark = child<QLabel>(*w, "noRecoveryCopyLabel");
         QVERIFY(!mark->isVisibleTo(w.window.get()));
-        typeInto(w, "rtfNotes", "eins");
+        typeInto(w, "notesEditor", "eins");
         QVERIFY(!w.window->Recovery()->WriteNow());
         const QString told = w.window->StatusBarPanels()->Message();
         QVERIFY2(told.startsWith("Keine Sicherungskopie ungespeicherter Daten möglich:") &&
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(mark->toolTip(), told);
         // Not again at the next change while it still fails.
         w.window->StatusBarPanels()->ShowMessage(QStringLiteral("anderes"));
-        typeInto(w, "rtfNotes", "zwei");
+        typeInto(w, "notesEditor", "zwei");
         QVERIFY(!w.window->Recovery()->WriteNow());
         QCOMPARE(w.window->StatusBarPanels()->Message(), QStringLiteral("anderes"));
         QVERIFY(mark->isVisibleTo(w.window.get()));
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(!mark->isVisibleTo(w.window.get()));
         QVERIFY(QDir(folder).removeRecursively());
         WriteTestFile(folder, "kein Ordner");
-        typeInto(w, "rtfNotes", "drei");
+        typeInto(w, "notesEditor", "drei");
         QVERIFY(!w.window->Recovery()->WriteNow());
         QCOMPARE(w.window->StatusBarPanels()->Message(), told);
         QVERIFY(mark->isVisibleTo(w.window.get()));
@@ -381,7 +381,7 @@ private slots:
         {
             Window crashed;
             import(crashed);
-            typeInto(crashed, "rtfNotes", "!");
+            typeInto(crashed, "notesEditor", "!");
             QVERIFY(crashed.window->Recovery()->WriteNow());
             bytes = ContentOf(RecoveryCopyPath());
             if (damage == "header")

@@ -117,13 +117,13 @@ private slots:
         LocalTime::setUserZone(QTimeZone(zone));
         SettingsDialog dialog(*m_settings, *m_keeper, nullptr, [now] { return now; });
         dialog.show();
-        QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenLocal")->currentText(), item);
-        QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenAktuell")->currentText(), item);
+        QCOMPARE(child<QComboBox>(dialog, "localZoneBox")->currentText(), item);
+        QCOMPARE(child<QComboBox>(dialog, "currentZoneBox")->currentText(), item);
         QCOMPARE(dialog.SiteOffset(), offset);
         QCOMPARE(LocalTime::userZone(), QTimeZone(zone));
-        QCOMPARE(text(dialog, "lblMESZ"), daylight);
+        QCOMPARE(text(dialog, "summerTimeLabel"), daylight);
         // West of Greenwich first.
-        auto *zones = child<QComboBox>(dialog, "cboxZeitzonenLocal");
+        auto *zones = child<QComboBox>(dialog, "localZoneBox");
         QVERIFY(zones->itemText(0).startsWith(QLatin1String("(UTC-1")));
         QVERIFY(zones->itemText(zones->count() - 1).startsWith(QLatin1String("(UTC+1")));
     }
@@ -135,11 +135,11 @@ private slots:
                             QStringLiteral("ODD"));
         LocalTime::setUserZone(odd);
         SettingsDialog dialog(*m_settings, *m_keeper, nullptr, [] { return Summer; });
-        QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenLocal")->currentIndex(), -1);
-        QCOMPARE(child<QComboBox>(dialog, "cboxZeitzonenAktuell")->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(dialog, "localZoneBox")->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(dialog, "currentZoneBox")->currentIndex(), -1);
         QCOMPARE(dialog.SiteOffset(), 317);
         QCOMPARE(LocalTime::userZone(), odd);
-        QCOMPARE(text(dialog, "lblUTCOffset"), QStringLiteral("UTC+05:17"));
+        QCOMPARE(text(dialog, "utcOffsetLabel"), QStringLiteral("UTC+05:17"));
     }
 
     void treeChoosesPageAndCaption_data()
@@ -148,13 +148,13 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("Anzeigen") << 1 << "gboxAnzeigen"
+        QTest::newRow("Anzeigen") << 1 << "displayGroup"
                                   << " Anzeigen "
                                   << " Anzeigen ";
-        QTest::newRow("Zeitzone") << 2 << "gboxZeit"
+        QTest::newRow("Zeitzone") << 2 << "timeGroup"
                                   << " Zeit - Einstellungen "
                                   << " Zeitzone ";
-        QTest::newRow("Ordner") << 3 << "gboxOrdner"
+        QTest::newRow("Ordner") << 3 << "foldersGroup"
                                 << " Ordner / Pfade"
                                 << " Ordner ";
     }
@@ -168,7 +168,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *pages = child<QStackedWidget>(dialog, "pages");
-        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("gboxAllgemein"));
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("generalGroup"));
         auto *box = dialog.findChild<QGroupBox *>(page);
         QCOMPARE(box->title(), before);
         auto *tree = child<QTreeWidget>(dialog, "TreeView1");
@@ -183,7 +183,7 @@ private slots:
         SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto *user = child<QLineEdit>(dialog, "edtUserGC");
+        auto *user = child<QLineEdit>(dialog, "userNameEdit");
         user->setFocus();
         QTest::keyClicks(user, QStringLiteral("Cacher"));
         QCOMPARE(stored("Nickname").toString(), QString());
@@ -204,11 +204,11 @@ private slots:
         SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto *password = child<QLineEdit>(dialog, "edtPWGC");
+        auto *password = child<QLineEdit>(dialog, "passwordEdit");
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         // No keyring: the file keeps it, and the dialog says so.
-        QVERIFY(child<QLabel>(dialog, "lblPWPlace")->text().contains(QStringLiteral("Einstellungsdatei")));
-        QVERIFY(child<QCheckBox>(dialog, "cboxPWCypher")->isEnabled());
+        QVERIFY(child<QLabel>(dialog, "passwordPlaceLabel")->text().contains(QStringLiteral("Einstellungsdatei")));
+        QVERIFY(child<QCheckBox>(dialog, "encryptPasswordBox")->isEnabled());
         password->setFocus();
         QTest::keyClicks(password, QStringLiteral("Geheim"));
         password->insert(QStringLiteral("€"));
@@ -220,24 +220,24 @@ private slots:
         // Ticking the cipher box stores the enciphered form at once, the field still focused.
         password->setFocus();
         QTest::keyClicks(password, QStringLiteral("2"));
-        QTest::mouseClick(child<QCheckBox>(dialog, "cboxPWCypher"), Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>(dialog, "encryptPasswordBox"), Qt::LeftButton);
         QCOMPARE(stored("GCPWCipher").toInt(), 1);
         const QByteArray enciphered = CryptoTools::EncryptText(QByteArray("Geheim\x80"
                                                                           "2"),
                                                                CryptoTools::SitePasswordKey);
         QCOMPARE(stored("GCPW").toString(), QString::fromLatin1(enciphered));
-        QCOMPARE(textColour(child<QLabel>(dialog, "lblPWCypher")), QColor(225, 0, 0));
+        QCOMPARE(textColour(child<QLabel>(dialog, "encryptPasswordLabel")), QColor(225, 0, 0));
 
         // The next run's dialog shows the plain password and the ticked box.
         PasswordKeeper nextRun(*m_settings, nullptr);
         SettingsDialog next(*m_settings, nextRun);
-        QCOMPARE(child<QLineEdit>(next, "edtPWGC")->text(), QStringLiteral("Geheim€2"));
+        QCOMPARE(child<QLineEdit>(next, "passwordEdit")->text(), QStringLiteral("Geheim€2"));
         QCOMPARE(next.SitePassword(), QStringLiteral("Geheim€2"));
-        QVERIFY(child<QCheckBox>(next, "cboxPWCypher")->isChecked());
+        QVERIFY(child<QCheckBox>(next, "encryptPasswordBox")->isChecked());
 
-        QTest::mouseClick(child<QCheckBox>(dialog, "cboxPWVisible"), Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>(dialog, "showPasswordBox"), Qt::LeftButton);
         QCOMPARE(password->echoMode(), QLineEdit::Normal);
-        QCOMPARE(textColour(child<QLabel>(dialog, "lblPWVisible")), QColor(0, 128, 0));
+        QCOMPARE(textColour(child<QLabel>(dialog, "showPasswordLabel")), QColor(0, 128, 0));
     }
 
     // With a keyring the password goes there and the file keeps none; the dialog says where it
@@ -256,10 +256,10 @@ private slots:
         SettingsDialog dialog(*m_settings, keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto *password = child<QLineEdit>(dialog, "edtPWGC");
+        auto *password = child<QLineEdit>(dialog, "passwordEdit");
         QCOMPARE(password->text(), QStringLiteral("Alt"));
-        QVERIFY(child<QLabel>(dialog, "lblPWPlace")->text().contains(QStringLiteral("Schlüsselbund")));
-        QVERIFY(!child<QCheckBox>(dialog, "cboxPWCypher")->isEnabled());
+        QVERIFY(child<QLabel>(dialog, "passwordPlaceLabel")->text().contains(QStringLiteral("Schlüsselbund")));
+        QVERIFY(!child<QCheckBox>(dialog, "encryptPasswordBox")->isEnabled());
         password->setFocus();
         password->selectAll();
         QTest::keyClicks(password, QStringLiteral("Neu"));
@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(dialog.SitePassword(), QStringLiteral("Neu€"));
 
         // A new user name keeps the password shown with it.
-        auto *name = child<QLineEdit>(dialog, "edtUserGC");
+        auto *name = child<QLineEdit>(dialog, "userNameEdit");
         name->setFocus();
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("Zweitname"));
@@ -305,18 +305,18 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 0);
-        auto *password = child<QLineEdit>(dialog, "edtPWGC");
-        auto *place = child<QLabel>(dialog, "lblPWPlace");
+        auto *password = child<QLineEdit>(dialog, "passwordEdit");
+        auto *place = child<QLabel>(dialog, "passwordPlaceLabel");
         QVERIFY(password->isReadOnly());
         QCOMPARE(password->placeholderText(), QStringLiteral("wird aus dem Schlüsselbund gelesen …"));
         QCOMPARE(place->text(),
                  QStringLiteral("Das Passwort wird aus dem Schlüsselbund des Desktops gelesen …"));
-        QVERIFY(!child<QCheckBox>(dialog, "cboxPWCypher")->isEnabled());
+        QVERIFY(!child<QCheckBox>(dialog, "encryptPasswordBox")->isEnabled());
         // Typed into while it is read-only: nothing is taken.
         password->setFocus();
         QTest::keyClicks(password, QStringLiteral("x"));
         QCOMPARE(password->text(), QString());
-        child<QLineEdit>(dialog, "edtUserGC")->setFocus();
+        child<QLineEdit>(dialog, "userNameEdit")->setFocus();
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         keyring->Release();
@@ -348,7 +348,7 @@ private slots:
         SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto *user = child<QLineEdit>(dialog, "edtUserGC");
+        auto *user = child<QLineEdit>(dialog, "userNameEdit");
         user->setFocus();
         QTest::keyClicks(user, QStringLiteral("Spaet"));
         QTest::keyClick(user, Qt::Key_Escape);
@@ -362,27 +362,27 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("message");
-        QTest::newRow("above 255") << "edtAlphaActive"
+        QTest::newRow("above 255") << "opacityActiveEdit"
                                    << "300"
                                    << "255"
                                    << "";
-        QTest::newRow("below 0") << "edtAlphaActive"
+        QTest::newRow("below 0") << "opacityActiveEdit"
                                  << "-5"
                                  << "0"
                                  << "";
-        QTest::newRow("in range") << "edtAlphaInactive"
+        QTest::newRow("in range") << "opacityInactiveEdit"
                                   << "128"
                                   << "128"
                                   << "";
-        QTest::newRow("beyond 32 bits") << "edtAlphaInactive"
+        QTest::newRow("beyond 32 bits") << "opacityInactiveEdit"
                                         << "99999999999"
                                         << "160"
                                         << "''99999999999'' ist kein gültiger Integer-Wert";
-        QTest::newRow("not a number") << "edtAlphaActive"
+        QTest::newRow("not a number") << "opacityActiveEdit"
                                       << "12a"
                                       << "255"
                                       << "''12a'' ist kein gültiger Integer-Wert";
-        QTest::newRow("empty") << "edtAlphaActive"
+        QTest::newRow("empty") << "opacityActiveEdit"
                                << ""
                                << "255"
                                << "'''' ist kein gültiger Integer-Wert";
@@ -406,7 +406,7 @@ private slots:
             script.Answer(QMessageBox::Ok);
         QTest::keyClick(edit, Qt::Key_Tab);
         QCOMPARE(edit->text(), shown);
-        const Setting setting = field == QLatin1String("edtAlphaActive")
+        const Setting setting = field == QLatin1String("opacityActiveEdit")
                                     ? Setting::W_SmilieAlphaBlend_Active
                                     : Setting::W_SmilieAlphaBlend_DeActive;
         QCOMPARE(QString::number(m_settings->Integer(setting)), shown);
@@ -423,22 +423,22 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 1);
-        auto *found = child<QCheckBox>(dialog, "cboxFound");
+        auto *found = child<QCheckBox>(dialog, "foundBox");
         QVERIFY(found->isChecked());
         QTest::mouseClick(found, Qt::LeftButton);
         QVERIFY(!m_settings->IsOn(Setting::bFound));
         // The label and the picture toggle the box too.
-        QTest::mouseClick(child<QLabel>(dialog, "lblWebcam"), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(dialog, "webcamLabel"), Qt::LeftButton);
         QVERIFY(!m_settings->IsOn(Setting::bWebcam));
-        QTest::mouseClick(child<QLabel>(dialog, "imgWebcam"), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(dialog, "webcamPicture"), Qt::LeftButton);
         QVERIFY(m_settings->IsOn(Setting::bWebcam));
 
         dialog.hide();
         m_settings->SetOn(Setting::bDNF, false);
         dialog.show();
         QVERIFY(!found->isChecked());
-        QVERIFY(!child<QCheckBox>(dialog, "cboxDNF")->isChecked());
-        QVERIFY(child<QCheckBox>(dialog, "cboxWebcam")->isChecked());
+        QVERIFY(!child<QCheckBox>(dialog, "dnfBox")->isChecked());
+        QVERIFY(child<QCheckBox>(dialog, "webcamBox")->isChecked());
     }
 
     void skipExportedSwitch()
@@ -469,14 +469,14 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QColor>("hovered");
         QTest::addColumn<QColor>("ticked");
-        QTest::newRow("updates") << "lblUpdateSuchen"
-                                 << "cboxUpdate" << QColor(0, 0, 255) << QColor(176, 0, 88);
-        QTest::newRow("password visible") << "lblPWVisible"
-                                          << "cboxPWVisible" << QColor(0, 0, 255) << QColor(0, 128, 0);
-        QTest::newRow("cipher") << "lblPWCypher"
-                                << "cboxPWCypher" << QColor(0, 0, 255) << QColor(225, 0, 0);
-        QTest::newRow("type") << "lblFound"
-                              << "cboxFound" << QColor(192, 0, 48) << QColor(Qt::black);
+        QTest::newRow("updates") << "searchUpdatesLabel"
+                                 << "searchUpdatesBox" << QColor(0, 0, 255) << QColor(176, 0, 88);
+        QTest::newRow("password visible") << "showPasswordLabel"
+                                          << "showPasswordBox" << QColor(0, 0, 255) << QColor(0, 128, 0);
+        QTest::newRow("cipher") << "encryptPasswordLabel"
+                                << "encryptPasswordBox" << QColor(0, 0, 255) << QColor(225, 0, 0);
+        QTest::newRow("type") << "foundLabel"
+                              << "foundBox" << QColor(192, 0, 48) << QColor(Qt::black);
     }
     void labelColoursUnderTheMouse()
     {
@@ -488,7 +488,7 @@ private slots:
         SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        if (label == QLatin1String("lblFound"))
+        if (label == QLatin1String("foundLabel"))
             showPage(dialog, 1);
         auto *l = dialog.findChild<QLabel *>(label);
         auto *b = dialog.findChild<QCheckBox *>(box);
@@ -508,12 +508,12 @@ private slots:
         m_settings->SetOn(Setting::UpdateSuchen, false);
         SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
-        auto *update = child<QCheckBox>(dialog, "cboxUpdate");
+        auto *update = child<QCheckBox>(dialog, "searchUpdatesBox");
         QVERIFY(!update->isChecked());
-        QTest::mouseClick(child<QLabel>(dialog, "lblUpdateSuchen"), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(dialog, "searchUpdatesLabel"), Qt::LeftButton);
         QVERIFY(update->isChecked());
         QVERIFY(m_settings->IsOn(Setting::UpdateSuchen));
-        QCOMPARE(textColour(child<QLabel>(dialog, "lblUpdateSuchen")), QColor(176, 0, 88));
+        QCOMPARE(textColour(child<QLabel>(dialog, "searchUpdatesLabel")), QColor(176, 0, 88));
     }
 
     void folderButtons_data()
@@ -540,7 +540,7 @@ private slots:
         showPage(dialog, 3);
         UserDialogs::Script script;
         script.ChooseFolder(cancel ? QString() : chosen);
-        QTest::mouseClick(dialog.findChild<QPushButton *>(row == 0 ? "bbtnBasisOrdner" : "bbtnBasisOrdner2"),
+        QTest::mouseClick(dialog.findChild<QPushButton *>(row == 0 ? "firstFolderButton" : "secondFolderButton"),
                           Qt::LeftButton);
         QCOMPARE(script.folderDialogs.size(), 1);
         QCOMPARE(script.folderDialogs[0].title, QString());
@@ -552,7 +552,7 @@ private slots:
         QCOMPARE(m_settings->Text(folderSetting), expected);
         QCOMPARE(m_settings->ActiveBaseFolder(), expected);
         QCOMPARE(m_settings->Integer(Setting::xTmpGCPfad), row + 1);
-        QVERIFY(dialog.findChild<QRadioButton *>(row == 0 ? "rbtnGC" : "rbtnGC2")->isChecked());
+        QVERIFY(dialog.findChild<QRadioButton *>(row == 0 ? "firstFolderRadio" : "secondFolderRadio")->isChecked());
         auto *label = dialog.findChild<FileNameLabel *>(row == 0 ? "fnLabelGC" : "fnLabelGC2");
         QCOMPARE(label->Filename(), expected);
     }
@@ -566,8 +566,8 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         showPage(dialog, 3);
-        QVERIFY(child<QRadioButton>(dialog, "rbtnGC2")->isChecked());
-        QTest::mouseClick(child<QRadioButton>(dialog, "rbtnGC"), Qt::LeftButton);
+        QVERIFY(child<QRadioButton>(dialog, "secondFolderRadio")->isChecked());
+        QTest::mouseClick(child<QRadioButton>(dialog, "firstFolderRadio"), Qt::LeftButton);
         QCOMPARE(m_settings->Integer(Setting::xTmpGCPfad), 1);
         QCOMPARE(m_settings->ActiveBaseFolder(), QStringLiteral("/eins"));
     }
@@ -590,9 +590,9 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("/kurz"));
         // Each row: the numbered choice, the path, then its button, none on another.
         for (int row = 0; row < 2; ++row) {
-            auto *choice = child<QRadioButton>(dialog, row == 0 ? "rbtnGC" : "rbtnGC2");
+            auto *choice = child<QRadioButton>(dialog, row == 0 ? "firstFolderRadio" : "secondFolderRadio");
             auto *path = child<FileNameLabel>(dialog, row == 0 ? "fnLabelGC" : "fnLabelGC2");
-            auto *button = child<QPushButton>(dialog, row == 0 ? "bbtnBasisOrdner" : "bbtnBasisOrdner2");
+            auto *button = child<QPushButton>(dialog, row == 0 ? "firstFolderButton" : "secondFolderButton");
             QCOMPARE(choice->text(), QString::number(row + 1));
             QVERIFY(choice->geometry().right() < path->geometry().left());
             QVERIFY(path->geometry().right() < button->geometry().left());
@@ -606,7 +606,7 @@ private slots:
         SettingsDialog dialog(*m_settings, *m_keeper);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto *opacity = child<QLineEdit>(dialog, "edtAlphaActive");
+        auto *opacity = child<QLineEdit>(dialog, "opacityActiveEdit");
         auto *pages = child<QTreeWidget>(dialog, "TreeView1");
         for (int page = 0; !opacity->isVisible() && page < pages->topLevelItemCount(); ++page)
             pages->setCurrentItem(pages->topLevelItem(page));
@@ -625,23 +625,23 @@ private slots:
         QTRY_VERIFY(opacity->hasFocus());
         QCOMPARE(opacity->text(), QStringLiteral("200"));
 
-        QTest::mouseClick(child<QPushButton>(dialog, "BitBtnOK"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dialog, "infoOkButton"), Qt::LeftButton);
         QCOMPARE(m_settings->Integer(Setting::W_SmilieAlphaBlend_Active), 200);
     }
 
     void settingsCommandOpensTheDialog()
     {
         Window w;
-        QLabel *localTime = w.window->findChild<QLabel *>(QStringLiteral("lblLocalTime"));
+        QLabel *localTime = w.window->findChild<QLabel *>(QStringLiteral("localTimeLabel"));
         localTime->setText(QStringLiteral("UTC"));
         bool shownModal = false;
         QTimer::singleShot(0, [&] {
             auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
             shownModal = dialog != nullptr;
             if (dialog)
-                QTest::mouseClick(child<QPushButton>(*dialog, "BitBtnOK"), Qt::LeftButton);
+                QTest::mouseClick(child<QPushButton>(*dialog, "infoOkButton"), Qt::LeftButton);
         });
-        action(*w, "actEinstellungen")->trigger();
+        action(*w, "settingsAction")->trigger();
         QVERIFY(shownModal);
         QCOMPARE(localTime->text(), QStringLiteral("Ortszeit"));
     }

@@ -24,7 +24,7 @@ const QString Dictionaries = SpellChecker::SystemDictionaryFolder();
 // for that moment.
 void waitForDictionary(Window &w)
 {
-    auto *editors = child<NotesEditors>(*w, "gboxRTF");
+    auto *editors = child<NotesEditors>(*w, "editorsGroup");
     editors->StartSpelling();
     QTRY_VERIFY_WITH_TIMEOUT(editors->HasSpellChecker(), 10000);
 }
@@ -96,7 +96,7 @@ private slots:
     void windowReadsTheDictionaryByItself()
     {
         Window w;
-        auto *editors = child<NotesEditors>(*w, "gboxRTF");
+        auto *editors = child<NotesEditors>(*w, "editorsGroup");
         QTRY_VERIFY_WITH_TIMEOUT(editors->HasSpellChecker(), 10000);
     }
 
@@ -138,12 +138,12 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("notes") << "rtfNotes"
+        QTest::newRow("notes") << "notesEditor"
                                << " Schoener Tagg heute" << QStringList{"Schoener", "Tagg"};
-        QTest::newRow("header") << "rtfKopf"
+        QTest::newRow("header") << "headerEditor"
                                 << "Hallo Welt, Gruesse" << QStringList{"Gruesse"};
         QTest::newRow("footer: codes and tags never")
-            << "rtfFuss"
+            << "footerEditor"
             << "[b]Danke[/b] [:)] GC1A2B3 GCXQZT www.qwrtz.de http://qwrtz [url=x]Lnk[/url]"
             << QStringList{"Lnk"};
     }
@@ -173,10 +173,10 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QStringList>("itemsBelow");
         QTest::newRow("notes: above its own items")
-            << "rtfNotes" << QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", QString(),
+            << "notesEditor" << QStringList{"&Ausschneiden", "&Kopieren", "&Einfügen", "&Löschen", QString(),
                                          "Schwarz",       "Rot",       "Gelb",      "Blau",     "Purpur"};
-        QTest::newRow("header") << "rtfKopf" << QStringList{};
-        QTest::newRow("footer") << "rtfFuss" << QStringList{};
+        QTest::newRow("header") << "headerEditor" << QStringList{};
+        QTest::newRow("footer") << "footerEditor" << QStringList{};
     }
     void aSuggestionReplacesTheWord()
     {
@@ -212,8 +212,8 @@ private slots:
         // Written back as typing would be, once the editor is left for another control.
         QApplication::setActiveWindow(w.window.get());
         w.window->ListView()->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(editor == "rtfKopf"   ? w.list().Entry(0).header()
-                 : editor == "rtfFuss" ? w.list().Entry(0).footer()
+        QCOMPARE(editor == "headerEditor"   ? w.list().Entry(0).header()
+                 : editor == "footerEditor" ? w.list().Entry(0).footer()
                                        : w.list().Entry(0).notes(),
                  QStringLiteral("Ein schöner Tag"));
     }
@@ -225,7 +225,7 @@ private slots:
         Window w;
         waitForDictionary(w);
         import(w);
-        auto *header = child<QPlainTextEdit>(*w, "rtfKopf");
+        auto *header = child<QPlainTextEdit>(*w, "headerEditor");
         SetEditorText(*header, "Hallo Welt");
         contextMenuOver(header, "Welt", [](QMenu *menu) { QVERIFY(!menu); });
     }
@@ -261,12 +261,12 @@ private slots:
         Window w;
         waitForDictionary(w);
         import(w);
-        child<NotesEditors>(*w, "gboxRTF")
+        child<NotesEditors>(*w, "editorsGroup")
             ->UseSpellChecker(std::make_shared<SpellChecker>(Dictionaries, "de_DE", personal));
         // A new highlighter marks the whole text once the event loop comes round.
         QCoreApplication::processEvents();
-        auto *notes = child<QPlainTextEdit>(*w, "rtfNotes");
-        auto *header = child<QPlainTextEdit>(*w, "rtfKopf");
+        auto *notes = child<QPlainTextEdit>(*w, "notesEditor");
+        auto *header = child<QPlainTextEdit>(*w, "headerEditor");
         SetEditorText(*notes, "Heute mit Qwrtzlbrmpf");
         SetEditorText(*header, "Qwrtzlbrmpf grüßt");
         QCOMPARE(marked(notes), QStringList{"Qwrtzlbrmpf"});
@@ -312,9 +312,9 @@ private slots:
         QVERIFY(!missing->IsAvailable());
         QVERIFY(missing->IsCorrect("Tagg"));
         QVERIFY(missing->Suggestions("Tagg").isEmpty());
-        child<NotesEditors>(*w, "gboxRTF")->UseSpellChecker(missing);
-        auto *notes = child<QPlainTextEdit>(*w, "rtfNotes");
-        auto *footer = child<QPlainTextEdit>(*w, "rtfFuss");
+        child<NotesEditors>(*w, "editorsGroup")->UseSpellChecker(missing);
+        auto *notes = child<QPlainTextEdit>(*w, "notesEditor");
+        auto *footer = child<QPlainTextEdit>(*w, "footerEditor");
         for (QPlainTextEdit *edit : {notes, footer}) {
             SetEditorText(*edit, "Ein schoner Tagg");
             QVERIFY(marked(edit).isEmpty());

@@ -12,7 +12,7 @@ constexpr int neverDuringTheTest = 60000;
 
 QTimer *MinTiming(const QWidget *splash)
 {
-    return splash->findChild<QTimer *>(QStringLiteral("tmrMinTiming"));
+    return splash->findChild<QTimer *>(QStringLiteral("minimumTimer"));
 }
 
 } // namespace
@@ -27,13 +27,13 @@ private slots:
         SplashScreen splash(QStringLiteral("1.0.0.0"));
         splash.show();
         QVERIFY(QTest::qWaitForWindowExposed(&splash));
-        QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("1.0.0.0"));
-        const auto *meldung = splash.findChild<QLabel *>(QStringLiteral("lblMeldung"));
+        QCOMPARE(splash.findChild<QLabel *>(QStringLiteral("versionLabel"))->text(), QStringLiteral("1.0.0.0"));
+        const auto *meldung = splash.findChild<QLabel *>(QStringLiteral("messageLabel"));
         QCOMPARE(meldung->text(), QStringLiteral("Initializing..."));
         QVERIFY(meldung->isVisible());
         QCOMPARE(meldung->palette().color(QPalette::WindowText), QColor(0, 128, 0));
         QVERIFY(!splash.InitializationDone());
-        const auto *caption = splash.findChild<QLabel *>(QStringLiteral("lblCaption"));
+        const auto *caption = splash.findChild<QLabel *>(QStringLiteral("captionLabel"));
         QCOMPARE(caption->text(), QStringLiteral("Wendrix"));
         QCOMPARE(caption->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(caption->font().pixelSize(), 64);

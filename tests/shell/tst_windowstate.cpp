@@ -108,21 +108,21 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(working);
-            QVERIFY(w.window->FileSaveAs1Execute());
+            QVERIFY(w.window->saveAs());
         }
         QCOMPARE(shownTitle(w), QStringLiteral("GCTemp_2016_09_25.txt – Wendrix"));
         QVERIFY(follows());
 
-        auto *notes = child<QPlainTextEdit>(*w, "rtfNotes");
+        auto *notes = child<QPlainTextEdit>(*w, "notesEditor");
         QApplication::setActiveWindow(w.window.get());
         notes->setFocus();
         QTest::keyClicks(notes, "TFTC");
         QCOMPARE(shownTitle(w), QStringLiteral("GCTemp_2016_09_25.txt* – Wendrix"));
         QVERIFY(follows());
-        QVERIFY(w.window->actSaveExecute());
+        QVERIFY(w.window->save());
         QCOMPARE(shownTitle(w), QStringLiteral("GCTemp_2016_09_25.txt – Wendrix"));
 
-        QVERIFY(w.window->actCloseExecute());
+        QVERIFY(w.window->closeList());
         QCOMPARE(shownTitle(w), QStringLiteral("Wendrix"));
         QVERIFY(follows());
     }
@@ -132,15 +132,15 @@ private slots:
     void firstStartHasTheDesignedRoom()
     {
         Window w;
-        QCOMPARE(heightOf(w, "pnlMain"), Scaled(383));
-        const int header = heightOf(w, "rtfKopf");
-        QVERIFY2(heightOf(w, "rtfNotes") > header * 3 / 2, "the notes editor has the larger share");
-        QCOMPARE(heightOf(w, "rtfFuss"), header);
+        QCOMPARE(heightOf(w, "lowerPanel"), Scaled(383));
+        const int header = heightOf(w, "headerEditor");
+        QVERIFY2(heightOf(w, "notesEditor") > header * 3 / 2, "the notes editor has the larger share");
+        QCOMPARE(heightOf(w, "footerEditor"), header);
 
         const int list = w.window->ListView()->height();
         w.window->resize(w.window->width() + 200, w.window->height() + 300);
         QTRY_COMPARE(w.window->ListView()->height(), list + 300);
-        QCOMPARE(heightOf(w, "pnlMain"), Scaled(383));
+        QCOMPARE(heightOf(w, "lowerPanel"), Scaled(383));
     }
 
     // What the user gave the text editors by dragging is theirs at the next start.
@@ -150,22 +150,22 @@ private slots:
         int panel = 0;
         {
             Window w;
-            const int notes = heightOf(w, "rtfNotes");
-            const int panelBefore = splitter(w, "splLower")->sizes().value(0);
-            dragHandle(splitter(w, "splMain"), -150);
-            dragHandle(splitter(w, "splLower"), 60);
-            lowerArea = heightOf(w, "pnlMain");
-            panel = splitter(w, "splLower")->sizes().value(0);
+            const int notes = heightOf(w, "notesEditor");
+            const int panelBefore = splitter(w, "lowerSplitter")->sizes().value(0);
+            dragHandle(splitter(w, "mainSplitter"), -150);
+            dragHandle(splitter(w, "lowerSplitter"), 60);
+            lowerArea = heightOf(w, "lowerPanel");
+            panel = splitter(w, "lowerSplitter")->sizes().value(0);
             QVERIFY2(lowerArea >= Scaled(383) + 140, qPrintable(QString::number(lowerArea)));
             QVERIFY2(panel >= panelBefore + 50, qPrintable(QString::number(panel)));
-            QVERIFY2(heightOf(w, "rtfNotes") >= notes + 70, "the notes editor takes the larger share");
+            QVERIFY2(heightOf(w, "notesEditor") >= notes + 70, "the notes editor takes the larger share");
             QVERIFY(w.window->close());
         }
         QCOMPARE(stored("H_pnlMain").toInt(), lowerArea);
         QCOMPARE(stored("W_EditorPanel").toInt(), panel);
         Window again;
-        QCOMPARE(heightOf(again, "pnlMain"), lowerArea);
-        QCOMPARE(splitter(again, "splLower")->sizes().value(0), panel);
+        QCOMPARE(heightOf(again, "lowerPanel"), lowerArea);
+        QCOMPARE(splitter(again, "lowerSplitter")->sizes().value(0), panel);
     }
 
     // Five starts in a row leave the window where it was.
@@ -198,7 +198,7 @@ private slots:
         QTimer::singleShot(0, [] {
             auto *dialog = QApplication::activeModalWidget();
             QVERIFY(dialog);
-            auto *opacity = child<QLineEdit>(*dialog, "edtAlphaActive");
+            auto *opacity = child<QLineEdit>(*dialog, "opacityActiveEdit");
             auto *pages = child<QTreeWidget>(*dialog, "TreeView1");
             for (int page = 0; !opacity->isVisible() && page < pages->topLevelItemCount(); ++page)
                 pages->setCurrentItem(pages->topLevelItem(page));
@@ -206,19 +206,19 @@ private slots:
             opacity->setFocus();
             opacity->selectAll();
             QTest::keyClicks(opacity, "200");
-            QTest::mouseClick(child<QPushButton>(*dialog, "BitBtnOK"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(*dialog, "infoOkButton"), Qt::LeftButton);
         });
-        action(*w, "actEinstellungen")->trigger();
+        action(*w, "settingsAction")->trigger();
         QTRY_COMPARE(stored("W_SmilieAlphaBlend_Active").toInt(), 200);
 
         auto *blocks = child<QDialog>(*w, "frmTextbausteine");
         blocks->show();
         QVERIFY(QTest::qWaitForWindowExposed(blocks));
-        auto *header = child<QPlainTextEdit>(*blocks, "rtfKopf");
+        auto *header = child<QPlainTextEdit>(*blocks, "headerEditor");
         header->setFocus();
         header->selectAll();
         QTest::keyClicks(header, "Hallo zusammen");
-        QTest::mouseClick(child<QPushButton>(*blocks, "bbtnOK"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*blocks, "okButton"), Qt::LeftButton);
         QTRY_COMPARE(stored("TextBausteinKopf").toString(), QStringLiteral("Hallo zusammen"));
 
         w.window->move(140, 120);
@@ -245,7 +245,7 @@ private slots:
             QTest::qWait(SettingsWriter::SettleMs + 300);
             blocks->show();
             QVERIFY(QTest::qWaitForWindowExposed(blocks));
-            QTest::mouseClick(child<QPushButton>(*blocks, "bbtnOK"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(*blocks, "okButton"), Qt::LeftButton);
             QTest::qWait(100);
         }
         QCOMPARE(script.questions.size(), 1);
@@ -335,7 +335,7 @@ private slots:
         QTRY_VERIFY(w.window->ListView()->viewport()->height() >
                     3 * w.list().Count() * w.window->ListView()->rowHeight(0));
         QCOMPARE(inkInTheMiddle(), 0);
-        QVERIFY(w.window->actCloseExecute());
+        QVERIFY(w.window->closeList());
         QVERIFY(inkInTheMiddle() > 50);
     }
 
@@ -345,26 +345,26 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("tip");
         QTest::newRow("Kopf schreiben")
-            << "bbtnWriteHeader"
+            << "writeHeaderButton"
             << "Den gewählten Kopf-Textbaustein in alle Einträge der Liste schreiben";
         QTest::newRow("Fuß schreiben")
-            << "bbtnWriteFooter"
+            << "writeFooterButton"
             << "Den gewählten Fuß-Textbaustein in alle Einträge der Liste schreiben";
         QTest::newRow("Update | Close")
-            << "bbtnUpdate"
+            << "updateCloseButton"
             << "Die laufende Nummer um die gezählten Funde weiterzählen und die Liste schließen";
-        QTest::newRow("GC+") << "bbtnGCplus"
+        QTest::newRow("GC+") << "addButton"
                              << "Einen Cache von Hand zur Liste hinzufügen";
-        QTest::newRow("GC-") << "bbtnGCminus"
+        QTest::newRow("GC-") << "removeButton"
                              << "Den gewählten Eintrag aus der Liste entfernen";
-        QTest::newRow("editors") << "sbtnGCAnsicht"
+        QTest::newRow("editors") << "editorsButton"
                                  << "Kopf, Notes und Fuß des gewählten Eintrags bearbeiten";
-        QTest::newRow("HTML") << "sbtnHTML"
+        QTest::newRow("HTML") << "previewButton"
                               << "Die Vorschau des Logs des gewählten Eintrags zeigen";
-        QTest::newRow("site") << "sbtnWeb"
+        QTest::newRow("site") << "siteButton"
                               << "geocaching.com zeigen und dort einloggen";
         QTest::newRow("upload")
-            << "sbtnUpFN"
+            << "uploadPageButton"
             << "Die Seite zum Hochladen der exportierten Fieldnotes öffnen (nach dem Einloggen)";
     }
     void buttonsSayWhatTheyDo()

@@ -77,7 +77,7 @@ inline void import(Window &w, const QString &path = Visits)
 {
     UserDialogs::Script script;
     script.ChooseFile(path);
-    w.window->actImportGCvisitsExecute();
+    w.window->importVisitsFile();
 }
 
 // Ticks or clears the box of a row the way a user does: a click on it.

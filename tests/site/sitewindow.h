@@ -62,7 +62,7 @@ struct SiteWindow
         return found;
     }
     QAction *act(const char *name) const { return get<QAction>(name); }
-    QLabel *label() const { return get<QLabel>("lblSignedIn"); }
+    QLabel *label() const { return get<QLabel>("signedInLabel"); }
     WebArea &area() const { return *get<WebArea>("webArea"); }
     QColor labelColour() const
     {
@@ -82,12 +82,12 @@ struct SiteWindow
 // test does not arrive in the middle of the next command.
 inline bool signIn(SiteWindow &w)
 {
-    if (!waitUntil([&] { return w.act("actLogin")->isEnabled(); }, Patience))
+    if (!waitUntil([&] { return w.act("signInAction")->isEnabled(); }, Patience))
         return false;
     int tested = 0;
     const QMetaObject::Connection counting =
         QObject::connect(&w.area(), &WebArea::signedInTested, [&tested] { ++tested; });
-    w.act("actLogin")->trigger();
+    w.act("signInAction")->trigger();
     const bool done = waitUntil(
         [&] { return w.site.Saw(QStringLiteral("/my/uploadfieldnotes.aspx")) && tested == 1; }, Patience);
     QObject::disconnect(counting);

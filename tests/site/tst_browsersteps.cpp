@@ -212,7 +212,7 @@ private slots:
         BrowserSteps steps(browser);
         steps.SetAddresses(local());
         steps.SetCredentials(QStringLiteral("Kirrow"), QStringLiteral("p\"w"));
-        steps.actLoginExecute();
+        steps.signIn();
         QCOMPARE(steps.Step(), int(BrowserSteps::StepSignInPage));
         QCOMPARE(browser.navigated.value(0).path(), QStringLiteral("/Login/"));
         QCOMPARE(browser.elements[1].value, QString()); // nothing filled before the page is there
@@ -232,7 +232,7 @@ private slots:
         steps.SetAddresses(local());
         steps.SetCredentials(QStringLiteral("Kirrow"), QString());
         steps.SetStep(BrowserSteps::StepUploadFirst);
-        steps.actLoginExecute();
+        steps.signIn();
         QVERIFY(browser.navigated.isEmpty());
         QCOMPARE(browser.elements[0].value, QStringLiteral("Kirrow"));
         QCOMPARE(steps.Step(), int(BrowserSteps::StepSignInSent));
@@ -448,17 +448,17 @@ private slots:
             steps.Start();
             break;
         case BrowserSteps::StepSignInSent:
-            steps.actLoginExecute();
+            steps.signIn();
             browser.Complete();
             break;
         case BrowserSteps::StepSignOutPage:
-            steps.actLogoutExecute();
+            steps.signOut();
             break;
         case BrowserSteps::StepUploadFirst:
-            steps.sbtnUpFNClick();
+            steps.openUploadPage();
             break;
         default:
-            steps.actLoginExecute();
+            steps.signIn();
             break;
         }
         QCOMPARE(steps.Step(), step);
@@ -547,7 +547,7 @@ private slots:
         steps.SetAddresses(local());
         QSignalSpy ready(&steps, &BrowserSteps::uploadPageReady);
         QSignalSpy failed(&steps, &BrowserSteps::failed);
-        steps.sbtnUpFNClick();
+        steps.openUploadPage();
         browser.Complete(false, 0, 404);
         QCOMPARE(ready.count(), 1);
         QCOMPARE(failed.count(), 0);

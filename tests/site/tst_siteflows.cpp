@@ -37,7 +37,7 @@ void import(SiteWindow &w)
 {
     UserDialogs::Script script;
     script.ChooseFile(Visits);
-    w.window->actImportGCvisitsExecute();
+    w.window->importVisitsFile();
 }
 
 // The marked logs of the list as today's site holds drafts: code, type number, UTC moment.
@@ -61,9 +61,9 @@ void importAndExport(SiteWindow &w, const QString &uploadFile)
 {
     UserDialogs::Script script;
     script.ChooseFile(Visits);
-    w.window->actImportGCvisitsExecute();
+    w.window->importVisitsFile();
     script.ChooseFile(uploadFile);
-    w.window->actExportUploadGCExecute();
+    w.window->exportUploadFile();
 }
 
 // The ways a sign-in meets other hosts, slow pages and frames.
@@ -108,11 +108,11 @@ private slots:
     {
         SiteWindow w;
         QCOMPARE(w.label()->text(), QStringLiteral("Du bist nicht eingeloggt!"));
-        QVERIFY(!w.act("actLogin")->isEnabled());
-        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        QVERIFY(!w.act("signInAction")->isEnabled());
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
         QVERIFY(w.site.Saw(QStringLiteral("/")));
-        QVERIFY(!w.act("actLogout")->isEnabled());
-        QVERIFY(!w.get<QToolButton>("sbtnUpFN")->isEnabled());
+        QVERIFY(!w.act("signOutAction")->isEnabled());
+        QVERIFY(!w.get<QToolButton>("uploadPageButton")->isEnabled());
         QCOMPARE(w.area().Step(), 0);
     }
 
@@ -136,10 +136,10 @@ private slots:
         QVERIFY(::signIn(w));
         WAIT_COMPARE(w.label()->text(), signedIn ? SignedInText : NotSignedInText, Patience);
         QCOMPARE(w.labelColour(), signedIn ? QColor(0, 128, 0) : QColor(225, 0, 0));
-        QCOMPARE(w.get<QToolButton>("sbtnUpFN")->isEnabled(), signedIn);
-        QVERIFY(!w.act("actLogin")->isEnabled());
-        QVERIFY(w.act("actLogout")->isEnabled());
-        QVERIFY(w.get<QToolButton>("sbtnHTML")->isEnabled());
+        QCOMPARE(w.get<QToolButton>("uploadPageButton")->isEnabled(), signedIn);
+        QVERIFY(!w.act("signInAction")->isEnabled());
+        QVERIFY(w.act("signOutAction")->isEnabled());
+        QVERIFY(w.get<QToolButton>("previewButton")->isEnabled());
         QCOMPARE(evaluate(w.area(), QStringLiteral("location.pathname")).toString(),
                  QStringLiteral("/my/uploadfieldnotes.aspx"));
         QVERIFY(noMessages.questions.isEmpty());
@@ -155,13 +155,13 @@ private slots:
         {
             UserDialogs::Script script;
             script.ChooseFile(Visits);
-            w.window->actImportGCvisitsExecute(); // selects the first entry: its preview
+            w.window->importVisitsFile(); // selects the first entry: its preview
         }
         WAIT_COMPARE(w.label()->text(), NotSignedInText, Patience);
-        QVERIFY(!w.get<QToolButton>("sbtnUpFN")->isEnabled());
+        QVERIFY(!w.get<QToolButton>("uploadPageButton")->isEnabled());
         // The site button signs in afresh; the session is still there.
-        w.get<QToolButton>("sbtnWeb")->click();
-        QVERIFY(!w.get<QToolButton>("sbtnHTML")->isEnabled());
+        w.get<QToolButton>("siteButton")->click();
+        QVERIFY(!w.get<QToolButton>("previewButton")->isEnabled());
         WAIT_COMPARE(w.label()->text(), SignedInText, Patience);
     }
 
@@ -182,10 +182,10 @@ private slots:
         importAndExport(w, uploadFile);
         QCOMPARE(w.window->LastUploadFile(), uploadFile);
         QVERIFY(::signIn(w));
-        WAIT_VERIFY(w.get<QToolButton>("sbtnUpFN")->isEnabled(), Patience);
-        w.get<QCheckBox>("cboxIgnoreLogs")->setChecked(ignoreLogs);
+        WAIT_VERIFY(w.get<QToolButton>("uploadPageButton")->isEnabled(), Patience);
+        w.get<QCheckBox>("ignoreLogsBox")->setChecked(ignoreLogs);
         UserDialogs::Script noMessages;
-        w.get<QToolButton>("sbtnUpFN")->click();
+        w.get<QToolButton>("uploadPageButton")->click();
         QCOMPARE(w.area().Step(), int(BrowserSteps::StepUploadFirst));
         WAIT_VERIFY(w.window->StatusBarPanels()->Message().startsWith(
                         QStringLiteral("Die Upload-Datei im Dateifeld der Seite auswählen:")),
@@ -204,10 +204,10 @@ private slots:
     {
         SiteWindow w;
         QVERIFY(::signIn(w));
-        WAIT_VERIFY(w.get<QToolButton>("sbtnUpFN")->isEnabled(), Patience);
+        WAIT_VERIFY(w.get<QToolButton>("uploadPageButton")->isEnabled(), Patience);
         UserDialogs::Script script;
         script.Answer(QMessageBox::Ok);
-        w.get<QToolButton>("sbtnUpFN")->click();
+        w.get<QToolButton>("uploadPageButton")->click();
         WAIT_COMPARE(script.questions.size(), 1, Patience);
         QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Error);
         QCOMPARE(script.questions[0].text, QStringLiteral("Eine Upload-Datei wurde nicht generiert !"));
@@ -219,13 +219,13 @@ private slots:
         SiteWindow w;
         QVERIFY(::signIn(w));
         WAIT_COMPARE(w.label()->text(), SignedInText, Patience);
-        w.act("actLogout")->trigger();
-        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        w.act("signOutAction")->trigger();
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
         const QString target =
             QStringLiteral("/login/default.aspx?RESET=Y&amp;redir=http%3A%2F%2F127.0.0.1%3A") +
             QString::number(w.site.Port()) + QStringLiteral("%2Fmy%2Fdefault.aspx%3F?");
         QVERIFY2(w.site.Saw(target), qPrintable(w.site.requests.join(u'\n')));
-        QVERIFY(w.act("actLogout")->isEnabled());
+        QVERIFY(w.act("signOutAction")->isEnabled());
         // The label keeps its text until the next page is tested.
         QCOMPARE(w.label()->text(), SignedInText);
     }
@@ -289,17 +289,17 @@ private slots:
         UserDialogs::Script script;
         script.Answer(QMessageBox::Ok);
         script.Answer(QMessageBox::Ok);
-        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
         if (Trouble(trouble) == Trouble::DoubleLoginOnForeignPage) {
             // The user followed a link to another host; the sign-in page is slow to come.
             evaluate(w.area(), QStringLiteral("location.href = '%1Login/'").arg(foreign.Url()));
             WAIT_VERIFY(evaluate(w.area(), QStringLiteral("location.host")).toString() ==
                             foreign.HostAndPort(),
                         Patience);
-            w.act("actLogin")->trigger();
-            w.act("actLogin")->trigger();
+            w.act("signInAction")->trigger();
+            w.act("signInAction")->trigger();
         } else {
-            w.act("actLogin")->trigger();
+            w.act("signInAction")->trigger();
         }
         WAIT_VERIFY(script.questions.size() == 1 ||
                         (w.label()->text() == SignedInText && w.area().Step() == BrowserSteps::StepIdle),
@@ -310,7 +310,7 @@ private slots:
             QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Error);
             QCOMPARE(script.questions[0].text, message);
             QCOMPARE(w.area().Step(), int(BrowserSteps::StepIdle));
-            QVERIFY(w.get<QToolButton>("sbtnHTML")->isEnabled());
+            QVERIFY(w.get<QToolButton>("previewButton")->isEnabled());
         }
         QCOMPARE(w.label()->text() == SignedInText, signedIn);
         QVERIFY2(!foreign.Heard(w.site.password), qPrintable(foreign.requests.join(u'\n')));
@@ -345,9 +345,9 @@ private slots:
     void onlyAClickedMailLinkLeavesTheProgram()
     {
         SiteWindow w;
-        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
         // The site in view, as the user brings it there: signed in by the web button.
-        w.get<QToolButton>("sbtnWeb")->click();
+        w.get<QToolButton>("siteButton")->click();
         WAIT_COMPARE(w.label()->text(), SignedInText, Patience);
         UrlsHandedOut handedOut;
         QDesktopServices::setUrlHandler(QStringLiteral("wendrixtest"), &handedOut, "take");
@@ -357,7 +357,7 @@ private slots:
                     Patience);
         // Before any click: a click lets the page act for the user for a few seconds after.
         evaluate(w.area(), QStringLiteral("location.href = 'mailto:selbst@example.org'"));
-        QWidget *view = w.get<QWidget>("WebBrowser1");
+        QWidget *view = w.get<QWidget>("webView");
         QWidget *input = view->focusProxy() ? view->focusProxy() : view;
         WAIT_VERIFY(input->isVisible() && input->height() > 170, Patience);
         const QPoint other(40, 40); // "fremd"
@@ -410,8 +410,8 @@ private slots:
             w.site.captcha = captcha;
         });
         UserDialogs::Script noMessages;
-        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
-        w.act("actLogin")->trigger();
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
+        w.act("signInAction")->trigger();
         if (!message.isEmpty())
             WAIT_COMPARE(w.window->StatusBarPanels()->Message(), message, Patience);
         if (captcha) {
@@ -429,9 +429,9 @@ private slots:
         QVERIFY(noMessages.questions.isEmpty());
         if (signedIn) {
             // Signing out ends the session the drafts command goes by, at once.
-            w.act("actLogout")->trigger();
+            w.act("signOutAction")->trigger();
             QVERIFY(!w.area().SignedIn());
-            WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+            WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
             runFor(300);
             QVERIFY(!w.area().SignedIn());
         }
@@ -478,8 +478,8 @@ private slots:
         import(w);
         QAction *command = w.act("uploadDraftsAction");
         QVERIFY(!command->isEnabled()); // not signed in yet
-        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
-        w.act("actLogin")->trigger();
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
+        w.act("signInAction")->trigger();
         WAIT_VERIFY(command->isEnabled(), Patience);
 
         const QStringList marked = markedLogs(*w.window->List());
@@ -526,7 +526,7 @@ private slots:
                 continue;
             ++recorded;
             QVERIFY(list.IsTicked(row));
-            QCOMPARE(list.index(row, FieldNotesList::ColExportiert).data().toString(),
+            QCOMPARE(list.index(row, FieldNotesList::ColExported).data().toString(),
                      QStringLiteral("hochgeladen ") + TodayOfExports());
         }
         QCOMPARE(recorded, uploaded ? made : 0);
@@ -542,8 +542,8 @@ private slots:
             w.site.todaysSite = true;
             w.site.delays.insert("/api/proxy/web/v1/LogDrafts", 1500);
         });
-        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
-        w.act("actLogin")->trigger();
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
+        w.act("signInAction")->trigger();
         WAIT_VERIFY(w.site.requests.contains(QStringLiteral("GET /api/proxy/web/v1/LogDrafts?skip=0&take=50")), Patience);
         import(w); // selects the first entry: its preview
         WAIT_COMPARE(w.label()->text(), NotSignedInText, Patience);
@@ -557,12 +557,12 @@ private slots:
     void uploadPageGoneSaysWhereDraftsGo()
     {
         SiteWindow w(QString(), [](SiteWindow &w) { w.site.todaysSite = true; });
-        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
-        w.act("actLogin")->trigger();
-        WAIT_VERIFY(w.get<QToolButton>("sbtnUpFN")->isEnabled(), Patience);
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
+        w.act("signInAction")->trigger();
+        WAIT_VERIFY(w.get<QToolButton>("uploadPageButton")->isEnabled(), Patience);
         UserDialogs::Script script;
         script.Answer(QMessageBox::Ok);
-        w.get<QToolButton>("sbtnUpFN")->click();
+        w.get<QToolButton>("uploadPageButton")->click();
         WAIT_COMPARE(script.questions.size(), 1, Patience);
         QCOMPARE(script.questions[0].text, UploadPageGoneMessage());
         QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Information);
@@ -572,14 +572,14 @@ private slots:
     {
         SiteWindow w;
         w.site.signInPageHasForm = false;
-        WAIT_VERIFY(w.act("actLogin")->isEnabled(), Patience);
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
         UserDialogs::Script script;
         script.Answer(QMessageBox::Ok);
-        w.act("actLogin")->trigger();
+        w.act("signInAction")->trigger();
         WAIT_COMPARE(script.questions.size(), 1, Patience);
         QCOMPARE(script.questions[0].text, QStringLiteral("Die Seite enthält kein Formular \"aspnetForm\"."));
         QCOMPARE(w.area().Step(), int(BrowserSteps::StepIdle));
-        QVERIFY(w.get<QToolButton>("sbtnHTML")->isEnabled());
+        QVERIFY(w.get<QToolButton>("previewButton")->isEnabled());
     }
 };
 

@@ -225,9 +225,9 @@ private slots:
         ZoneTable table(QList<QByteArray>{"Asia/Tokyo"}, Winter);
         QString error;
         QVERIFY(!table.Add(table[0], &error));
-        QCOMPARE(error, QStringLiteral("ZoneTable: WriteAccess not set."));
+        QCOMPARE(error, QStringLiteral("TVxRegistryTimeZones: WriteAccess not set."));
         QVERIFY(!table.Delete(table[0], &error));
-        QCOMPARE(error, QStringLiteral("ZoneTable: WriteAccess not set."));
+        QCOMPARE(error, QStringLiteral("TVxRegistryTimeZones: WriteAccess not set."));
         QVERIFY(!table[0].WriteAccess());
 
         // A zone of the table keeps a new value, but its write fails, so it is not modified.

@@ -109,10 +109,10 @@ private slots:
         f.dialog->show();
         QCOMPARE(f.dialog->findChild<QLabel *>("lbllocalVersion")->text(),
                  QStringLiteral("Programmversion: 0.1.7.15"));
-        QCOMPARE(f.dialog->findChild<QLabel *>("lblVersion")->text(), text);
-        QCOMPARE(f.dialog->findChild<QPushButton *>("bbtnUpdate")->isEnabled(), update);
+        QCOMPARE(f.dialog->findChild<QLabel *>("versionLabel")->text(), text);
+        QCOMPARE(f.dialog->findChild<QPushButton *>("updateCloseButton")->isEnabled(), update);
         // Without a version from the server there is nothing to download.
-        QCOMPARE(f.dialog->findChild<QPushButton *>("bbtnDownload")->isEnabled(),
+        QCOMPARE(f.dialog->findChild<QPushButton *>("downloadButton")->isEnabled(),
                  result != int(CheckResult::NoServer) && result != int(CheckResult::None));
         // At the main window's bottom-right corner, 10 pixels in.
         const QRect main = f.main.frameGeometry();
@@ -138,8 +138,8 @@ private slots:
         const QString noDigest = "Der Server nennt keine Prüfsumme für das Update.";
         const QString plain = "Die Versionsdatei oder das Update kam unverschlüsselt (http) vom Server; dann "
                               "kann unterwegs jeder beide verändert haben.";
-        for (const QString button : {"bbtnUpdate", "bbtnDownload"}) {
-            const bool update = button == "bbtnUpdate";
+        for (const QString button : {"updateCloseButton", "downloadButton"}) {
+            const bool update = button == "updateCloseButton";
             const char *name = update ? "Update" : "Download";
             QTest::addRow("%s, digest matches", name) << button << right << loopback << true << update << "";
             QTest::addRow("%s, digest differs", name)
@@ -150,7 +150,7 @@ private slots:
                 << button << right << plainElsewhere << true << false << plain;
         }
         QTest::newRow("Update, no installer on the desktop")
-            << "bbtnUpdate" << right << loopback << false << true
+            << "updateCloseButton" << right << loopback << false << true
             << "Für die Datei ist kein Programm zum Installieren eingerichtet.";
     }
     void keepsOrStartsOnlyAVerifiedUpdate()
@@ -161,7 +161,7 @@ private slots:
         QFETCH(bool, installer);
         QFETCH(bool, tried);
         QFETCH(QString, reason);
-        const bool update = button == "bbtnUpdate";
+        const bool update = button == "updateCloseButton";
         Fixture f;
         f.installer = installer;
         f.server.Set(UpdaterPath, {200, updater(), {}, false});
@@ -203,7 +203,7 @@ private slots:
         f.dialog->SetCheck(newer(QByteArray(32, '\x01')));
         UserDialogs::Script script;
         script.Answer(QMessageBox::Ok);
-        f.press("bbtnUpdate");
+        f.press("updateCloseButton");
         QCOMPARE(script.questions.value(0).text, "Die Datei unter " + f.server.Address() +
                                                      "download/Wendrix/" + UpdateName +
                                                      " ist größer als 64 MB; sie wurde nicht geladen.");
@@ -222,7 +222,7 @@ private slots:
         QList<int> progress;
         auto *bar = f.dialog->findChild<QProgressBar *>("ProgressBar1");
         connect(bar, &QProgressBar::valueChanged, this, [&progress](int value) { progress << value; });
-        f.press("bbtnDownload");
+        f.press("downloadButton");
         QCOMPARE(ContentOf(QDir(chosen.path()).filePath(UpdateName)), updater());
         QVERIFY(f.started.isEmpty());
         QCOMPARE(script.folderDialogs.value(0).title,
@@ -240,7 +240,7 @@ private slots:
         f.dialog->SetCheck(newer(QCryptographicHash::hash("klein", QCryptographicHash::Sha256)));
         UserDialogs::Script script;
         script.ChooseFolder(QString());
-        f.press("bbtnDownload");
+        f.press("downloadButton");
         QCOMPARE(ContentOf(QDir(f.desktop.path()).filePath(UpdateName)), QByteArray("klein"));
     }
 
@@ -254,7 +254,7 @@ private slots:
         bool stillOpen = false;
         QTimer::singleShot(0, f.dialog, [&] {
             QTRY_VERIFY(f.dialog->isVisible());
-            QTest::mouseClick(f.dialog->findChild<QPushButton *>("bbtnUpdate"), Qt::LeftButton);
+            QTest::mouseClick(f.dialog->findChild<QPushButton *>("updateCloseButton"), Qt::LeftButton);
             stillOpen = f.dialog->isVisible();
             f.dialog->reject();
         });
@@ -272,9 +272,9 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("folderIsLink");
-        QTest::newRow("Update, link at the file") << "bbtnUpdate" << false;
-        QTest::newRow("Update, the folder a link") << "bbtnUpdate" << true;
-        QTest::newRow("Download, link at the file") << "bbtnDownload" << false;
+        QTest::newRow("Update, link at the file") << "updateCloseButton" << false;
+        QTest::newRow("Update, the folder a link") << "updateCloseButton" << true;
+        QTest::newRow("Download, link at the file") << "downloadButton" << false;
     }
     void writesThroughNoLink()
     {
@@ -285,7 +285,7 @@ private slots:
         f.dialog->SetCheck(newer(QCryptographicHash::hash(updater(), QCryptographicHash::Sha256)));
         QTemporaryDir victimFolder;
         const QString victim = WriteTestFile(victimFolder.filePath("wichtig.txt"), "unberührt");
-        const bool update = button == "bbtnUpdate";
+        const bool update = button == "updateCloseButton";
         const QString folder = update ? f.updates() : f.desktop.path();
         if (folderIsLink) {
             QVERIFY(QFile::link(victimFolder.path(), folder));
@@ -330,18 +330,18 @@ private slots:
         bool offMeanwhile = false;
         QTimer::singleShot(0, f.dialog, [&] {
             QTRY_VERIFY(f.dialog->isVisible());
-            auto *update = f.dialog->findChild<QPushButton *>("bbtnUpdate");
+            auto *update = f.dialog->findChild<QPushButton *>("updateCloseButton");
             QTest::mouseClick(update, Qt::LeftButton);
         });
         QTimer::singleShot(600, f.dialog, [&] {
-            auto *update = f.dialog->findChild<QPushButton *>("bbtnUpdate");
-            auto *download = f.dialog->findChild<QPushButton *>("bbtnDownload");
+            auto *update = f.dialog->findChild<QPushButton *>("updateCloseButton");
+            auto *download = f.dialog->findChild<QPushButton *>("downloadButton");
             offMeanwhile = !update->isEnabled() && !download->isEnabled();
             QTest::mouseClick(update, Qt::LeftButton); // a second press
             if (escape)
                 QTest::keyClick(f.dialog, Qt::Key_Escape);
             else
-                QTest::mouseClick(f.dialog->findChild<QToolButton *>("sbtnExit"), Qt::LeftButton);
+                QTest::mouseClick(f.dialog->findChild<QToolButton *>("paletteCloseButton"), Qt::LeftButton);
         });
         QElapsedTimer took;
         took.start();
@@ -352,7 +352,7 @@ private slots:
         QVERIFY(f.started.isEmpty());
         QCOMPARE(filesIn(f.updates()), QStringList());
         QCOMPARE(f.server.Requests().size(), 1);
-        QVERIFY(f.dialog->findChild<QPushButton *>("bbtnUpdate")->isEnabled());
+        QVERIFY(f.dialog->findChild<QPushButton *>("updateCloseButton")->isEnabled());
     }
 
     // Without an update server, or before the server named its version, no button fetches.
@@ -374,7 +374,7 @@ private slots:
         dialog.SetCheck({CheckResult(result), {}, {}});
         UserDialogs::Script noDialogs;
         QTimer::singleShot(0, &dialog, [&] {
-            for (const char *name : {"bbtnUpdate", "bbtnDownload"}) {
+            for (const char *name : {"updateCloseButton", "downloadButton"}) {
                 auto *button = dialog.findChild<QPushButton *>(QLatin1String(name));
                 QVERIFY(!button->isEnabled());
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -449,7 +449,7 @@ private slots:
         QCOMPARE(server.Requests().size(), serverSet && wanted ? 1 : 0);
         QCOMPARE(ContentOf(victim), QByteArray("unberührt"));
         // Without an update server the menu item says why it is off.
-        QAction *update = action(*w.window, "actUpdate");
+        QAction *update = action(*w.window, "updateAction");
         QCOMPARE(update->isEnabled(), serverSet);
         if (!serverSet)
             QCOMPARE(update->statusTip(), "Kein Update-Server eingestellt (\"UpdateURL\" in Wendrix.conf)");
