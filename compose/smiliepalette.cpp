@@ -84,7 +84,7 @@ QString imageFileOf(const QString &code)
 SmiliePalette::SmiliePalette(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_settings(settings)
 {
-    setObjectName(QStringLiteral("frmSmilies"));
+    setObjectName(QStringLiteral("smiliePalette"));
     setWindowTitle(QStringLiteral("Smilies"));
     setFont(QFont(QStringLiteral("Tahoma")));
 

@@ -190,7 +190,7 @@ TemplatesDialog::TemplatesDialog(SettingsStore &settings, const QString &applica
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_applicationFolder(applicationFolder)
 {
-    setObjectName(QStringLiteral("frmVorlagen"));
+    setObjectName(QStringLiteral("templatesDialog"));
     setWindowTitle(QStringLiteral("Vorlagen"));
     setFont(QFont(QStringLiteral("Tahoma")));
 

@@ -46,7 +46,7 @@ TextBlocksDialog::TextBlocksDialog(SettingsStore &settings, const QStringList &t
                                      const QString &applicationFolder, QWidget *parent)
     : QDialog(parent), m_settings(settings), m_folders(textBlockFolders)
 {
-    setObjectName(QStringLiteral("frmTextbausteine"));
+    setObjectName(QStringLiteral("textBlocksDialog"));
     setWindowTitle(QStringLiteral("Textbausteine"));
     setFont(QFont(QStringLiteral("Tahoma")));
     setSizeGripEnabled(true);

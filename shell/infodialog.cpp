@@ -61,7 +61,7 @@ void ShowShellError(QWidget *parent, int code)
 InfoDialog::InfoDialog(const SettingsStore &settings, const QString &applicationFolder, QWidget *parent)
     : QDialog(parent), m_makerUrl(settings.Text(Setting::MakerURL)), m_systemMonitor(FindSystemMonitor())
 {
-    setObjectName(QStringLiteral("frmInfo"));
+    setObjectName(QStringLiteral("infoDialog"));
     setWindowTitle(QStringLiteral("Information"));
     QFont sans = font();
     sans.setPixelSize(Scaled(13));

@@ -62,7 +62,7 @@ MainWindow::MainWindow(SettingsStore &settings, QWidget *parent)
     : QMainWindow(parent), m_settings(settings), m_list(new FieldNotesList(this)),
       m_password(new PasswordKeeper(settings, MakeKeyring(), this))
 {
-    setObjectName(QStringLiteral("frmWDXMain"));
+    setObjectName(QStringLiteral("mainWindow"));
     ShowTitle();
     setFont(Tahoma(18));
     setMinimumSize(Scaled(734), Scaled(734));

@@ -34,7 +34,7 @@ QLabel *hint(const QString &text)
 
 NewFieldNoteDialog::NewFieldNoteDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmNeuGC"));
+    setObjectName(QStringLiteral("newFieldNoteDialog"));
     setWindowTitle(QStringLiteral("Neuer Cache hinzufügen"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -173,7 +173,7 @@ SettingsDialog::SettingsDialog(SettingsStore &settings, PasswordKeeper &password
                                      std::function<QDateTime()> clock)
     : QDialog(parent), m_settings(settings), m_password(password), m_clock(std::move(clock))
 {
-    setObjectName(QStringLiteral("frmEinstellungen"));
+    setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("Einstellungen"));
     setFont(Tahoma(15));
     setModal(true);

@@ -96,7 +96,7 @@ SplashScreen::SplashScreen(const QString &version, int minimumMilliseconds, QWid
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_tmrMinTiming(new QTimer(this))
 {
-    setObjectName(QStringLiteral("frmSplash"));
+    setObjectName(QStringLiteral("splashScreen"));
     setWindowTitle(QStringLiteral("Wendrix"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Closing the main window ends the run even while the splash still waits for its time.

@@ -31,7 +31,7 @@ UpdateDialog::UpdateDialog(const QString &updateServer, const QString &ownVersio
       m_desktopFolder(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
       m_start([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
 {
-    setObjectName(QStringLiteral("frmUpdDL"));
+    setObjectName(QStringLiteral("updateDialog"));
     setModal(true);
     setFixedSize(Scaled(334), Scaled(162));
     QFont font = Tahoma(13);

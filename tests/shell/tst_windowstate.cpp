@@ -211,7 +211,7 @@ private slots:
         action(*w, "settingsAction")->trigger();
         QTRY_COMPARE(stored("W_SmilieAlphaBlend_Active").toInt(), 200);
 
-        auto *blocks = child<QDialog>(*w, "frmTextbausteine");
+        auto *blocks = child<QDialog>(*w, "textBlocksDialog");
         blocks->show();
         QVERIFY(QTest::qWaitForWindowExposed(blocks));
         auto *header = child<QPlainTextEdit>(*blocks, "headerEditor");
@@ -239,7 +239,7 @@ private slots:
         UserDialogs::Script script;
         for (int i = 0; i < 4; ++i)
             script.Answer(QMessageBox::Ok);
-        auto *blocks = child<QDialog>(*w, "frmTextbausteine");
+        auto *blocks = child<QDialog>(*w, "textBlocksDialog");
         for (int round = 0; round < 2; ++round) {
             w.window->move(140 + round * 10, 120);
             QTest::qWait(SettingsWriter::SettleMs + 300);
