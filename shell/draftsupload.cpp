@@ -73,26 +73,26 @@ void DraftsUpload::Start(DraftsClient &client)
 
 void DraftsUpload::DraftsRead(const DraftsClient::DraftsList &before)
 {
-    QString recordProblem;
-    const ExportedVisits recorded = m_record.Read(&recordProblem);
+    // A record that cannot be read leaves only the site's drafts to go by; the user is told.
+    const ExportedVisits recorded = m_record.Read(&m_sent.recordProblem);
     const auto alreadyThere = [&](const FieldNote &entry) -> QString {
-        if (before.error.isEmpty() && IsAlreadyDraft(entry, before.drafts))
+        if (before.error.isEmpty() && IsAlreadyDraft(entry, before.drafts)) {
+            ++m_sent.leftOutAsThere;
             return AlreadyDraft;
+        }
         const QDateTime uploaded = recorded.value(VisitKeyOf(entry)).uploaded;
         // Ticked again by hand since it went up: the user wants it up once more.
-        if (uploaded.isValid() && !(entry.tickedByHandAt().isValid() && entry.tickedByHandAt() > uploaded))
+        if (uploaded.isValid() && !(entry.tickedByHandAt().isValid() && entry.tickedByHandAt() > uploaded)) {
+            ++m_sent.leftOutAsThere;
             return QStringLiteral("schon hochgeladen am %1")
                 .arg(uploaded.toTimeZone(LocalTime::userZone()).toString(QStringLiteral("dd.MM.yyyy")));
+        }
         return QString();
     };
     const TemplateTexts templates = m_surroundings.templates ? m_surroundings.templates() : TemplateTexts();
     const SiteUpload upload = ComposeSiteUpload(m_list, templates, UploadSite::Geocaching, alreadyThere);
     m_sent.leftOut = upload.leftOut;
     m_sent.draftsBefore = before.total;
-    for (const LeftOutLog &log : upload.leftOut) {
-        if (log.reason == AlreadyDraft || log.reason.startsWith(QStringLiteral("schon hochgeladen")))
-            ++m_sent.leftOutAsThere;
-    }
     if (upload.lines.isEmpty()) {
         if (!before.error.isEmpty())
             return Fail(before.error);
@@ -112,8 +112,11 @@ void DraftsUpload::DraftsRead(const DraftsClient::DraftsList &before)
             text = QStringLiteral("Kein markierter Log geht als Entwurf an die Website.");
         text += QStringLiteral(" Es wurde nichts geschrieben und nichts gesendet.");
         emit message(text);
-        UserDialogs::Tell(m_parent, Kind::Information,
-                          marked == 0 ? text : text + u'\r' + LeftOutDetails(UploadSite::Geocaching, upload.leftOut));
+        if (marked > 0)
+            text += u'\r' + LeftOutDetails(UploadSite::Geocaching, upload.leftOut);
+        if (!m_sent.recordProblem.isEmpty())
+            text += u'\r' + m_sent.recordProblem;
+        UserDialogs::Tell(m_parent, Kind::Information, text);
         return;
     }
     for (const int row : upload.rows)
@@ -187,6 +190,8 @@ void DraftsUpload::DraftsReadAgain(const DraftsClient::DraftsList &after)
                             .arg(missing.join(QStringLiteral(", ")));
     if (!m_sent.leftOut.isEmpty())
         text += u'\r' + LeftOutDetails(UploadSite::Geocaching, m_sent.leftOut);
+    if (!m_sent.recordProblem.isEmpty())
+        text += u'\r' + m_sent.recordProblem;
     UserDialogs::Tell(m_parent, Kind::Information, text);
     if (!notRecorded.isEmpty())
         UserDialogs::Tell(m_parent, Kind::Warning, notRecorded);

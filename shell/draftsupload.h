@@ -57,6 +57,7 @@ private:
         int draftsBefore = 0;
         int leftOutAsThere = 0;
         QList<LeftOutLog> leftOut;
+        QString recordProblem; // the upload record could not be read: German, for the message
     };
     void DraftsRead(const DraftsClient::DraftsList &before);
     void Uploaded(const QString &error);

@@ -19,6 +19,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSettings>
@@ -531,6 +534,33 @@ private slots:
         }
         QCOMPARE(recorded, uploaded ? made : 0);
         QVERIFY(command->isEnabled());
+    }
+
+    // A record that cannot be used is no reason to keep the drafts back: they go up, and the
+    // user is told that the record could not be read and did not take them.
+    void aRecordOutOfUseIsTold()
+    {
+        ForgetExports();
+        // A folder where the record belongs.
+        QVERIFY(QDir().mkpath(UploadRecord::DefaultPath()));
+        const auto cleanUp = qScopeGuard([] { QDir(UploadRecord::DefaultPath()).removeRecursively(); });
+        SiteWindow w(QString(), [](SiteWindow &w) { w.site.todaysSite = true; });
+        import(w);
+        WAIT_VERIFY(w.act("signInAction")->isEnabled(), Patience);
+        w.act("signInAction")->trigger();
+        QAction *command = w.act("uploadDraftsAction");
+        WAIT_VERIFY(command->isEnabled(), Patience);
+        UserDialogs::Script script;
+        script.Answer(QMessageBox::Ok);
+        script.Answer(QMessageBox::Ok);
+        command->trigger();
+        WAIT_COMPARE(script.questions.size(), 2, Patience);
+        QCOMPARE(w.site.DraftLogs(), markedLogs(*w.window->List()));
+        QCOMPARE(script.questions[0].kind, UserDialogs::Kind::Information);
+        QVERIFY2(script.questions[0].text.contains(QStringLiteral("\rDer Exportvermerk lässt sich nicht lesen: ")),
+                 qPrintable(script.questions[0].text));
+        QCOMPARE(script.questions[1].kind, UserDialogs::Kind::Warning);
+        QVERIFY(script.questions[1].text.startsWith(QStringLiteral("Das Hochladen wurde nicht vermerkt: ")));
     }
 
     // The drafts list answers late, after a preview has been shown: its answer is for a page
