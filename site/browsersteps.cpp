@@ -105,10 +105,15 @@ QString UploadPageGoneMessage()
                           "als Entwürfe an. Dafür \"Entwürfe hochladen\" im Menü \"Extras\" wählen (Strg+U).");
 }
 
-QString PrepareUploadFields(Browser &browser, bool ignoreLogs)
+bool UploadPageGone(Browser &browser)
 {
     const BrowserReply field = browser.HasElement(ElementRef::ByName(SitePage::FieldNoteLoader));
-    if (field.ok() && !field.value.toBool())
+    return field.ok() && !field.value.toBool();
+}
+
+QString PrepareUploadFields(Browser &browser, bool ignoreLogs)
+{
+    if (UploadPageGone(browser))
         return UploadPageGoneMessage();
     if (!ignoreLogs) {
         const ElementRef box = ElementRef::ByName(SitePage::SuppressDateBox);

@@ -54,6 +54,8 @@ bool PageHasElement(Browser &browser, const QString &id);
 // is today's site, which takes drafts instead, and the error says so.
 QString PrepareUploadFields(Browser &browser, bool ignoreLogs);
 QString UploadPageGoneMessage();
+// Whether the loaded page lacks the upload page's file field; a page call that fails is "no".
+bool UploadPageGone(Browser &browser);
 
 // What the next completed document means. The commands set a step and navigate; the
 // completion acts on the step when the page is there.

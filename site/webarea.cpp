@@ -261,8 +261,7 @@ void WebArea::openUploadPage()
 void WebArea::PrepareUploadPage()
 {
     // Today's site: no file field, and no automation error for it either.
-    if (const BrowserReply field = m_browser->HasElement(ElementRef::ByName(SitePage::FieldNoteLoader));
-        field.ok() && !field.value.toBool()) {
+    if (UploadPageGone(*m_browser)) {
         UserDialogs::Tell(window(), UserDialogs::Kind::Information, UploadPageGoneMessage());
         return;
     }

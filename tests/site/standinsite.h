@@ -102,6 +102,16 @@ public:
         return logs;
     }
 
+    // The site's number of a log type as the upload file names it, in any letter case; 0 for none.
+    static int TypeIdOf(const QString &type)
+    {
+        static const QHash<QString, int> ids = {{"found it", 2},        {"didn't find it", 3}, {"write note", 4},
+                                                {"will attend", 9},     {"attended", 10},
+                                                {"webcam photo taken", 11}, {"needs maintenance", 45},
+                                                {"owner maintenance", 46}};
+        return ids.value(type.toLower(), 0);
+    }
+
     bool Saw(const QString &target) const { return requests.contains(QStringLiteral("GET ") + target); }
     // Whether text reached this server in any address or form it was sent.
     bool Heard(const QString &text) const
@@ -199,14 +209,6 @@ private:
         return response;
     }
 
-    static int TypeIdOf(const QString &type)
-    {
-        static const QHash<QString, int> ids = {{"found it", 2},        {"didn't find it", 3}, {"write note", 4},
-                                                {"will attend", 9},     {"attended", 10},
-                                                {"webcam photo taken", 11}, {"needs maintenance", 45},
-                                                {"owner maintenance", 46}};
-        return ids.value(type.toLower(), 0);
-    }
 
     // The "file-0" part of a multipart body; empty when there is none.
     static QByteArray FilePart(const Request &request)

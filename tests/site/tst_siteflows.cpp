@@ -46,13 +46,11 @@ void import(SiteWindow &w)
 // The marked logs of the list as today's site holds drafts: code, type number, UTC moment.
 QStringList markedLogs(const FieldNotesList &list)
 {
-    static const QHash<QString, int> ids = {{"FOUND IT", 2}, {"DIDN'T FIND IT", 3}, {"WRITE NOTE", 4},
-                                            {"NEEDS MAINTENANCE", 45}, {"WEBCAM PHOTO TAKEN", 11}};
     QStringList logs;
     for (int row = 0; row < list.Count(); ++row) {
         const FieldNote &e = list.Entry(row);
         if (list.IsTicked(row))
-            logs << QStringLiteral("%1 %2 %3T%4:00").arg(e.cacheCode()).arg(ids.value(e.logType().toUpper())).arg(
+            logs << QStringLiteral("%1 %2 %3T%4:00").arg(e.cacheCode()).arg(StandInSite::TypeIdOf(e.logType())).arg(
                         e.utcDate(), e.utcTime());
     }
     logs.sort();
@@ -62,9 +60,8 @@ QStringList markedLogs(const FieldNotesList &list)
 
 void importAndExport(SiteWindow &w, const QString &uploadFile)
 {
+    import(w);
     UserDialogs::Script script;
-    script.ChooseFile(Visits);
-    w.window->importVisitsFile();
     script.ChooseFile(uploadFile);
     w.window->exportUploadFile();
 }
